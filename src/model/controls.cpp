@@ -1,0 +1,95 @@
+// Plain controls, the visibility rules and put_data.
+#include "model/controls.h"
+
+#include <cmath>
+#include <memory>
+
+#include "model/state.h"
+
+namespace partikum {
+
+Control* sliders[NSLIDERS];
+Control* buttons[NBUTTONS];
+Control* Parms[NPARMS];
+Control *molsize, *drawmode, *colormode, *incl, *run, *setd;
+
+namespace {
+// Owner of the headless controls; replaced wholesale on every install.
+std::unique_ptr<ValueControl> store[NSLIDERS + NBUTTONS + NPARMS + 6];
+Control* make(int k, double v) {
+    store[k] = std::make_unique<ValueControl>(v);
+    return store[k].get();
+}
+}  // namespace
+
+void install_value_controls() {
+    int k = 0;
+    const double slider0[NSLIDERS] = {0, 0, -0.5, 0, 0, std::log(L2rho(L)), P, 0, 3.5, 1};
+    for (int i = 0; i < NSLIDERS; i++) sliders[i] = make(k++, slider0[i]);
+    for (int i = 0; i < NBUTTONS; i++) buttons[i] = make(k++, i == BT_CSV ? 1 : 0);
+    for (int i = 0; i < NPARMS; i++) Parms[i] = make(k++, 0);
+    molsize = make(k++, 0);
+    drawmode = make(k++, 0);
+    colormode = make(k++, 0);
+    incl = make(k++, 0);
+    run = make(k++, 1);
+    setd = make(k++, 1);
+}
+
+void update_visibility() {
+    const bool npt = isNPT(method);
+    sliders[SL_T]->visible(method != MC_CREUTZ && method != MD_NVE);
+    sliders[SL_TAU]->visible(method >= MD_BERENDSEN);
+    sliders[SL_D]->visible(isMC(method) && setd->value() == 0);
+    setd->visible(isMC(method));
+    sliders[SL_P]->visible(npt);
+    sliders[SL_RHO]->visible(!npt);
+
+    auto show = [](int b, bool on) { buttons[b]->visible(on); };
+    switch (bc) {
+        case BC_BOX:
+            show(BT_LEFT, true); show(BT_RIGHT, true);
+            show(BT_SHIFT_LEFT, false); show(BT_SHIFT_RIGHT, false);
+            show(BT_TOP, true); show(BT_BOTTOM, true); show(BT_INVERT, true);
+            show(BT_SHIFT_UP, false); show(BT_SHIFT_DOWN, false);
+            sliders[SL_G]->visible(true);
+            sliders[SL_C]->visible(false);
+            break;
+        case BC_SLIT:
+            show(BT_LEFT, false); show(BT_RIGHT, false);
+            show(BT_SHIFT_LEFT, true); show(BT_SHIFT_RIGHT, true);
+            show(BT_TOP, true); show(BT_BOTTOM, true); show(BT_INVERT, true);
+            show(BT_SHIFT_UP, false); show(BT_SHIFT_DOWN, false);
+            sliders[SL_G]->visible(true);
+            sliders[SL_C]->visible(false);
+            break;
+        case BC_PERIODIC:
+            show(BT_LEFT, false); show(BT_RIGHT, false);
+            show(BT_SHIFT_LEFT, true); show(BT_SHIFT_RIGHT, true);
+            show(BT_TOP, false); show(BT_BOTTOM, false); show(BT_INVERT, false);
+            show(BT_SHIFT_UP, true); show(BT_SHIFT_DOWN, true);
+            sliders[SL_G]->value(0);
+            sliders[SL_G]->visible(false);
+            sliders[SL_C]->visible(method == MD_VICSEK);
+            break;
+        default: break;
+    }
+    if (std::fabs(sliders[SL_G]->value()) < 0.0017) sliders[SL_G]->value(0);
+}
+
+void put_data() {
+    if (bc == BC_PERIODIC) gravity = 0;
+    sliders[SL_G]->value(gravity);
+    sliders[SL_D]->value(std::log(d) / 7);
+    sliders[SL_RHO]->value(std::log(L2rho(L)));
+    sliders[SL_P]->value(P);
+    sliders[SL_TAU]->value(std::log(tau));
+    sliders[SL_T]->value(std::log(T));
+    sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
+    buttons[BT_LEFT]->value((walls & WALL_X0) ? 1 : 0);
+    buttons[BT_RIGHT]->value((walls & WALL_XL) ? 1 : 0);
+    buttons[BT_TOP]->value((walls & WALL_Y0) ? 1 : 0);
+    buttons[BT_BOTTOM]->value((walls & WALL_YL) ? 1 : 0);
+}
+
+}  // namespace partikum

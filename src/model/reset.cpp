@@ -1,0 +1,20 @@
+#include "model/reset.h"
+
+#include "model/controls.h"
+#include "model/frontend.h"
+#include "model/state.h"
+
+namespace partikum {
+
+void reset_state() {
+    // Model first: the controls take their initial rho slider from L and N.
+    reset_model_state();
+    install_headless_frontend();
+    install_value_controls();
+    reset_engine_state();
+    reset_prepare_state();
+    reset_measure_state();
+    reset_io_state();
+}
+
+}  // namespace partikum

@@ -1,0 +1,102 @@
+// Definitions and static defaults of the program-wide simulation state.
+#include "model/state.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace partikum {
+
+const char* const methodinfo[NMETHODS] = {
+    "NVT MC->MD",        "MC/NVE/Creutz",        "MC/NVT/Metropolis",   "MC/NPT/Metropolis",
+    "MD/NVE",            "MD/NVT/Berendsen",     "MD/NVT/Nosé–Hoover",  "MD/NVT/Andersen",
+    "MD/NVT/Maxwell–Bol.", "MD/NVT/Langevin",    "MD/NVT/Bussi CSVR",   "MD/NPT/Berendsen",
+    "MD/NPT/Martyna et al.", "MD/NVT/VICSEK"};
+
+const char* const ffshort[4] = {"LJ c=%g", "WCALJ", "PD a=%g c=%g", "DW%g,%g,%g"};
+const char* const fflong[4] = {"2D Lennard-Jones cutoff c=%g", "2D WCALJ",
+                               "Penetrable disks a=%g c=%g", "Double Well a=%g b=%g c=%g"};
+
+vector r[NMAX], v[NMAX], a[NMAX], r0[NMAX], rpbc[NMAX], vlast[NMAX], vllast[NMAX];
+double wnbrs[NMAX];
+int molcol[NMAX];
+linklist_s site_storage[NMAX];
+
+int N = 300;
+double L = 20, Lh = 10, T = 3, P = 1, tau = 1, qtau = 5, dt = 0.02, dtadj = 0.02, dtfixed = 0;
+double d = 0.5, dV = 0.1, acc = 0.3;
+int method = MD_BUSSI, mauto = 0, mcstart = 0, bc = BC_BOX, walls = 0;
+double walldens = 2.356194490192345;  // 3 pi / 4
+double gravity = 0, t = 0, Tk = 0, bag = 0, Econserved = 0;
+int accepted = 0, Vaccepted = 0, nimg = 0;
+double dropvel = 1;
+int debug = 0, justreset = 1;
+int errmessage = 0, lasterrmessage = 0, wasMDerror = 0;
+double xi, xiv, xivlast, xivllast, xivpred, lambdav, lambdavlast, lambdavllast, lambdavpred;
+const vector zero = {0, 0};
+
+En_s En;
+
+static ss_s ss_default() {
+    ss_s s{};
+    s.c = 4;
+    s.a = 1.25;
+    s.b = 1.4;
+    s.nbr = 1.55;
+    s.nbrq = 1.55 * 1.55;
+    s.ff = FF_NONE;
+    s.lcauto = 1;
+    return s;
+}
+ss_s ss = ss_default();
+
+pairfn u, f, ufull, ffull;
+pairfn uwallx, fwallx, uwallxL, fwallxL, uwally, fwally, uwallyL, fwallyL;
+
+double L2rho(double Lx) {
+    switch (bc) {
+        case BC_BOX: return N / ((Lx - 1.2) * (Lx - 1.2));
+        case BC_SLIT: return N / (Lx * (Lx - 1.2));
+        default: return N / (Lx * Lx);
+    }
+}
+
+double rho2L(double rho) {
+    switch (bc) {
+        case BC_BOX: return std::sqrt(N / rho) + 1.2;
+        case BC_SLIT: return std::sqrt(N / rho + 0.36) + 0.6;
+        default: return std::sqrt(N / rho);
+    }
+}
+
+const char* wallsg(int bit) { return bit ? "attractive" : "repulsive"; }
+
+void reset_model_state() {
+    std::memset(r, 0, sizeof r);
+    std::memset(v, 0, sizeof v);
+    std::memset(a, 0, sizeof a);
+    std::memset(r0, 0, sizeof r0);
+    std::memset(rpbc, 0, sizeof rpbc);
+    std::memset(vlast, 0, sizeof vlast);
+    std::memset(vllast, 0, sizeof vllast);
+    std::memset(wnbrs, 0, sizeof wnbrs);
+    std::memset(molcol, 0, sizeof molcol);
+    std::memset(site_storage, 0, sizeof site_storage);
+    N = 300;
+    L = 20; Lh = 10; T = 3; P = 1; tau = 1; qtau = 5; dt = 0.02; dtadj = 0.02; dtfixed = 0;
+    d = 0.5; dV = 0.1; acc = 0.3;
+    method = MD_BUSSI; mauto = 0; mcstart = 0; bc = BC_BOX; walls = 0;
+    walldens = 2.356194490192345;
+    gravity = 0; t = 0; Tk = 0; bag = 0; Econserved = 0;
+    accepted = 0; Vaccepted = 0; nimg = 0;
+    dropvel = 1;
+    debug = 0; justreset = 1;
+    errmessage = 0; lasterrmessage = 0; wasMDerror = 0;
+    xi = xiv = xivlast = xivllast = xivpred = 0;
+    lambdav = lambdavlast = lambdavllast = lambdavpred = 0;
+    En = En_s{};
+    ss = ss_default();
+    u = f = ufull = ffull = nullptr;
+    uwallx = fwallx = uwallxL = fwallxL = uwally = fwally = uwallyL = fwallyL = nullptr;
+}
+
+}  // namespace partikum

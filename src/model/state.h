@@ -1,0 +1,136 @@
+// Program-wide simulation state.
+//
+// Units: reduced units of the pair potential, sigma = epsilon = m = k = 1;
+// temperature is an energy, time is in sigma*sqrt(m/epsilon), "volume" is area.
+// Coordinates run from 0 to L in both directions; y = 0 is drawn at the top.
+//
+// Everything lives in plain program-wide variables touched only by the one
+// thread that runs the frame; there is no simulation object.
+#pragma once
+
+namespace partikum {
+
+constexpr int NMAX = 3000;
+
+struct vector {
+    double x, y;
+};
+
+// Methods. Monte Carlo <=> 1 <= method <= 3, molecular dynamics <=> method >= 4,
+// NPT <=> method in {3, 11, 12}. AUTO (0) only labels the automatic start,
+// which runs as MC_NVT with mauto > 0.
+enum method_e {
+    AUTO = 0,
+    MC_CREUTZ = 1,
+    MC_NVT = 2,
+    MC_NPT = 3,
+    MD_NVE = 4,
+    MD_BERENDSEN = 5,
+    MD_NOSE_HOOVER = 6,
+    MD_ANDERSEN = 7,
+    MD_MAXWELL = 8,
+    MD_LANGEVIN = 9,
+    MD_BUSSI = 10,
+    MD_NPT_BERENDSEN = 11,
+    MD_NPT_MTK = 12,
+    MD_VICSEK = 13,
+    NMETHODS = 14
+};
+extern const char* const methodinfo[NMETHODS];
+
+inline bool isMC(int m) { return m >= 1 && m <= 3; }
+inline bool isMD(int m) { return m >= 4; }
+inline bool isNPT(int m) { return m == MC_NPT || m == MD_NPT_BERENDSEN || m == MD_NPT_MTK; }
+
+enum ff_e { FF_LJ = 0, FF_WCALJ = 1, FF_PD = 2, FF_DW = 3, FF_NONE = 4 };
+extern const char* const ffshort[4];  // "LJ c=%g", ...
+extern const char* const fflong[4];   // "2D Lennard-Jones cutoff c=%g", ...
+
+enum { BC_BOX = 0, BC_SLIT = 1, BC_PERIODIC = 2 };
+enum { WALL_X0 = 1, WALL_XL = 2, WALL_Y0 = 4, WALL_YL = 8 };
+
+// A pair or wall function of one double: the squared distance for pairs,
+// the distance from the wall for walls.
+typedef double (*pairfn)(double);
+
+// One site of the linked-cell grid (one per particle, site i = particle i).
+struct linklist_s {
+    vector r;            // position, wrapped into the box in periodic directions
+    vector* a;           // the particle's entry in a (force)
+    vector* v;           // its entry in v (Vicsek only)
+    vector* vnbr;        // its entry in vllast: sum of neighbour velocities (Vicsek)
+    double* wnbr;        // its entry in wnbrs: sum of neighbour weights (Vicsek)
+    int i;               // particle index
+    linklist_s* next;    // next site in the same cell
+};
+
+// Particle arrays; entries N..NMAX-1 hold no particle.
+extern vector r[NMAX], v[NMAX], a[NMAX], r0[NMAX], rpbc[NMAX], vlast[NMAX], vllast[NMAX];
+extern double wnbrs[NMAX];
+extern int molcol[NMAX];
+extern linklist_s site_storage[NMAX];
+
+// Scalars of the simulation model.
+extern int N;
+extern double L, Lh, T, P, tau, qtau, dt, dtadj, dtfixed, d, dV, acc;
+extern int method, mauto, mcstart, bc, walls;
+extern double walldens, gravity, t, Tk, bag, Econserved;
+extern int accepted, Vaccepted, nimg;
+extern double dropvel;
+extern int debug, justreset;
+extern int errmessage, lasterrmessage, wasMDerror;
+extern double xi, xiv, xivlast, xivllast, xivpred, lambdav, lambdavlast, lambdavllast, lambdavpred;
+extern const vector zero;
+
+// One instantaneous measurement.
+struct En_s {
+    double Pxx, Pyy;     // virial sums during a force evaluation, then pressure tensor
+    double Kxx, Kyy;     // kinetic terms of Pxx, Pyy
+    double Ekin;         // kinetic energy
+    double qx, qy;       // N/(N-1) where momentum is conserved in that direction, else 1
+    double Pwx0, PwxL, Pwy0, PwyL;  // wall forces, then wall pressures
+    double Epot;         // pairs + walls + gravity
+    double H;            // enthalpy Epot + Ekin + P V
+    double momx, momy;   // mean velocity (momentum per particle), MD only
+    int Nf;              // degrees of freedom
+};
+extern En_s En;
+
+// The force field and the linked-cell settings.
+struct ss_s {
+    double r0, c, r0q, cq;
+    double A, B;
+    double a, aq, b, bq;
+    double nbr, nbrq;
+    double dwf[5];
+    double B2;
+    double rlc;          // search radius of the linked-cell loop
+    double rrscale;      // squared scale factor of an MC trial volume change
+    double dU;           // energy change accumulated for that trial
+    pairfn lcf;          // pair function used by the linked-cell kernels
+    int ff;              // ff_e; FF_NONE until start-up chooses one
+    int ncell;           // cells per side; <= 1: no cells
+    int lcauto;          // 1: ncell chosen from N every frame
+};
+extern ss_s ss;
+
+// Pair functions (energy, force/r), smoothed and full; wall functions of the
+// distance from the wall at x = 0, x = L, y = 0, y = L.
+extern pairfn u, f, ufull, ffull;
+extern pairfn uwallx, fwallx, uwallxL, fwallxL, uwally, fwally, uwallyL, fwallyL;
+
+// Density <-> box side; walls take a layer of 0.6 from each walled side.
+double L2rho(double L);
+double rho2L(double rho);
+// Nearest periodic image of a coordinate difference (one shift only).
+inline double ni(double dx) {
+    if (dx > Lh) return dx - L;
+    if (dx < -Lh) return dx + L;
+    return dx;
+}
+const char* wallsg(int bit);
+
+// Back to the static defaults of every variable of this header (tests, batch).
+void reset_model_state();
+
+}  // namespace partikum
