@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/pending_stubs.h"
 #include "model/controls.h"
+#include "model/random.h"
 #include "model/state.h"
 
 namespace partikum {

@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "engine/barostats.h"
+#include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/methods.h"
 #include "engine/pending_stubs.h"
 #include "engine/thermostats.h"
 #include "engine/vicsek.h"
 #include "model/frontend.h"
+#include "model/random.h"
 #include "model/state.h"
 
 namespace partikum {

@@ -5,6 +5,8 @@
 
 #include "engine/pending_stubs.h"
 #include "model/controls.h"
+#include "model/potentials.h"
+#include "model/random.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -41,7 +43,7 @@ void dtadjset() {
     }
     dtadj = 0.018 / std::sqrt(T);  // faster particles need shorter steps
     if (dtadj > 0.025) dtadj = 0.025;
-    if (ss.ff == FF_DW && dtadj > 0.02) dtadj = 0.02;
+    if (u == uDW && dtadj > 0.02) dtadj = 0.02;
     const double tq = 8 / tau;  // a short tau shortens the step of the extended thermostats
     switch (method) {
         case MD_NOSE_HOOVER:

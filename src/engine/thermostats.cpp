@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/methods.h"
-#include "engine/pending_stubs.h"
+#include "model/random.h"
 #include "model/state.h"
 
 namespace partikum {

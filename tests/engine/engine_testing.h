@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/pending_stubs.h"
+#include "model/random.h"
+#include "model/potentials.h"
+#include "model/walls.h"
 #include "model/controls.h"
 #include "model/reset.h"
 #include "model/state.h"
