@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/controls.h"
+#include "model/random.h"
 #include "model/state.h"
 #include "prepare/pending_stubs.h"
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "model/controls.h"
+#include "model/potentials.h"
+#include "model/random.h"
 #include "model/state.h"
 #include "prepare/colors.h"
 #include "prepare/pending_stubs.h"

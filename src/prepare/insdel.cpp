@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "model/random.h"
 #include "prepare/pending_stubs.h"
 
 namespace partikum {

@@ -8,15 +8,6 @@
 
 namespace partikum {
 
-// --- model/random.h (owner: model)
-int rndinit(int count, int seed);
-unsigned irnd(unsigned n);
-double rnd();
-double rndgauss();
-
-// --- model/potentials.h (owner: model)
-void setss(int ff, double c);
-
 // --- engine/methods.h (owner: engine)
 void MCreset(method_e m);
 void degrees_of_freedom();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "model/random.h"
 #include "model/reset.h"
 #include "model/state.h"
 #include "prepare/pending_stubs.h"
