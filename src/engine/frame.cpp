@@ -111,18 +111,7 @@ void auto_switch() {
         return;
     }
     MDreset(static_cast<method_e>(mauto));
-    if (lastcfg == CFG_DIFFUSION) {
-        y_split();
-    } else if (lastcfg == CFG_TWODROPS) {
-        // the two halves of the particle list move diagonally towards each other
-        double s = dropvel / 2.8284271247461903;
-        for (int i = 0; i < N; i++) {
-            double si = i < N / 2 ? s : -s;
-            v[i].x += si;
-            v[i].y += si;
-        }
-    }
-    lastcfg = CFG_NONE;
+    cfg_switch_action();
     mauto = 0;
 }
 

@@ -13,11 +13,13 @@
 
 namespace partikum {
 
-int Show = showQuantities;
+// Weak for now: prepare/pending_stubs.cpp still defines Show and lastShow
+// (same initial values); these take over when that stand-in goes.
+__attribute__((weak)) int Show = showQuantities;
 const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
                                   "Volume",     "Momentum", "Integral of motion", "RDF",
                                   "Yprofile",   "Rprofile", "Cprofile"};
-int lastShow = 11;
+__attribute__((weak)) int lastShow = 11;
 double etot[NRING];
 int itot = 431;
 blockresult_s lastblock;
