@@ -5,21 +5,6 @@
 
 namespace partikum {
 
-// --- engine/methods.h
-void degrees_of_freedom() {
-    En.qx = En.qy = 1;
-    En.Nf = isMC(method) ? N : 2 * N;
-}
-void MCreset(method_e m) {
-    method = m;
-    degrees_of_freedom();
-    bag = T;
-    if (wasMDerror != 0) mauto = 0;
-}
-void dtadjset() {
-    if (dtfixed > 0) dtadj = dtfixed;
-}
-
 // --- measure/graphs.h
 int Show = showQuantities, lastShow = 11;
 
