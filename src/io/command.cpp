@@ -10,12 +10,15 @@
 #include <string>
 
 #include "engine/frame.h"
+#include "engine/methods.h"
+#include "measure/graphs.h"
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
 #include "model/state.h"
 #include "model/virial.h"
+#include "prepare/colors.h"
 
 namespace partikum {
 
@@ -155,6 +158,16 @@ void parse_cmd(char* text) {
             sliders[SL_BLOCK]->value(std::log10(static_cast<double>(block)));
         }
         append("block", block);
+    } else if (is("dt") || is("h")) {
+        if (assign) {
+            if (x == 0) {
+                dtfixed = 0;  // back to the automatic time step
+                dtadjset();
+            } else {
+                dtfixed = clamp(x, 1e-5, 0.1);
+            }
+        }
+        append("dt", dtfixed);
     } else if (is("dV")) {
         if (assign) dV = clamp(x, 1e-4, 0.25);
         append("dV", dV);
@@ -179,6 +192,9 @@ void parse_cmd(char* text) {
             setss(ss.ff, ss.c);
         }
         append("a", ss.a);
+    } else if (is("trace")) {
+        if (assign) trace = clamp(x, 4, 2048);
+        append("trace", trace);
     } else if (is("b")) {
         if (assign) {
             ss.b = x;
@@ -204,9 +220,25 @@ void parse_cmd(char* text) {
     } else if (is("v")) {
         if (assign) dropvel = clamp(x, 0, 10);
         append("v", dropvel);
+    } else if (is("method")) {
+        if (assign) {
+            // inside 1..13 only the method changes: velocities, thermostat
+            // variables and the demon keep their values
+            mauto = 0;
+            method = i;
+            if (i < 1 || i > 13) {  // the automatic start: MC first, then Bussi
+                MCreset(MC_NVT);
+                mauto = MD_BUSSI;
+                mcstart = 60;
+            }
+        }
+        append("method", method);
     } else if (is("bc")) {
         if (assign) bc = (i >= 0 && i <= 2) ? i : 0;
         append("bc", bc);
+    } else if (is("show")) {
+        if (assign) Show = (i >= 0 && i <= 10) ? i : 0;
+        append("Show", Show);
     } else {
         append("Error:variable", NONE);
     }

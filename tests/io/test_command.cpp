@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/frame.h"
+#include "engine/methods.h"
+#include "measure/graphs.h"
+#include "prepare/colors.h"
 #include "io/command.h"
 #include "io_test_util.h"
 #include "measure/measure.h"
@@ -79,6 +82,14 @@ TEST_F(Command, EdgeCases) {
         {"v=20", "v=10 ", [] { return dropvel == 10; }},
         {"bc=7", "bc=0 ", [] { return bc == BC_BOX; }},
         {"bc=2", "bc=2 ", [] { return bc == BC_PERIODIC; }},
+        {"H=0.01", "dt=0.01 ", [] { return dtfixed == 0.01; }},
+        {"dt=1", "dt=0.1 ", [] { return dtfixed == 0.1; }},
+        {"dt=0", "dt=0 ", [] { return dtfixed == 0; }},  // automatic step again
+        {"trace=1", "trace=4 ", [] { return trace == 4; }},
+        {"method=0", "method=2 ", [] { return method == MC_NVT && mauto == MD_BUSSI && mcstart == 60; }},
+        {"method=99", "method=2 ", [] { return method == MC_NVT && mauto == MD_BUSSI; }},
+        {"show=7", "Show=7 ", [] { return Show == 7; }},
+        {"show=11", "Show=0 ", [] { return Show == 0; }},
         {"L=30", "L=30 ", [] { return std::fabs(sliders[SL_RHO]->value() - std::log(300 / (28.8 * 28.8))) < 1e-14; }},
     };
     for (const Case& k : cases) {
@@ -91,6 +102,31 @@ TEST_F(Command, EdgeCases) {
         EXPECT_TRUE(k.done()) << k.text;
         EXPECT_STREQ(buttons[BT_CMD]->text(), "") << k.text;
     }
+}
+
+// method=4 switches to NVE without a reset: the velocities and the demon
+// stay as they are.
+TEST_F(Command, MethodWithoutReset) {
+    v[0] = {0.3, -0.7};
+    bag = 1.25;
+    mauto = MD_LANGEVIN;
+    cmd("method=4");
+    EXPECT_EQ(method, MD_NVE);
+    EXPECT_EQ(mauto, 0);
+    EXPECT_EQ(v[0].x, 0.3);
+    EXPECT_EQ(v[0].y, -0.7);
+    EXPECT_EQ(bag, 1.25);
+    EXPECT_STREQ(printcmd, "method=4 ");
+}
+
+// dt=0 hands the step back to the automatic choice.
+TEST_F(Command, AutomaticTimeStep) {
+    cmd("dt=0.003");
+    dtadjset();
+    EXPECT_EQ(dtadj, 0.003);
+    cmd("dt=0");
+    EXPECT_EQ(dtfixed, 0);
+    EXPECT_NE(dtadj, 0.003);
 }
 
 // L=5 with N = 300 under periodic boundaries asks for rho = 12, which is
