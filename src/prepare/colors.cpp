@@ -7,13 +7,8 @@
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
-#include "prepare/pending_stubs.h"
 
 namespace partikum {
-
-const int COL_ORANGE = rgbcolor(230, 159, 0);
-const int COL_VERMILION = rgbcolor(213, 94, 0);
-const int COL_BLUE = rgbcolor(0, 114, 178);
 
 const int nbrcol[8] = {
     rgbcolor(230, 159, 0),    // 0 orange

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/methods.h"
+#include "measure/graphs.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
 #include "prepare/colors.h"
-#include "prepare/pending_stubs.h"
 
 namespace partikum {
 
