@@ -1,0 +1,73 @@
+// The simulation cycle without a window: speed arithmetic, the frame and the
+// timer tick.
+//
+// There is no simulation thread. A front end (the FLTK view or the headless
+// runner) calls, once per timer tick and in this order:
+//
+//     tick_before_flush();          // visibility, start/stop of a recording
+//     ... the front end redraws: the result panel calls evaluate_block()
+//         (measure/graphs.h) and draws its numbers, the view calls frame()
+//         and then paints the configuration ...
+//     double next = tick_after_flush();   // debug line, error pause
+//     re-arm the timer after `next` seconds
+//
+// The headless runner does exactly the same without drawing:
+//     tick_before_flush(); evaluate_block(); frame(); tick_after_flush();
+// so the window and the runner run identical frames.
+//
+// frame() = get_data() + the stride of MC sweeps or MD steps with the
+// measurement pass before the last one + the frame sums + the range check.
+// Everything of the view's draw except painting.
+#pragma once
+
+namespace partikum {
+
+// Timing of the cycle (one program-wide instance).
+struct speed_s {
+    double fps = 60;        // frames per second
+    double delay = 1e-05;   // microseconds added to the 5 ms sleep of a stopped frame
+    double timer = 0;       // period of the timer, s (0 until the first slider2speed)
+    double timeout = 0.2;   // fraction of a frame period used at maximum speed
+    int stride = 0;         // MC sweeps or MD steps per frame
+    int maxspeed = 0;       // 1 while the speed slider is at its maximum-speed end
+};
+extern speed_s speed;
+
+// Speed slider value x (-5 ... 11.5) -> speed.timer, speed.stride, speed.maxspeed.
+void slider2speed(double x);
+
+// Wall-clock seconds since the first call.
+double mytime();
+
+// Debug timing report on standard error (every `debug` calls); called by
+// MCsweep with "MC" and MDstep with "MD" when debug != 0.
+void debugtimer(const char* MM);
+
+// Control values into the state, in their fixed order: speed, block, T (with
+// B2 on change), d, tau, gravity, Vicsek cutoff, the automatic MC->MD switch
+// with the pending action of the prepared system, insdel, box rescaling to
+// the density slider (or P for NPT), walls.
+void get_data();
+
+// One frame: get_data(), then (if `run` is on) speed.stride sweeps or steps
+// with the measurement pass before the last one and the frame sums, else a
+// 5 ms sleep; finally the range check (MD failure on a walled side) and the
+// wrap of every coordinate into the box. Everything of the view's draw except
+// painting.
+void frame();
+
+// The part of the timer tick before the redraws: visibility of the controls
+// (and the gravity snap), then the recording switch that follows the record
+// button (start: MSD references and t = 0; stop: showclearM, whose answer is
+// written back into the button).
+void tick_before_flush();
+
+// The part of the tick after the redraws: the debug line, then the period of
+// the next tick: 2.0 s after a frame that raised an error banner
+// (errmessage is moved to lasterrmessage), else speed.timer.
+double tick_after_flush();
+
+// Back to the static defaults (speed, the timing statics, lastT).
+void reset_frame_state();
+
+}  // namespace partikum
