@@ -6,7 +6,6 @@
 // FLTK event loop, in which the view's timer drives every frame. Epilog:
 // the loop ends when no window is shown any more (File, Quit).
 #include <FL/Fl.H>
-#include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -17,12 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame.h"
+#include "io/command.h"
 #include "io/options.h"
-#include "model/controls.h"
+#include "io/simfile.h"
+#include "measure/protocol.h"
+#include "model/potentials.h"
+#include "model/random.h"
 #include "model/state.h"
+#include "prepare/initcfg.h"
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
-#include "ui/pending.h"
+#include "ui/panels.h"
 #include "ui/simulate.h"
 
 namespace {
@@ -36,22 +41,12 @@ constexpr int WIN_W = 1192, WIN_H = 736;
 // commands may have changed it or its cutoff.
 void startup_configuration(const startup_s& s) {
     if (file_extension(s.file) == ".sim")
-        view_load(s.file.c_str());
+        loadsim(s.file.c_str());
     else
         initcfg(static_cast<cfg_t>(s.init));
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;  // the file chose no force field
     setss(ss.ff, 4.0);
-    if (s.have_commands) {
-        // Each item is one assignment; parse_cmd stops at the comma.
-        std::string list = s.commands;
-        const char* item = list.c_str();
-        for (;;) {
-            view_command(item);
-            const char* comma = std::strchr(item, ',');
-            if (!comma) break;
-            item = comma + 1;
-        }
-    }
+    if (s.have_commands) run_commands(s.commands.c_str());
     setss(ss.ff, ss.c);
 }
 
@@ -67,7 +62,7 @@ int main(int argc, char** argv) {
     speed.timeout = s.timeout;
     speed.delay = s.delay;
     N = s.N;  // clamped to 1 ... NMAX by the parser
-    if (!s.protocol.empty()) view_set_protocol_name(s.protocol.c_str());
+    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
     rndinit(0, s.seed);
     install_fltk_frontend();
 
@@ -78,14 +73,10 @@ int main(int argc, char** argv) {
     if (debug) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
     menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);
     menu->menu(menuitems);
-    // Control panel (placeholder until the panels exist): plain controls with
-    // the panel's initial values; the speed slider's default sets the timer.
-    install_value_controls();
-    Fl_Box* panel = new Fl_Box(712, 24, 480, 712);
-    panel->box(FL_UP_BOX);
-    slider2speed(sliders[SL_SPEED]->value());
+    // The control panel binds the core's control tables to its widgets; its
+    // speed slider's default sets speed.timer, which the view's timer needs.
+    panel = new Panel(712, 24, 480, 712);
     new Simulate(0, 24, 712, 712);
-    tick_widgets.menubar = menu;
     window->end();
 
     help = new Fl_Help_Dialog();

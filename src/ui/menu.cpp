@@ -14,8 +14,15 @@
 
 #include <cstdio>
 
+#include "engine/frame.h"
+#include "engine/methods.h"
+#include "io/simfile.h"
+#include "measure/graphs.h"
+#include "measure/protocol.h"
+#include "model/potentials.h"
 #include "model/state.h"
-#include "ui/pending.h"
+#include "model/virial.h"
+#include "prepare/initcfg.h"
 
 namespace partikum {
 
@@ -28,29 +35,31 @@ namespace {
 const char* const DOWNLOAD_ADDRESS = "https://partikum.example.org/download";
 
 // File
-void cb_protocol(Fl_Widget*, void*) { view_protocol_dialog(); }
-void cb_load(Fl_Widget*, void*) { view_load_dialog(); }
-void cb_save(Fl_Widget*, void*) { view_save_dialog(); }
-void cb_ff(Fl_Widget*, void*) { export_ff(view_protocol_name(), view_csv_separator()); }
+void cb_protocol(Fl_Widget*, void*) { partikum::cb_protocol(); }
+void cb_load(Fl_Widget*, void*) { partikum::cb_load(); }
+void cb_save(Fl_Widget*, void*) { partikum::cb_save(); }
+// The table goes beside the protocol, in CSV with its separator when the
+// CSV button is on (export_ff tells the user when it cannot write).
+void cb_ff(Fl_Widget*, void*) { export_ff(files.name, files.sep); }
 
 // Prepare system: each entry builds its configuration from scratch.
-void cb_gas(Fl_Widget*, void*) { initcfg(CFG_GAS); }
-void cb_diffusion(Fl_Widget*, void*) { initcfg(CFG_DIFFUSION); }
-void cb_gravity(Fl_Widget*, void*) { initcfg(CFG_GRAVITY); }
-void cb_vle(Fl_Widget*, void*) { initcfg(CFG_VLE); }
-void cb_slab(Fl_Widget*, void*) { initcfg(CFG_SLAB); }
-void cb_nucleation(Fl_Widget*, void*) { initcfg(CFG_NUCLEATION); }
-void cb_liquid(Fl_Widget*, void*) { initcfg(CFG_LIQUID); }
-void cb_twodrops(Fl_Widget*, void*) { initcfg(CFG_TWODROPS); }
-void cb_cavity(Fl_Widget*, void*) { initcfg(CFG_CAVITY); }
-void cb_capillary(Fl_Widget*, void*) { initcfg(CFG_CAPILLARY); }
-void cb_periodicliquid(Fl_Widget*, void*) { initcfg(CFG_PERIODICLIQUID); }
-void cb_crystal(Fl_Widget*, void*) { initcfg(CFG_CRYSTAL); }
-void cb_defect(Fl_Widget*, void*) { initcfg(CFG_DEFECT); }
-void cb_vacancy(Fl_Widget*, void*) { initcfg(CFG_VACANCY); }
-void cb_intersticial(Fl_Widget*, void*) { initcfg(CFG_INTERSTICIAL); }
-void cb_periodiccrystal(Fl_Widget*, void*) { initcfg(CFG_PERIODICCRYSTAL); }
-void cb_vicsek(Fl_Widget*, void*) { initcfg(CFG_VICSEK); }
+void cb_gas(Fl_Widget*, void*) { partikum::cb_gas(); }
+void cb_diffusion(Fl_Widget*, void*) { partikum::cb_diffusion(); }
+void cb_gravity(Fl_Widget*, void*) { partikum::cb_gravity(); }
+void cb_vle(Fl_Widget*, void*) { partikum::cb_vle(); }
+void cb_slab(Fl_Widget*, void*) { partikum::cb_slab(); }
+void cb_nucleation(Fl_Widget*, void*) { partikum::cb_nucleation(); }
+void cb_liquid(Fl_Widget*, void*) { partikum::cb_liquid(); }
+void cb_twodrops(Fl_Widget*, void*) { partikum::cb_twodrops(); }
+void cb_cavity(Fl_Widget*, void*) { partikum::cb_cavity(); }
+void cb_capillary(Fl_Widget*, void*) { partikum::cb_capillary(); }
+void cb_periodicliquid(Fl_Widget*, void*) { partikum::cb_periodicliquid(); }
+void cb_crystal(Fl_Widget*, void*) { partikum::cb_crystal(); }
+void cb_defect(Fl_Widget*, void*) { partikum::cb_defect(); }
+void cb_vacancy(Fl_Widget*, void*) { partikum::cb_vacancy(); }
+void cb_intersticial(Fl_Widget*, void*) { partikum::cb_intersticial(); }
+void cb_periodiccrystal(Fl_Widget*, void*) { partikum::cb_periodiccrystal(); }
+void cb_vicsek(Fl_Widget*, void*) { partikum::cb_vicsek(); }
 
 // Force field
 void cb_LJ(Fl_Widget*, void*) { setss(FF_LJ, 4); }
@@ -60,28 +69,7 @@ void cb_IG(Fl_Widget*, void*) { ss.a = 0; setss(FF_PD, 2); }
 void cb_APD(Fl_Widget*, void*) { ss.a = -1; setss(FF_PD, 2); }
 void cb_DW(Fl_Widget*, void*) { ss.a = 1.25; ss.b = 1.4; setss(FF_DW, 2); }
 
-// Method. The automatic start equilibrates with Metropolis MC and switches
-// to Bussi CSVR molecular dynamics after 60 sweeps (the frame counts down).
-void cb_AUTO(Fl_Widget*, void*) {
-    method = MC_NVT;
-    degrees_of_freedom();
-    mauto = MD_BUSSI;
-    mcstart = 60;
-    bag = T;
-}
-void cb_MC_C(Fl_Widget*, void*) { MCreset(MC_CREUTZ); }
-void cb_MC(Fl_Widget*, void*) { MCreset(MC_NVT); }
-void cb_MC_NPT(Fl_Widget*, void*) { MCreset(MC_NPT); dV = 0.02; }
-void cb_MD(Fl_Widget*, void*) { MDreset(MD_NVE); }
-void cb_MD_B(Fl_Widget*, void*) { MDreset(MD_BERENDSEN); }
-void cb_MD_NH(Fl_Widget*, void*) { MDreset(MD_NOSE_HOOVER); }
-void cb_MD_A(Fl_Widget*, void*) { MDreset(MD_ANDERSEN); }
-void cb_MD_M(Fl_Widget*, void*) { MDreset(MD_MAXWELL); }
-void cb_MD_L(Fl_Widget*, void*) { MDreset(MD_LANGEVIN); }
-void cb_MD_BUSSI(Fl_Widget*, void*) { MDreset(MD_BUSSI); }
-void cb_MD_MDNPT(Fl_Widget*, void*) { MDreset(MD_NPT_BERENDSEN); }
-void cb_MD_MTK(Fl_Widget*, void*) { MDreset(MD_NPT_MTK); }
-void cb_VICSEK(Fl_Widget*, void*) { MDreset(MD_VICSEK); }
+// Method: the callbacks are the engine's own (engine/methods.h).
 
 // Boundary conditions: only the value; the next tick shows the right wall
 // and shift buttons, the next frame zeroes gravity under periodic ones.

@@ -7,14 +7,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/frame.h"
 #include "model/controls.h"
+#include "model/random.h"
 #include "model/state.h"
-#include "ui/pending.h"
+#include "model/walls.h"
+#include "prepare/colors.h"
+#include "ui/menu.h"
+#include "ui/panels.h"
 
 namespace partikum {
 
-tick_widgets_s tick_widgets;
 int boxsize = 698;
+int circle[2] = {2, 2};
 
 namespace {
 
@@ -44,10 +49,8 @@ void Simulate::timer_callback(void* view) {
     // Everything that shows this frame; the view is drawn last by the window
     // (it is its last child), so the panels show the previous frame.
     sim->redraw();
-    if (tick_widgets.info) tick_widgets.info->redraw();
-    if (tick_widgets.result) tick_widgets.result->redraw();
-    if (tick_widgets.expert && view_printcmd()) tick_widgets.expert->redraw();
-    if (tick_widgets.menubar) tick_widgets.menubar->redraw();
+    if (panel) panel->request_redraws();  // information, result and expert panels
+    if (menu) menu->redraw();
     Fl::flush();  // the frame runs here, inside Simulate::draw
     // Debug line; after a banner the next tick waits 2 s so that it can be read.
     // repeat_timeout counts from the due time of this tick: a long frame
@@ -69,13 +72,13 @@ void Simulate::paint() {
 
     // 1. Movie clears the view; Traces and Lines keep the old picture.
     if (mode == DRAW_MOVIE) Fl_Box::draw();
-    view_colors();
+    apply_colormode();
 
     // 2. Traces: white points at random places slowly erase old trails; the
     // count uses the box of the previous frame (7613 points for 698 pixels).
     if (mode == DRAW_TRACES) {
         fl_color(FL_WHITE);
-        const double npoints = static_cast<double>(boxsize) * boxsize / view_trace();
+        const double npoints = static_cast<double>(boxsize) * boxsize / trace;
         for (int k = 0; k < npoints; k++) {
             int py = static_cast<int>(boxsize * rnd() + y0);
             int px = static_cast<int>(boxsize * rnd() + x0);
@@ -133,9 +136,9 @@ void Simulate::paint() {
 
     // 6. Disk method: at maximum speed in large periodic boxes the cheaper pie
     // replaces the column spans (it draws no periodic images).
-    view_circle[1] = view_circle[0];
-    if (speed.maxspeed == 1 && view_circle[0] == DISK_SPANS) view_circle[1] = DISK_PIE;
-    if (L <= 10 || bc == BC_BOX) view_circle[1] = view_circle[0];
+    circle[1] = circle[0];
+    if (speed.maxspeed == 1 && circle[0] == DISK_SPANS) circle[1] = DISK_PIE;
+    if (L <= 10 || bc == BC_BOX) circle[1] = circle[0];
     const int xwrap = x0 + boxsize, ybottom = y0 + boxsize;
     for (int i = 0; i < N; i++) {
         if (multicolour) fl_color(static_cast<Fl_Color>(molcol[i]));
@@ -149,9 +152,9 @@ void Simulate::paint() {
             fl_point(cx, cy - 1);
             fl_point(cx, cy + 1);
             fl_point(cx, cy);
-        } else if (view_circle[1] == DISK_PIE) {
+        } else if (circle[1] == DISK_PIE) {
             fl_pie(cx - Ri, cy - Ri, 2 * Ri, 2 * Ri, 0, 360);
-        } else if (view_circle[1] == DISK_CIRCLE) {
+        } else if (circle[1] == DISK_CIRCLE) {
             fl_circle(px, py, R);
         } else {
             // A filled disk as one vertical line per pixel column; across

@@ -34,18 +34,13 @@ private:
     void paint_banner(); // error banner over the information panel
 };
 
-// The widgets the tick redraws besides the view; main() fills them in once
-// the control panel exists (null entries are skipped).
-struct tick_widgets_s {
-    Fl_Widget* info = nullptr;     // information panel
-    Fl_Widget* result = nullptr;   // result panel
-    Fl_Widget* expert = nullptr;   // expert panel, redrawn while the cmd: print line is not empty
-    Fl_Widget* menubar = nullptr;
-};
-extern tick_widgets_s tick_widgets;
-
 // Side of the drawn box in pixels, min(w, h) - 14 of the view (698 for the
 // standard window); kept from the previous painted frame for the fading.
 extern int boxsize;
+
+// Disk drawing: circle[0] is the chosen method (0 filled pie, 1 outline
+// circle, 2 column spans, the default), circle[1] the one used this frame
+// (column spans give way to pies at maximum speed in large periodic boxes).
+extern int circle[2];
 
 }  // namespace partikum
