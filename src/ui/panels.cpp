@@ -9,16 +9,12 @@
 #include <cmath>
 
 #include "engine/frame.h"
+#include "io/command.h"
 #include "measure/graphs.h"
 #include "model/controls.h"
 #include "model/state.h"
 #include "model/walls.h"
 #include "ui/infopanel.h"
-#if __has_include("io/command.h")
-#include "io/command.h"
-#else
-#include "ui/panels_pending.h"  // until the command language is on main
-#endif
 #include "ui/resultpanel.h"
 #include "ui/widgets.h"
 
