@@ -105,6 +105,14 @@ void parse_cmd(char* text) {
         if (std::isnan(x)) syntax_ok = false;  // "-nan" would poison a slider
         assign = true;
     }
+    // a and b shape the potential: the force field is set up again with them
+    auto shape_parameter = [assign, x](double& p, const char* label) {
+        if (assign) {
+            p = x;
+            setss(ss.ff, ss.c);
+        }
+        append(label, p);
+    };
     auto is = [text](const char* name) { return nocasecmp(text, name) == 0; };
     auto is_exact = [text](const char* name) { return std::strcmp(text, name) == 0; };
 
@@ -187,20 +195,12 @@ void parse_cmd(char* text) {
         if (assign) setss(ss.ff, clamp(x, 1, 100));
         append("c", ss.c);
     } else if (is("a")) {
-        if (assign) {
-            ss.a = x;
-            setss(ss.ff, ss.c);
-        }
-        append("a", ss.a);
+        shape_parameter(ss.a, "a");
     } else if (is("trace")) {
         if (assign) trace = clamp(x, 4, 2048);
         append("trace", trace);
     } else if (is("b")) {
-        if (assign) {
-            ss.b = x;
-            setss(ss.ff, ss.c);
-        }
-        append("b", ss.b);
+        shape_parameter(ss.b, "b");
     } else if (is("nbr")) {
         if (assign) {
             if (x <= 0) x = 1.55;

@@ -87,6 +87,7 @@ void art() {
     const double twopi = 6.283185307179586;
     double phi = t / trace;
     if (isMD(method)) phi /= dt;
+    if (!std::isfinite(phi)) phi = 0;  // no time step yet: start the pattern at phase 0
     for (int i = 0; i < N; i++) {
         phi = std::fmod(phi + twopi * i / N, twopi);
         const int red = static_cast<int>(std::floor(127.9999 * std::cos(phi) + 128));

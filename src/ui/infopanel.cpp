@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/frame.h"
+#include "measure/measure.h"
+#include "model/potentials.h"
 #include "model/state.h"
-#include "ui/pending.h"
 
 namespace partikum {
 

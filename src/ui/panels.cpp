@@ -8,10 +8,13 @@
 
 #include <cmath>
 
+#include "engine/frame.h"
+#include "io/command.h"
+#include "measure/graphs.h"
 #include "model/controls.h"
 #include "model/state.h"
+#include "model/walls.h"
 #include "ui/infopanel.h"
-#include "ui/pending.h"
 #include "ui/resultpanel.h"
 #include "ui/widgets.h"
 
@@ -280,6 +283,7 @@ void cb_resetview(Fl_Widget*, void*) {
     molsize->value(0);
 }
 
-void cb_resetgraph(Fl_Widget*, void*) { lastShow = NSHOW; }
+// "No graph" as the previous choice: the next block restarts the history.
+void cb_resetgraph(Fl_Widget*, void*) { lastShow = 11; }
 
 }  // namespace partikum

@@ -8,33 +8,77 @@
 #include <cstdio>
 #include <cstring>
 
+#include "measure/graphs.h"
+#include "measure/measure.h"
 #include "model/frontend.h"
 #include "model/state.h"
-#include "ui/pending.h"
+#include "prepare/colors.h"
 
 namespace partikum {
 
 namespace {
 
-constexpr int GW = NGRAPH;  // graph width: one column per block or bin
+constexpr int GW = NRING;  // graph width: one column per block or bin
 
 Fl_Color blue() { return fl_rgb_color(0, 114, 178); }
 Fl_Color vermilion() { return fl_rgb_color(213, 94, 0); }
 
-// Everything one picture needs: the evaluated block and the state it was
-// evaluated in, so that a redraw between blocks repeats the same picture.
+// Everything one picture needs: the evaluated block, the convergence history
+// as it stood then, and the state the block was evaluated in, so that a
+// redraw between blocks repeats the same picture.
 struct picture_s {
     bool valid = false;
-    blockview_s e;
-    int method, bc, Show, shownbrs, rec, Nf;
-    double dt, dtfixed, T, P, L, nbr;
-    int nbrcol[8];
+    blockresult_s b;
+    bool ring_ready;      // the convergence graph is not restarting
+    double ring[NRING];   // its values, oldest first (<= -8e99: empty)
+    double vmin, vmax;    // its vertical range
+    double stdev;         // of its values
+    int bc, Show, shownbrs, rec, Nf;
+    double dt, dtfixed, T, P, nbr;
 } pic;
 
-void take_picture(const blockview_s& e) {
+// Range of the convergence graph of the previous block: the graph widens at
+// once and narrows by 10 % of the difference per block.
+double lmin = 0, lmax = 0;
+
+// Steps 3 and 4 of the convergence graph: statistics of the filled slots
+// and the vertical range with its memory.
+void convergence_range() {
+    pic.ring_ready = itot <= 428;
+    if (!pic.ring_ready) return;
+    for (int i = 0; i < NRING; i++) pic.ring[i] = etot[(itot + i) % NRING];
+    double e0 = 0;  // first filled slot in slot order: shift for accuracy
+    for (double v : etot)
+        if (v > -8e99) {
+            e0 = v;
+            break;
+        }
+    int n = 0;
+    double s1 = 0, s2 = 0, vmin = 1e99, vmax = -1e99;
+    for (double v : etot) {
+        if (!(v > -8e99)) continue;
+        n++;
+        s1 += v - e0;
+        s2 += (v - e0) * (v - e0);
+        vmin = std::fmin(vmin, v);
+        vmax = std::fmax(vmax, v);
+    }
+    if (justreset) {
+        justreset = 0;
+    } else {
+        if (lmin < vmin) vmin = 0.1 * vmin + 0.9 * lmin;
+        if (lmax > vmax) vmax = 0.1 * vmax + 0.9 * lmax;
+    }
+    lmin = vmin;
+    lmax = vmax;
+    pic.vmin = vmin;
+    pic.vmax = vmax;
+    pic.stdev = n > 1 ? std::sqrt((s2 - s1 * s1 / n) / (n - 1)) : 0;
+}
+
+void take_picture() {
     pic.valid = true;
-    pic.e = e;
-    pic.method = method;
+    pic.b = lastblock;
     pic.bc = bc;
     pic.Show = Show;
     pic.shownbrs = shownbrs;
@@ -44,15 +88,14 @@ void take_picture(const blockview_s& e) {
     pic.dtfixed = dtfixed;
     pic.T = T;
     pic.P = P;
-    pic.L = L;
     pic.nbr = ss.nbr;
-    std::memcpy(pic.nbrcol, nbrcol, sizeof pic.nbrcol);
+    if (Show >= showEnergy && Show <= showIntMotion && lastblock.graphlabel) convergence_range();
 }
 
 // Deletes n characters at p (inside a NUL-terminated string).
 void erase(char* p, size_t n) { std::memmove(p, p + n, std::strlen(p + n) + 1); }
 
-// Deletes the k-th character of the first occurrence of `pat`.
+// Deletes the k-th character (from 0) of the first occurrence of `pat`.
 void erase_in_first(char* s, const char* pat, size_t k) {
     if (char* p = std::strstr(s, pat)) erase(p + k, 1);
 }
@@ -66,34 +109,30 @@ void vtext(const char* s, int x, int y) { fl_draw(90, s, x, y); }
 
 // ---- text lines ------------------------------------------------------------
 
-// Draws the text lines of the block and returns nothing; `e` holds the
-// averages, `pic` the state of the block.
 void draw_text(int x, int y) {
-    const blockview_s& e = pic.e;
-    const double ib = e.ib;
-    const double* s = e.sum;
+    const blockresult_s& b = pic.b;
     char buf[64];
-    const int m = pic.method;
+    const int m = b.method;
     const bool npt = isNPT(m);
     fl_font(FL_HELVETICA, 16);
     fl_color(blue());
 
-    const char* arrow = pic.dtfixed == 0 ? "->" : "=";
+    const char* arrow = pic.dtfixed == 0 ? "->" : "=";  // automatic or fixed time step
     if (m == MC_NPT)
         std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%.4f (V %.4f)  \xcf\x81=N/<V>=%.4f",
-                      s[4] / ib, s[12] / ib, s[13] / ib, e.rho);
+                      b.Tmean, b.acc, b.accV, b.rho);
     else if (isMC(m))
-        std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%5.3f", s[4] / ib, s[12] / ib);
+        std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%5.3f", b.Tmean, b.acc);
     else if (npt)
-        std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f  \xcf\x81=N/<V>=%.4f", e.Tav, arrow,
-                      pic.dt, e.rho);
+        std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f  \xcf\x81=N/<V>=%.4f", b.T, arrow,
+                      pic.dt, b.rho);
     else
-        std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f", e.Tav, arrow, pic.dt);
+        std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f", b.T, arrow, pic.dt);
     shorten(buf);
     text(buf, x + 6, y + 18);
 
-    if (pic.rec) {
-        std::snprintf(buf, sizeof buf, "n=%d", e.n);
+    if (pic.rec) {  // blocks recorded so far
+        std::snprintf(buf, sizeof buf, "n=%d", b.n);
         text(buf, x + 475 - static_cast<int>(fl_width(buf)), y + 18);
     }
 
@@ -103,51 +142,44 @@ void draw_text(int x, int y) {
         text(buf, x + 6, base);
         base += 20;
     };
-    const double gamma = (e.Pyy - e.Pxx) / 2 * pic.L;  // surface tension of a slab
+    const double gamma = b.gamma / 2;  // surface tension: L (Pyy - Pxx) / 2
     if (pic.Show != showYprofile) {
-        double Z;  // compressibility factor
-        if (npt)
-            Z = pic.P / (e.rho * pic.T);
-        else if (m == MC_CREUTZ || m == MD_NVE)
-            Z = e.Pvir / (e.Tav * e.rho);
-        else
-            Z = e.Pvir / (e.rho * pic.T);
-        std::snprintf(buf, sizeof buf, "V=%.4g  Pvir=%.4g  Z=%.4g", e.V, e.Pvir, Z);
+        std::snprintf(buf, sizeof buf, "V=%.4g  Pvir=%.4g  Z=%.4g", b.V, b.Pvir, b.Zshown);
         line(true);
     }
     if (pic.Show == showQuantities) {
         if (pic.bc == BC_BOX) {
-            std::snprintf(buf, sizeof buf, "P(left wall)=%.4g", s[8] / ib);
+            std::snprintf(buf, sizeof buf, "P(left wall)=%.4g", b.Pleft);
             line(false);
-            std::snprintf(buf, sizeof buf, "P(right wall)=%g", s[9] / ib);
+            std::snprintf(buf, sizeof buf, "P(right wall)=%g", b.Pright);
             line(false);
         }
         if (pic.bc == BC_BOX || pic.bc == BC_SLIT) {
-            std::snprintf(buf, sizeof buf, "P(top wall)=%.4g", s[10] / ib);
+            std::snprintf(buf, sizeof buf, "P(top wall)=%.4g", b.Ptop);
             line(false);
-            std::snprintf(buf, sizeof buf, "P(bottom wall)=%g", s[11] / ib);
+            std::snprintf(buf, sizeof buf, "P(bottom wall)=%g", b.Pbottom);
             line(false);
         }
-        std::snprintf(buf, sizeof buf, "Pxx=%6.3g  Pyy=%.3g  \xce\xb3=%.3g", e.Pxx, e.Pyy, gamma);
+        std::snprintf(buf, sizeof buf, "Pxx=%6.3g  Pyy=%.3g  \xce\xb3=%.3g", b.Pxx, b.Pyy, gamma);
         line(true);
     }
     if (pic.Show == showYprofile) {
-        std::snprintf(buf, sizeof buf, "Pxx=%.3g  Pyy=%.3g  \xce\xb3=%.3f", e.Pxx, e.Pyy, gamma);
+        std::snprintf(buf, sizeof buf, "Pxx=%.3g  Pyy=%.3g  \xce\xb3=%.3f", b.Pxx, b.Pyy, gamma);
         line(true);
     }
     const int E = base;  // baseline of the energy line
-    if (std::fabs(e.p) > 1e-9)
-        std::snprintf(buf, sizeof buf, "Etot=%g  Epot=%g  p=%.4f", (s[2] + s[3]) / ib, s[2] / ib, e.p);
+    if (std::fabs(b.mom) > 1e-9)
+        std::snprintf(buf, sizeof buf, "Etot=%g  Epot=%g  p=%.4f", b.Etot, b.Epot, b.mom);
     else
-        std::snprintf(buf, sizeof buf, "Etot=%g  Epot=%g", (s[2] + s[3]) / ib, s[2] / ib);
+        std::snprintf(buf, sizeof buf, "Etot=%g  Epot=%g", b.Etot, b.Epot);
     line(false);
 
     if (!pic.shownbrs) {
         if (m == MC_NPT) {
-            std::snprintf(buf, sizeof buf, "H=%g acc.r.(V)=%.2f", e.H, s[13] / ib);
+            std::snprintf(buf, sizeof buf, "H=%g acc.r.(V)=%.2f", b.H, b.accV);
             line(true);
         } else if (npt) {
-            std::snprintf(buf, sizeof buf, "H=%g", e.H);
+            std::snprintf(buf, sizeof buf, "H=%g", b.H);
             line(true);
         }
     } else {
@@ -155,7 +187,7 @@ void draw_text(int x, int y) {
         fl_color(FL_BLACK);
         text("neighbors:", x + 6, E + 24);
         for (int k = 0; k < 8; k++) {
-            fl_color(static_cast<Fl_Color>(pic.nbrcol[k]));
+            fl_color(static_cast<Fl_Color>(nbrcol[k]));
             fl_pie(x + 92 + 28 * k, E + 6, 24, 24, 0, 360);
         }
         fl_color(FL_WHITE);
@@ -171,19 +203,19 @@ void draw_text(int x, int y) {
 // ---- convergence graph -----------------------------------------------------
 
 void draw_convergence(int x, int y) {
-    const blockview_s& e = pic.e;
+    const char* label = pic.b.graphlabel;
     const int gx = x + 41, gy = y + 106;
     const char* name = Showinfo[pic.Show];
     char buf[64];
-    if (!e.label) {
+    if (!label) {
         fl_color(vermilion());
         text(name, x + 21, y + 126);
         text("is not available", x + 21, y + 146);
         return;
     }
-    if (!e.ring_ready) return;  // restart under way
+    if (!pic.ring_ready) return;  // restart under way
 
-    const double vmin = e.vmin, vmax = e.vmax, R = vmax - vmin;
+    const double vmin = pic.vmin, vmax = pic.vmax, R = vmax - vmin;
     fl_color(FL_BLACK);
     std::snprintf(buf, sizeof buf, "%.6g", vmax);
     text(buf, x + 11, y + 101);
@@ -191,7 +223,7 @@ void draw_convergence(int x, int y) {
     text(buf, x + 11, y + 226);
     std::snprintf(buf, sizeof buf, R < 1e-9 ? "max-min=%.2g" : R >= 0.01 ? "max-min=%.4g" : "max-min=%.3g", R);
     text(buf, x + 141, y + 226);
-    vtext(e.label, x + 23, y + 159 + static_cast<int>(fl_width(e.label) / 2));
+    vtext(label, x + 23, y + 159 + static_cast<int>(fl_width(label) / 2));
 
     if (!(vmax > vmin)) {
         fl_color(vermilion());
@@ -199,7 +231,7 @@ void draw_convergence(int x, int y) {
         text("nothing to show \xe2\x80\x93 zero range", gx, y + 166);
         return;
     }
-    std::snprintf(buf, sizeof buf, "stdev=%.3g", e.stdev);
+    std::snprintf(buf, sizeof buf, "stdev=%.3g", pic.stdev);
     text(buf, x + 141, y + 101);
 
     fl_color(0, 120, 0);
@@ -233,7 +265,7 @@ void draw_convergence(int x, int y) {
     // history as a filled area, oldest block at the left
     fl_color(255, 240, 128);
     for (int i = 0; i < GW; i++) {
-        const double v = e.ring[i];
+        const double v = pic.ring[i];
         if (!(v > -8e99)) continue;  // empty slot
         fl_line(gx + i, gy + static_cast<int>(102.5 - (v - vmin) * s), gx + i, y + 208);
     }
@@ -261,19 +293,19 @@ int height(double v) { return static_cast<int>(100.5 - 100 * v); }  // v in unit
 // `own` decides whether a grid column shows its own bar, `gridh` its height.
 template <class Own, class GridH>
 void draw_bars(int x, int y, const int* grid, int ngrid, Own own, GridH gridh) {
-    const blockview_s& e = pic.e;
-    const double top = e.top > 0 ? e.top : 1;
+    const blockresult_s& b = pic.b;
+    const double top = b.top > 0 ? b.top : 1;
     bool isgrid[GW] = {};
     for (int i = 0; i < ngrid; i++) isgrid[grid[i]] = true;
     const Fl_Color yellow = fl_rgb_color(255, 240, 128), over = fl_rgb_color(255, 200, 0);
     for (int k = 1; k < GW; k++)
-        if (!isgrid[k]) bar(x, y, k, height(e.bars[k] / top), yellow, over);
+        if (!isgrid[k]) bar(x, y, k, height(b.bar[k] / top), yellow, over);
     const int gx = x + 41, gy = y + 106;
     for (int i = 0; i < ngrid; i++) {
         const int k = grid[i];
         fl_color(0, 158, 115);
         fl_line(gx + k, gy, gx + k, y + 206);
-        const int h = gridh(e.bars[k] / top);
+        const int h = gridh(b.bar[k] / top);
         if (own(h)) bar(x, y, k, h, FL_DARK_YELLOW, fl_rgb_color(200, 180, 0));
     }
 }
@@ -315,11 +347,11 @@ void draw_rdf(int x, int y) {
     const int m = pic.shownbrs ? static_cast<int>(pic.nbr * 50 + 0.5) : 59;
     if (m >= 0 && m < GW) {
         const int gx = x + 41, gy = y + 106;
-        const double top = pic.e.top > 0 ? pic.e.top : 1;
+        const double top = pic.b.top > 0 ? pic.b.top : 1;
         fl_color(0, 158, 115);
         fl_line(gx + m, gy, gx + m, y + 206);
         fl_color(FL_DARK_YELLOW);
-        fl_line(gx + m, gy + height(pic.e.bars[m] / top), gx + m, y + 223);
+        fl_line(gx + m, gy + height(pic.b.bar[m] / top), gx + m, y + 223);
     }
 }
 
@@ -332,7 +364,7 @@ void draw_yprofile(int x, int y) {
     text("L/2", x + 245, y + 221);
     text("L", x + 464, y + 221);
     text("y", x + 357, y + 231);
-    std::snprintf(buf, sizeof buf, "%3.1f", pic.e.top);
+    std::snprintf(buf, sizeof buf, "%3.1f", pic.b.top);
     text(buf, x + 13, y + 114);
 
     frame_and_title(x, y, "Vertical density profile", x + 46);
@@ -382,7 +414,7 @@ ResultPanel::ResultPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
 }
 
 void ResultPanel::draw() {
-    if (const blockview_s* e = evaluate_block()) take_picture(*e);
+    if (evaluate_block()) take_picture();
     // Between blocks the last picture is drawn again, so that an expose of
     // the window (or a widget shown or hidden beside the panel) does not
     // leave the panel blank.
@@ -395,11 +427,11 @@ void ResultPanel::draw() {
     if (h() >= 181) {
         if (pic.Show >= showEnergy && pic.Show <= showIntMotion)
             draw_convergence(x, y);
-        else if (pic.Show == showRDF)
+        else if (pic.Show == showRDF && pic.b.nbars == NRING)
             draw_rdf(x, y);
-        else if (pic.Show == showYprofile)
+        else if (pic.Show == showYprofile && pic.b.nbars == NRING)
             draw_yprofile(x, y);
-        else if (pic.Show == showRprofile || pic.Show == showCprofile)
+        else if ((pic.Show == showRprofile || pic.Show == showCprofile) && pic.b.nbars == NRING)
             draw_rprofile(x, y, pic.Show == showCprofile);
     }
     fl_pop_clip();

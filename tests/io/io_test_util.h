@@ -10,15 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "model/alert_recorder.h"
 #include "model/frontend.h"
 
 namespace partikum_test {
-
-inline std::vector<std::string>& alerts() {
-    static std::vector<std::string> a;
-    return a;
-}
-inline void record_alert(const char* s) { alerts().push_back(s); }
 
 // What the file chooser answers, and the questions asked.
 inline std::string& chooser_answer() {
@@ -41,12 +36,12 @@ inline int fake_choice(const char* text, const char*, const char*, const char*) 
     return choice_answer();
 }
 
+// Call after reset_state().
 inline void install_recorders() {
-    alerts().clear();
+    install_alert_recorder();
     questions().clear();
     chooser_answer().clear();
     choice_answer() = 0;
-    partikum::frontend.alert = record_alert;
     partikum::frontend.choose_file = fake_chooser;
     partikum::frontend.choice = fake_choice;
 }

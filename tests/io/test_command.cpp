@@ -198,6 +198,7 @@ TEST_F(Command, PrintLineNeverOverflows) {
     EXPECT_STREQ(printcmd, "Error:syntax ");
 }
 
+// Names match without regard to ASCII case; UTF-8 bytes compare as they are.
 TEST_F(Command, NoCaseCompare) {
     EXPECT_EQ(nocasecmp("tau", "TAU"), 0);
     EXPECT_EQ(nocasecmp("qτ", "Qτ"), 0);
