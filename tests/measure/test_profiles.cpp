@@ -153,3 +153,40 @@ TEST_F(Measure, BoxProfilesAroundCentre) {
     profile_fill();
     for (int k = 0; k <= NBINS; k++) EXPECT_EQ(hist[k], drop[k]) << k;
 }
+
+// The cumulative column integrates the recorded g(r) with the density: for
+// g = 1 it is rho pi r_k^2 (+ the half-bin correction rho pi 0.02^2/4). NPT
+// methods take the average volume of the block in progress, and after an
+// empty block the volume of the current state.
+TEST_F(Measure, RdfCumulativeUsesDensity) {
+    periodic_box(100, 20);
+    Show = showRDF;
+    for (double& x : rhosum) x = 1;
+    struct {
+        int method, ib;
+        double vsum;  // sum of block volumes (slot 5)
+        double rho;
+    } cases[] = {
+        {MD_BUSSI, 0, 0, 100 / 400.0},
+        {MC_NPT, 0, 0, 100 / 400.0},         // empty block: the current volume
+        {MC_NPT, 4, 4 * 500.0, 100 / 500.0},  // the block's average volume
+    };
+    for (const auto& c : cases) {
+        method = c.method;
+        iblock = c.ib;
+        sum[5] = c.vsum;
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        write_profile_table(out, true, 1, 1);
+        std::rewind(out);
+        char line[256];
+        ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+        double x, g, C;
+        for (int k = 0; k <= 10; k++) ASSERT_EQ(std::fscanf(out, "%lf,%lf,%lf\n", &x, &g, &C), 3);
+        // bin 10: x = 0.21, sum of (2j+1) below = 100, plus half of 21
+        const double A = c.rho * PI * 0.02 * 0.02 / 2;
+        EXPECT_NEAR(C, A * (2 * 100 + 21), 1e-6 * C) << c.method << " " << c.ib;
+        EXPECT_NEAR(C, c.rho * PI * (x * x + 0.0001), 1e-6 * C);
+        std::fclose(out);
+    }
+}
