@@ -1,8 +1,13 @@
 // Static defaults of this layer's program-wide variables.
+#include "engine/linkcell.h"
+#include "engine/thermostats.h"
 #include "model/reset.h"
 
 namespace partikum {
 
-void reset_engine_state() {}
+void reset_engine_state() {
+    reset_linkcell();
+    reset_thermostats();
+}
 
 }  // namespace partikum

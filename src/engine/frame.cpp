@@ -2,12 +2,17 @@
 #include "engine/frame.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
+#include "measure/blocks.h"
+#include "measure/graphs.h"
 #include "measure/measure.h"
+#include "measure/pending_stubs.h"
+#include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/state.h"
 
@@ -93,8 +98,133 @@ void debugtimer(const char* MM) {
 
 namespace partikum {
 
+namespace {
+double lastT = 0;      // temperature of the last B2 computation
+double lasttick = 0;   // time of the previous tick (debug line)
+
+// The automatic switch from the Monte Carlo start to molecular dynamics,
+// with the action the prepared system left for that moment.
+void auto_switch() {
+    if (mauto == 0 || method > MC_NPT) return;
+    if (mcstart > 0) {
+        mcstart -= speed.stride;
+        return;
+    }
+    MDreset(static_cast<method_e>(mauto));
+    cfg_switch_action();
+    mauto = 0;
+}
+
+// Particles outside the box: on a walled side during MD the run has failed;
+// every coordinate is then wrapped into [0, L].
+void range_check() {
+    for (int i = 0; i < N; i++) {
+        for (int q = 0; q < 2; q++) {
+            double& c = q == 0 ? r[i].x : r[i].y;
+            const bool walled = q == 0 ? bc == BC_BOX : bc != BC_PERIODIC;
+            if ((c <= 0 || c >= L) && method > MC_NPT && walled) {
+                if (debug) std::fprintf(stderr, "MDerror: r[%d] = [%g %g]\n", i, r[i].x, r[i].y);
+                MDerror();
+                c = (L - 1) * rnd() + 0.5;
+            }
+            while (c < 0) c += L;
+            while (c > L) c -= L;
+        }
+    }
+}
+}  // namespace
+
+void get_data() {
+    slider2speed(sliders[SL_SPEED]->value());
+    block = static_cast<int>(std::pow(10.0, sliders[SL_BLOCK]->value()) + 0.5);
+    T = std::exp(sliders[SL_T]->value());
+    if (T != lastT) {
+        calculateB2();
+        lastT = T;
+    }
+    d = std::exp(7 * sliders[SL_D]->value());
+    tau = std::exp(sliders[SL_TAU]->value());
+    gravity = bc == BC_PERIODIC ? 0 : sliders[SL_G]->value();
+    if (method == MD_VICSEK && sliders[SL_C]->value() != ss.c) setss(ss.ff, sliders[SL_C]->value());
+    auto_switch();
+    double n3 = sliders[SL_N]->value();
+    insdel(n3 * n3 * n3);
+    if (isNPT(method)) {
+        P = sliders[SL_P]->value();
+    } else {
+        // keep the density of the slider: the box follows N and rho
+        double Lold = L, Lnew = rho2L(std::exp(sliders[SL_RHO]->value()));
+        L = Lnew;
+        Lh = Lnew / 2;
+        if (std::fabs(Lnew / Lold - 1) > 1e-11) {
+            double q = Lnew / Lold;
+            for (int i = 0; i < N; i++) {
+                r[i].x *= q;
+                r[i].y *= q;
+            }
+            if (debug) std::fprintf(stderr, "L: %g→%g (bc=%d)\n", Lold, Lnew, bc);
+        }
+    }
+    auto on = [](int b) { return buttons[b]->value() != 0 ? 1 : 0; };
+    walls = on(BT_LEFT) + 2 * on(BT_RIGHT) + 4 * on(BT_TOP) + 8 * on(BT_BOTTOM);
+    setwalls();
+}
+
+void frame() {
+    get_data();
+    if (run->value() != 0) {
+        if (ss.lcauto) ss.ncell = N <= 56 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(N)) / 3 + 0.5);
+        for (int i = 0; i < speed.stride; i++) {
+            if (i == speed.stride - 1) measurement_pass();  // once per frame
+            if (method <= MC_NPT) {
+                accepted = Vaccepted = 0;
+                MCsweep();
+                cycle_sums(true);
+            } else {
+                MDstep(0);
+                cycle_sums(false);
+            }
+        }
+        frame_sums();
+    } else {
+        usleep(static_cast<useconds_t>(speed.delay + 5000));
+    }
+    range_check();
+}
+
+void tick_before_flush() {
+    update_visibility();
+    files.on = buttons[BT_RECORD]->value() != 0 ? 1 : 0;
+    if (files.on) {
+        if (!files.was) start_recording();
+    } else {
+        files.was = 0;
+        if (head) {
+            files.on = showclearM();
+            buttons[BT_RECORD]->value(files.on);
+        }
+    }
+}
+
+double tick_after_flush() {
+    if (debug) {
+        double el = mytime();
+        std::fprintf(stderr, "repeat_timeout:%25.6f %9.6f %9.6f %4.2f\n", el - lasttick, speed.timer, el,
+                     (el - lasttick) / speed.timer);
+        lasttick = el;
+    }
+    if (errmessage) {
+        lasterrmessage = errmessage;
+        errmessage = 0;
+        return 2.0;  // the banner of this frame stays while the simulation pauses
+    }
+    return speed.timer;
+}
+
 void reset_frame_state() {
     speed = speed_s();
+    lastT = 0;
+    lasttick = 0;
     dbg_step = 0;
     dbg_last = 0;
     dbg_mylast = dbg_avclock = 0;

@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+#include "engine/frame.h"
+#include "measure/graphs.h"
+#include "measure/profiles.h"
+#include "measure/protocol.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -12,5 +16,122 @@ int iblock = 0;
 int block = 10;
 int measureVar = 0;
 double sum0[4], sums[4], sumq[4];
+void (*addP)(double dx, double dy) = addPonly;
+
+namespace {
+double Vpass = 0;  // volume of the last measurement pass
+}
+
+bool recording() { return files.on != 0; }
+
+void measurement_pass() {
+    En.Epot = 0;
+    En.Pwx0 = En.PwxL = En.Pwy0 = En.PwyL = 0;
+    En.Pxx = En.Pyy = 0;
+    addP = Show == showRDF ? addPRDF : addPonly;
+    const bool manyimages = !(Lh > ss.c);  // the box is smaller than twice the cutoff
+    for (int i = 0; i < N; i++) {
+        const double x = r[i].x, y = r[i].y;
+        En.Epot += gravity * y;  // potential energy in the gravity field
+        if (bc == BC_BOX || bc == BC_SLIT) {
+            double F0 = fwally(y), F1 = fwallyL(L - y);
+            En.Pwy0 += F0;  // force on the walls y = 0 and y = L
+            En.PwyL += F1;
+            En.Pyy += y * F0 + (L - y) * F1;  // wall virial
+            En.Epot += uwally(y) + uwallyL(L - y);
+        }
+        if (bc == BC_BOX) {
+            double F0 = fwallx(x), F1 = fwallxL(L - x);
+            En.Pwx0 += F0;
+            En.PwxL += F1;
+            En.Pxx += x * F0 + (L - x) * F1;
+            En.Epot += uwallx(x) + uwallxL(L - x);
+        }
+        for (int j = i + 1; j < N; j++) {
+            double dx = x - r[j].x, dy = y - r[j].y;
+            if (bc == BC_BOX) {
+                addP(dx, dy);
+            } else if (bc == BC_SLIT) {
+                if (!manyimages) {
+                    if (dx > Lh) dx -= L;
+                    else if (dx < -Lh) dx += L;
+                    addP(dx, dy);
+                } else {
+                    for (int k = -nimg; k <= nimg; k++) addP(dx + k * L, dy);
+                }
+            } else {
+                if (!manyimages) {
+                    addP(ni(dx), ni(dy));
+                } else {
+                    for (int kx = -nimg; kx <= nimg; kx++)
+                        for (int ky = -nimg; ky <= nimg; ky++) addP(dx + kx * L, dy + ky * L);
+                }
+            }
+        }
+    }
+    profile_fill();
+    if (method == MC_CREUTZ) {
+        En.Ekin = 0;
+    } else if (method == MC_NVT || method == MC_NPT) {
+        En.Kxx = En.Kyy = En.Ekin = En.Nf * T / 2;  // equipartition at the set T
+    }
+    En.Pxx = (En.Kxx + En.Pxx) / (L * L);  // pressure tensor
+    En.Pyy = (En.Kyy + En.Pyy) / (L * L);
+    En.Pwx0 /= L;  // wall pressures
+    En.PwxL /= L;
+    En.Pwy0 /= L;
+    En.PwyL /= L;
+    sum[8] += En.Pwx0;
+    sum[9] += En.PwxL;
+    sum[10] += En.Pwy0;
+    sum[11] += En.PwyL;
+    sum[0] += En.Pxx;
+    sum[1] += En.Pyy;
+    sum[15] += std::sqrt(En.momx * En.momx + En.momy * En.momy);
+    Vpass = N / L2rho(L);
+    sum[5] += Vpass;
+    sum[2] += En.Epot;
+    if (isMC(method)) {
+        Econserved = En.Epot + bag;  // potential plus demon energy
+        sum[7] += Econserved;
+    }
+}
+
+void cycle_sums(bool mcsweep) {
+    sum[4] += Tk / speed.stride;
+    if (mcsweep) {
+        sum[12] += accepted / (static_cast<double>(N) * speed.stride);
+        sum[13] += Vaccepted / static_cast<double>(speed.stride);
+    }
+}
+
+void frame_sums() {
+    double Etot = En.Epot + En.Ekin;
+    if (method == MD_NVE) {
+        Econserved = Etot;
+        sum[7] += Etot;
+    }
+    const double V = Vpass;
+    En.H = isNPT(method) ? P * V + Etot : (En.Pxx + En.Pyy) / 2 * V + Etot;
+    sum[6] += En.H;
+    iblock += 1;
+    sum[3] += En.Ekin;
+    if (method == MD_NOSE_HOOVER || method == MD_NPT_MTK) sum[7] += Econserved + En.Epot;
+    if (recording()) {
+        const double x[4] = {En.Epot, isMC(method) ? bag : En.Ekin, V, En.H};
+        if (measureVar == 0) {
+            for (int k = 0; k < 4; k++) {
+                sum0[k] = x[k];
+                sums[k] = sumq[k] = 0;
+            }
+        }
+        measureVar += 1;
+        for (int k = 0; k < 4; k++) {
+            double dd = x[k] - sum0[k];
+            sums[k] += dd;
+            sumq[k] += dd * dd;
+        }
+    }
+}
 
 }  // namespace partikum

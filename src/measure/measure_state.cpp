@@ -1,17 +1,33 @@
 // Static defaults of this layer's program-wide variables (and of the frame).
 #include "engine/frame.h"
+#include "measure/blocks.h"
+#include "measure/graphs.h"
 #include "measure/measure.h"
+#include "measure/msd.h"
+#include "measure/profiles.h"
+#include "measure/protocol.h"
 #include "model/reset.h"
 
 namespace partikum {
 
 void reset_measure_state() {
     reset_frame_state();
+    free_recording();
     for (double& s : sum) s = 0;
     iblock = 0;
     block = 10;
-    measureVar = 0;
     for (int k = 0; k < 4; k++) sum0[k] = sums[k] = sumq[k] = 0;
+    for (unsigned& h : hist) h = 0;
+    addP = addPonly;
+    MSDskip = 0;
+    Show = showQuantities;
+    lastShow = 11;
+    itot = 431;
+    for (double& e : etot) e = 0;
+    lastblock = blockresult_s();
+    if (files.csv) std::fclose(files.csv);
+    files = files_s();
+    files.ext = files.name + 8;  // end of "partikum"
 }
 
 }  // namespace partikum

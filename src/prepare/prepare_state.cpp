@@ -1,8 +1,17 @@
 // Static defaults of this layer's program-wide variables.
 #include "model/reset.h"
+#include "model/state.h"
+#include "prepare/colors.h"
+#include "prepare/initcfg.h"
+#include "prepare/insdel.h"
 
 namespace partikum {
 
-void reset_prepare_state() {}
+void reset_prepare_state() {
+    lastcfg = CFG_NONE;
+    shift = zero;
+    shownbrs = 0;
+    trace = 64;
+}
 
 }  // namespace partikum

@@ -1,0 +1,72 @@
+// NPT Berendsen and Martyna-Tobias-Klein.
+#include "engine/barostats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/pending_stubs.h"
+#include "engine/thermostats.h"
+#include "model/controls.h"
+#include "model/state.h"
+
+namespace partikum {
+
+namespace {
+
+// Scale the box and every position about the corner (0, 0) by s.
+void scalebox(double s) {
+    L *= s;
+    Lh = L / 2;
+    sliders[SL_RHO]->value(std::log(L2rho(L)));
+    for (int i = 0; i < N; i++) {
+        r[i].x *= s;
+        r[i].y *= s;
+    }
+}
+
+}  // namespace
+
+void mtk_force() {
+    xivpred = vpred(xiv, xivlast, xivllast);
+    xivllast = xivlast;
+    xivlast = xiv;
+    lambdavpred = vpred(lambdav, lambdavlast, lambdavllast);
+    lambdavllast = lambdavlast;
+    lambdavlast = lambdav;
+    friction_predicted(xivpred + lambdavpred * (1 + 2.0 / En.Nf));
+}
+
+void npt_berendsen() {
+    const double Pinst = (En.Pxx + En.Pyy) / 2;
+    const double rho = L2rho(L);
+    double x = (Pinst - P) * dt / (tau * qtau * rho * (T + rho + 50 * rho * rho * rho * rho));
+    x = std::min(0.01, std::max(-0.01, x));
+    if (rho < 1e-5) {  // the box has blown up: shrink once and give up NPT
+        errmessage = 2;
+        if (debug) savesim("debug.sim");
+        method = MC_NVT;
+        d = 0.3 / Lh;
+        x = -0.1;
+    }
+    scalebox(std::exp(x));
+    berendsen_velocity();
+}
+
+void npt_mtk() {
+    const double Pinst = (En.Pxx + En.Pyy) / 2;
+    const int Nf = En.Nf;
+    const double Q = Nf * T * tau * tau;                                   // thermostat mass
+    const double W = (2.0 * Nf + 4) * T * (tau * qtau) * (tau * qtau);    // box mass
+    const double xiv0 = xiv, xi0 = xi, lambdav0 = lambdav;
+    xiv = xiv0 + dt / Q * (2 * En.Ekin + 2 * W * lambdavpred * lambdavpred - (Nf + 1) * T);
+    xi = xi0 + xiv * dt;
+    lambdav = lambdav0 + dt * ((Tk + (Pinst - P) * L * L) / W - lambdavpred * xivpred);
+    Econserved = En.Ekin + Q * ((xiv / 2) * (xiv / 2) + (xiv0 / 2) * (xiv0 / 2)) +
+                 (Nf + 1) * T * xi0 + W / 2 * (lambdav * lambdav + lambdav0 * lambdav0) +
+                 P * L * L;
+    double s = std::exp(lambdav * dt);
+    if (L * s > 1e10) s = 1;  // refuse to grow without bound
+    scalebox(s);
+}
+
+}  // namespace partikum

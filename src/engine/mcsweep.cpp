@@ -1,0 +1,198 @@
+// One Monte Carlo sweep and the NPT volume trial.
+#include "engine/mcsweep.h"
+
+#include <cmath>
+
+#include "engine/frame.h"
+#include "engine/linkcell.h"
+#include "engine/pending_stubs.h"
+#include "model/controls.h"
+#include "model/random.h"
+#include "model/state.h"
+
+namespace partikum {
+
+namespace {
+
+// Nearest-image distance component (|dx| folded into 0..Lh).
+inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
+
+// Pair energy change of moving particle i from (x0, y0) to (x1, y1), summed
+// over all j != i for the current bc; image sums when the cutoff reaches
+// beyond half the box.
+double pairdU(int i, double x0, double y0, double x1, double y1) {
+    double dU = 0;
+    const pairfn uu = u;
+    if (bc == BC_BOX) {
+        for (int j = 0; j < N; j++) {
+            if (j == i) continue;
+            const double dx1 = x1 - r[j].x, dy1 = y1 - r[j].y;
+            const double dx0 = x0 - r[j].x, dy0 = y0 - r[j].y;
+            dU += uu(dx1 * dx1 + dy1 * dy1) - uu(dx0 * dx0 + dy0 * dy0);
+        }
+    } else if (ss.c < Lh) {  // nearest images suffice
+        const bool py = bc == BC_PERIODIC;
+        for (int j = 0; j < N; j++) {
+            if (j == i) continue;
+            const double dx1 = nidist(x1 - r[j].x), dx0 = nidist(x0 - r[j].x);
+            const double dy1 = py ? nidist(y1 - r[j].y) : y1 - r[j].y;
+            const double dy0 = py ? nidist(y0 - r[j].y) : y0 - r[j].y;
+            dU += uu(dx1 * dx1 + dy1 * dy1) - uu(dx0 * dx0 + dy0 * dy0);
+        }
+    } else {  // small box: all images within nimg boxes
+        const int ky = bc == BC_PERIODIC ? nimg : 0;
+        for (int j = 0; j < N; j++) {
+            if (j == i) continue;
+            for (int k = -nimg; k <= nimg; k++) {
+                const double dx1 = x1 - r[j].x + k * L, dx0 = x0 - r[j].x + k * L;
+                for (int l = -ky; l <= ky; l++) {
+                    const double dy1 = y1 - r[j].y + l * L, dy0 = y0 - r[j].y + l * L;
+                    dU += uu(dx1 * dx1 + dy1 * dy1) - uu(dx0 * dx0 + dy0 * dy0);
+                }
+            }
+        }
+    }
+    return dU;
+}
+
+// Wall and gravity energy change of a displacement (x0, y0) -> (x1, y1).
+double walldU(double x0, double y0, double x1, double y1) {
+    double dU = 0;
+    if (bc == BC_PERIODIC) return 0;
+    dU += uwally(y1) - uwally(y0) + uwallyL(L - y1) - uwallyL(L - y0) + gravity * (y1 - y0);
+    if (bc == BC_BOX) dU += uwallx(x1) - uwallx(x0) + uwallxL(L - x1) - uwallxL(L - x0);
+    return dU;
+}
+
+// Bring a trial coordinate back into [0, L].
+inline double wrap(double x) {
+    if (!std::isfinite(x)) return x;
+    while (x < 0) x += L;
+    while (x > L) x -= L;
+    return x;
+}
+
+// Energy change of scaling all coordinates and L by s (pairs by the direct loop).
+double volumedU_direct(double s2, bool flag) {
+    double dU = 0;
+    const pairfn uu = u;
+    for (int i = 0; i < N; i++)
+        for (int j = 0; j < i; j++) {
+            double dx = r[i].x - r[j].x, dy = r[i].y - r[j].y;
+            if (bc == BC_BOX || flag) {
+                if (bc != BC_BOX) dx = nidist(dx);
+                if (bc == BC_PERIODIC) dy = nidist(dy);
+                const double rr = dx * dx + dy * dy;
+                dU += uu(s2 * rr) - uu(rr);
+            } else {
+                const int ky = bc == BC_PERIODIC ? nimg : 0;
+                for (int k = -nimg; k <= nimg; k++) {
+                    const double ddx = dx + k * L;
+                    for (int l = -ky; l <= ky; l++) {
+                        const double ddy = dy + l * L;
+                        const double rr = ddx * ddx + ddy * ddy;
+                        dU += uu(s2 * rr) - uu(rr);
+                    }
+                }
+            }
+        }
+    return dU;
+}
+
+void volumetrial(bool adjust) {
+    const double lambda = dV * rndcos();
+    double s = std::exp(lambda);  // linear scale factor of L and of all coordinates
+    const bool flag = ss.c < Lh && ss.c < Lh * s;  // nearest images valid before and after
+    const double m = std::max(1 / s, 1.0);
+    const double R = m * ss.c;  // largest old distance that can end up inside the cutoff
+    ss.rlc = R;
+    ss.rrscale = s * s;
+    nimg = static_cast<int>(R / L + 1);
+    if (R > Lh) ss.ncell = 1;
+
+    ss.dU = 0;
+    if (bc != BC_PERIODIC)
+        for (int i = 0; i < N; i++) {
+            const double x = r[i].x, y = r[i].y;
+            ss.dU += uwally(s * y) - uwally(y) + uwallyL(s * (L - y)) - uwallyL(L - y) +
+                     gravity * (s - 1) * y;
+            if (bc == BC_BOX)
+                ss.dU += uwallx(s * x) - uwallx(x) + uwallxL(s * (L - x)) - uwallxL(L - x);
+        }
+    if (ss.ncell > 1) {
+        ss.lcf = u;
+        lc(MCNPTlc);
+    } else {
+        ss.dU += volumedU_direct(s * s, flag);
+    }
+
+    // (V'/V)^N exp(-(P dV + dU)/T), V the full box area
+    if (std::exp(2 * N * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd()) {
+        Vaccepted++;
+        if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
+        if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT
+            errmessage = 2;
+            if (debug) savesim("debug.sim");
+            method = MC_NVT;
+            d = 0.3 / Lh;
+            s = 0.8;
+        }
+        L *= s;
+        Lh = L / 2;
+        for (int i = 0; i < N; i++) {
+            r[i].x *= s;
+            r[i].y *= s;
+        }
+        sliders[SL_RHO]->value(std::log(L2rho(L)));
+    } else {
+        if (adjust && dV > 0.001 / std::sqrt(static_cast<double>(N))) dV *= 1 - 0.01 * acc;
+    }
+}
+
+}  // namespace
+
+void MCsweep() {
+    En.Ekin = 0;
+    Lh = L / 2;
+    nimg = static_cast<int>(ss.c / L + 1);
+    const bool adjust = setd->value() != 0;
+    const double k = 0.003 / std::sqrt(static_cast<double>(N));
+    const bool creutz = method == MC_CREUTZ;
+    const bool haswalls = bc != BC_PERIODIC;
+
+    for (int i = 0; i < N; i++) {
+        if (d > 1) d = 1;
+        const double x0 = r[i].x, y0 = r[i].y;
+        double ux, uy;
+        do {  // uniform point of the unit disc
+            ux = rndcos();
+            uy = rndcos();
+        } while (ux * ux + uy * uy > 1);
+        const double x1 = wrap(x0 + ux * d * Lh), y1 = wrap(y0 + uy * d * Lh);
+
+        double dU = haswalls ? walldU(x0, y0, x1, y1) : 0;
+        dU += pairdU(i, x0, y0, x1, y1);
+
+        // demon energy: Creutz's conserved bag, or an exponential deviate of mean T
+        const double threshold = creutz ? bag : (bag = -T * std::log(rnd()));
+        if (threshold > dU) {
+            bag = threshold - dU;
+            r[i].x = x1;
+            r[i].y = y1;
+            accepted++;
+            if (adjust) d *= 1 + k * (1 - acc);
+        } else {
+            if (adjust) d *= 1 - k * acc;
+        }
+        if (d > 1) d = 1;
+        En.Ekin += bag;  // demon energy
+    }
+
+    Tk = En.Ekin / N;  // mean demon energy estimates the temperature
+    if (adjust) sliders[SL_D]->value(std::log(d) / 7);
+    if (method == MC_NPT) volumetrial(adjust);
+    if (debug) debugtimer("MC");
+    t += 1;
+}
+
+}  // namespace partikum

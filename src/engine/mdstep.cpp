@@ -1,0 +1,194 @@
+// The molecular-dynamics step.
+#include "engine/mdstep.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/barostats.h"
+#include "engine/frame.h"
+#include "engine/linkcell.h"
+#include "engine/methods.h"
+#include "engine/pending_stubs.h"
+#include "engine/thermostats.h"
+#include "engine/vicsek.h"
+#include "model/frontend.h"
+#include "model/random.h"
+#include "model/state.h"
+
+namespace partikum {
+
+namespace {
+
+// One-body forces: walls and gravity (with their virial when needed).
+void onebody(bool Pneeded) {
+    for (int i = 0; i < N; i++) {
+        if (bc == BC_PERIODIC) {
+            a[i] = zero;
+            continue;
+        }
+        const double x = r[i].x, y = r[i].y;
+        a[i].y = fwally(y) - fwallyL(L - y) - gravity;
+        a[i].x = bc == BC_BOX ? fwallx(x) - fwallxL(L - x) : 0;
+        if (Pneeded) {
+            En.Pyy += y * fwally(y) + (L - y) * fwallyL(L - y);  // virial of the walls
+            if (bc == BC_BOX) En.Pxx += x * fwallx(x) + (L - x) * fwallxL(L - x);
+        }
+    }
+}
+
+inline void addpair(int i, int j, double dx, double dy, double fr, bool Pneeded) {
+    a[i].x += fr * dx;
+    a[i].y += fr * dy;
+    a[j].x -= fr * dx;
+    a[j].y -= fr * dy;
+    if (Pneeded) {
+        En.Pxx += fr * dx * dx;  // virial of the pair
+        En.Pyy += fr * dy * dy;
+    }
+}
+
+// Cutoff beyond half the box: all pairs over all images within nimg boxes.
+void pairs_images(bool Pneeded) {
+    const pairfn ff = f;
+    const int kx = bc == BC_BOX ? 0 : nimg, ky = bc == BC_PERIODIC ? nimg : 0;
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++)
+            for (int k = -kx; k <= kx; k++) {
+                const double dx = r[i].x - r[j].x + k * L;
+                for (int l = -ky; l <= ky; l++) {
+                    const double dy = r[i].y - r[j].y + l * L;
+                    addpair(i, j, dx, dy, ff(dx * dx + dy * dy), Pneeded);
+                }
+            }
+}
+
+// The plain double loop with nearest images (small systems).
+void pairs_direct(bool Pneeded) {
+    const pairfn ff = f;
+    const bool vicsek = method == MD_VICSEK;
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++) {
+            double dx = r[i].x - r[j].x, dy = r[i].y - r[j].y;
+            if (bc != BC_BOX) dx = ni(dx);
+            if (bc == BC_PERIODIC) {
+                dy = ni(dy);
+                const double rr = dx * dx + dy * dy;
+                const double fr = ff(rr);
+                if (fr == 0) continue;
+                addpair(i, j, dx, dy, fr, Pneeded);
+                if (vicsek) vicsek_pair(i, j, rr);
+            } else {
+                addpair(i, j, dx, dy, ff(dx * dx + dy * dy), Pneeded);
+            }
+        }
+}
+
+}  // namespace
+
+void MDstep(int Pneeded_arg) {
+    const bool Pneeded =
+        method == MD_NPT_MTK || (method == MD_NPT_BERENDSEN && Pneeded_arg != 0);
+    degrees_of_freedom();
+    nimg = static_cast<int>(std::floor(ss.c / L + 1));
+    if (dtfixed > 0) dtadj = dtfixed;
+    else dtadjset();
+    dt = dtadj;
+    if (method == MD_VICSEK) bc = BC_PERIODIC;
+    if (Pneeded) En.Pxx = En.Pyy = 0;
+
+    onebody(Pneeded);
+    if (method == MD_VICSEK)
+        for (int i = 0; i < N; i++) {
+            vllast[i] = zero;
+            wnbrs[i] = 0;
+        }
+
+    if (ss.c > Lh) {
+        ss.ncell = 1;  // linked cells off
+        pairs_images(Pneeded);
+    } else if (ss.ncell > 1) {
+        ss.rlc = ss.c;
+        ss.lcf = f;
+        lc(method == MD_VICSEK ? MDlcVicsek : Pneeded ? MDlcPneeded : MDlc);
+    } else {
+        pairs_direct(Pneeded);
+    }
+
+    // force side of the method
+    switch (method) {
+        case MD_LANGEVIN:
+        case MD_NOSE_HOOVER: thermostat_force(method); break;
+        case MD_VICSEK: vicsek_force(); break;
+        case MD_NPT_MTK: mtk_force(); break;
+        default: break;
+    }
+
+    // leap-frog
+    double Kx = 0, Ky = 0, Mx = 0, My = 0;
+    for (int i = 0; i < N; i++) {
+        if (a[i].x * a[i].x + a[i].y * a[i].y > 1e7) {  // the step has exploded
+            if (debug)
+                std::fprintf(stderr, "MDerror: i=%d r=[%g %g] v=[%g %g] a=[%g %g]\n", i, r[i].x,
+                             r[i].y, v[i].x, v[i].y, a[i].x, a[i].y);
+            MDerror();
+            return;
+        }
+        const double vx = v[i].x + a[i].x * dt, vy = v[i].y + a[i].y * dt;
+        Kx += v[i].x * v[i].x + vx * vx;
+        Ky += v[i].y * v[i].y + vy * vy;
+        Mx += vx;
+        My += vy;
+        v[i].x = vx;
+        v[i].y = vy;
+        r[i].x += vx * dt;
+        r[i].y += vy * dt;
+    }
+    En.momx = Mx / N;  // momentum per particle
+    En.momy = My / N;
+
+    if (conserves_momentum(method)) {  // remove the drift of the centre of mass
+        if (bc == BC_PERIODIC) {
+            for (int i = 0; i < N; i++) {
+                v[i].x -= En.momx;
+                v[i].y -= En.momy;
+            }
+        } else if (bc == BC_SLIT) {
+            for (int i = 0; i < N; i++) v[i].x -= En.momx;
+        }
+    }
+
+    bool velocity_side = true;
+    if (En.Nf <= 0) {
+        fe_alert("%s",
+                 "No degree of freedom!\n(Periodic boundary conditions, N=1,\nand momentum "
+                 "conservation.)\nSwitching to Metropolis Monte Carlo...");
+        En.Nf = 2;
+        method = MC_NVT;
+        r[0].x = Lh;
+        r[1].x = Lh;
+        velocity_side = false;
+    }
+
+    En.Ekin = (Kx + Ky) / 4;  // leap-frog average of the two half steps
+    Econserved = En.Ekin;
+    En.Kxx = 0.5 * En.qx * Kx;
+    En.Kyy = 0.5 * En.qy * Ky;
+    Tk = 2 * En.Ekin / En.Nf;
+    if (Pneeded) {
+        En.Pxx = (En.Pxx + En.Kxx) / (L * L);  // pressure tensor
+        En.Pyy = (En.Pyy + En.Kyy) / (L * L);
+    }
+
+    if (velocity_side) switch (method) {
+            case MD_NPT_BERENDSEN: npt_berendsen(); break;
+            case MD_NPT_MTK: npt_mtk(); break;
+            case MD_VICSEK: langevin_friction(); break;
+            default: thermostat_velocity(method); break;
+        }
+
+    t += dt;
+    if (debug < 0) lc(debuglc);
+    if (debug > 0) debugtimer("MD");
+}
+
+}  // namespace partikum

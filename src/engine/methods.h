@@ -1,0 +1,56 @@
+// Method selection, the MC and MD resets, degrees of freedom, the automatic
+// time step, Maxwell-Boltzmann velocities and the recovery from a failed MD run.
+//
+// A failed MD run (exploding forces, a particle through a wall) is replaced by
+// Monte Carlo for mcstart sweeps; mauto remembers the failed method and the
+// simulation cycle returns to it through MDreset(mauto), the same mechanism
+// that starts most prepared systems (MC equilibration, then MD).
+#pragma once
+
+#include "model/state.h"
+
+class Fl_Widget;  // only named: the Method menu calls these with FLTK's signature
+
+namespace partikum {
+
+// Starts MC method m: bag := T; a pending return to MD after a failure that
+// is still on screen (wasMDerror) is cancelled.
+void MCreset(int m);
+// Starts MD method m with Maxwell-Boltzmann velocities at T and fresh
+// extended variables (Nose-Hoover, MTK).
+void MDreset(int m);
+// En.Nf, En.qx, En.qy for the current method, N and bc. Monte Carlo counts the
+// 2N coordinates of the disks; MD subtracts the momentum components it
+// conserves (qx, qy = N/(N-1) correct the kinetic pressure for them).
+void degrees_of_freedom();
+// Whether MD method m conserves momentum (drift removal, Nf reduced).
+bool conserves_momentum(int m);
+// dtadj := dtfixed if set, else the automatic step from T, tau and the method.
+void dtadjset();
+// v_i := s*(g1, g2), two fresh standard normal deviates (x first).
+void randomv(int i, double s);
+// Recovery from a failed MD run: Monte Carlo for a while, then back.
+void MDerror();
+
+// The Method-menu callbacks.
+void cb_AUTO(Fl_Widget*, void*);
+void cb_MC_C(Fl_Widget*, void*);
+void cb_MC(Fl_Widget*, void*);
+void cb_MC_NPT(Fl_Widget*, void*);
+void cb_MD(Fl_Widget*, void*);
+void cb_MD_B(Fl_Widget*, void*);
+void cb_MD_NH(Fl_Widget*, void*);
+void cb_MD_A(Fl_Widget*, void*);
+void cb_MD_M(Fl_Widget*, void*);
+void cb_MD_L(Fl_Widget*, void*);
+void cb_MD_BUSSI(Fl_Widget*, void*);
+void cb_MD_MDNPT(Fl_Widget*, void*);
+void cb_MD_MTK(Fl_Widget*, void*);
+void cb_VICSEK(Fl_Widget*, void*);
+
+// The callback of the Method-menu entry with value m (0 = automatic start),
+// null outside 0..13: what --method=K of the headless runner calls.
+typedef void (*methodcb)(Fl_Widget*, void*);
+methodcb method_callback(int m);
+
+}  // namespace partikum

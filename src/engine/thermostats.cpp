@@ -1,0 +1,119 @@
+// The six NVT thermostats.
+#include "engine/thermostats.h"
+
+#include <cmath>
+
+#include "engine/methods.h"
+#include "model/random.h"
+#include "model/state.h"
+
+namespace partikum {
+
+namespace {
+double counter = 0;  // time left until the next Maxwell-Boltzmann resampling
+}
+
+void reset_thermostats() { counter = 0; }
+
+double vpred(double v0, double v1, double v2) {
+    return 1.6666666666666667 * v0 - 0.8333333333333334 * v1 + v2 / 6;
+}
+
+void friction_predicted(double zeta) {
+    for (int i = 0; i < N; i++) {
+        a[i].x -= zeta * vpred(v[i].x, vlast[i].x, vllast[i].x);
+        a[i].y -= zeta * vpred(v[i].y, vlast[i].y, vllast[i].y);
+        vllast[i] = vlast[i];
+        vlast[i] = v[i];
+    }
+}
+
+void langevin_force() {
+    const double sigma = std::sqrt(T / (tau * dt));  // fluctuation-dissipation
+    for (int i = 0; i < N; i++) {
+        a[i].x += sigma * rndgauss();
+        a[i].y += sigma * rndgauss();
+    }
+}
+
+void langevin_friction() {
+    const double f = 1 - dt / (2 * tau);
+    for (int i = 0; i < N; i++) {
+        v[i].x *= f;
+        v[i].y *= f;
+    }
+}
+
+void berendsen_velocity() {
+    const double s = std::exp((T - Tk) * dt / tau);
+    for (int i = 0; i < N; i++) {
+        v[i].x *= s;
+        v[i].y *= s;
+    }
+}
+
+void thermostat_force(int m) {
+    if (m == MD_LANGEVIN) {
+        langevin_force();
+    } else if (m == MD_NOSE_HOOVER) {
+        xivpred = vpred(xiv, xivlast, xivllast);  // thermostat rate at the full step
+        xivllast = xivlast;
+        xivlast = xiv;
+        friction_predicted(xivpred);
+    }
+}
+
+void thermostat_velocity(int m) {
+    switch (m) {
+        case MD_BERENDSEN: berendsen_velocity(); break;
+        case MD_NOSE_HOOVER: {
+            const double xiv0 = xiv, xi0 = xi;
+            const double Q = En.Nf * T * tau * tau;  // thermostat mass
+            xiv = xiv0 + (Tk / T - 1) * dt / (tau * tau);
+            xi = xi0 + xiv * dt;
+            Econserved = En.Ekin + En.Nf * T * xi0 +
+                         Q * ((xiv / 2) * (xiv / 2) + (xiv0 / 2) * (xiv0 / 2));
+            break;
+        }
+        case MD_ANDERSEN: {
+            const double s = std::sqrt(T);
+            for (int i = 0; i < N; i++)
+                if (rnd() < dt / tau) randomv(i, s);
+            break;
+        }
+        case MD_MAXWELL:
+            counter -= dt;
+            if (counter < 0) {
+                const double s = std::sqrt(T);
+                for (int i = 0; i < N; i++) randomv(i, s);
+                counter += tau;
+            }
+            break;
+        case MD_LANGEVIN: langevin_friction(); break;
+        case MD_BUSSI: {
+            // canonical sampling through velocity rescaling: the new kinetic
+            // energy is a canonical draw correlated with the old one over tau
+            const int Nf = En.Nf;
+            const double c = std::exp(-dt / tau);
+            const double R1 = rndgauss();
+            double S = 0;
+            for (int k = 1; k < Nf; k++) {
+                const double g = rndgauss();
+                S += g * g;
+            }
+            if (!(Tk > 0)) break;  // no kinetic energy to rescale
+            const double kappa = T / (Nf * Tk);
+            const double alpha2 =
+                c + (1 - c) * (R1 * R1 + S) * kappa + 2 * R1 * std::sqrt(c * (1 - c) * kappa);
+            const double alpha = std::sqrt(alpha2);
+            for (int i = 0; i < N; i++) {
+                v[i].x *= alpha;
+                v[i].y *= alpha;
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace partikum

@@ -1,0 +1,38 @@
+// Molecular-dynamics thermostats (NVT), as branches of the MD step.
+//
+// Each uses the set temperature T and the coupling time tau:
+//   Berendsen     v *= exp((T - Tk) dt/tau)                   (weak coupling)
+//   Nose-Hoover   friction xi' on the predicted full-step velocity,
+//                 xi'' = (Tk/T - 1)/tau^2, thermostat mass Q = Nf T tau^2
+//   Andersen      each particle redrawn from Maxwell-Boltzmann with
+//                 probability dt/tau per step
+//   Maxwell       the whole system redrawn once per time tau
+//   Langevin      friction 1/(2 tau) and the matching random force,
+//                 variance 2 T (1/(2 tau)) / dt per component
+//   Bussi (CSVR)  the kinetic energy rescaled to a canonical draw
+#pragma once
+
+namespace partikum {
+
+// Force-side hook (before the leap-frog move): Langevin random forces, the
+// Nose-Hoover friction. Other methods: nothing.
+void thermostat_force(int m);
+// Velocity-side update (after the kinetic estimators) of the NVT methods.
+void thermostat_velocity(int m);
+
+// Langevin random forces a_i += sqrt(T/(tau dt)) (g1, g2) (also Vicsek).
+void langevin_force();
+// Langevin friction v_i *= 1 - dt/(2 tau) (also Vicsek).
+void langevin_friction();
+// Berendsen rescaling of all velocities towards T (also NPT Berendsen).
+void berendsen_velocity();
+// Full-step velocity of particle i predicted from the last three half steps:
+// (5/3) v - (5/6) vlast + (1/6) vllast.
+double vpred(double v0, double v1, double v2);
+// Friction zeta * vpred on every particle, then the history is shifted.
+void friction_predicted(double zeta);
+
+// Back to the static defaults (the Maxwell resampling clock).
+void reset_thermostats();
+
+}  // namespace partikum

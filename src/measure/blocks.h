@@ -1,0 +1,59 @@
+// The registry of recorded quantities, the convergence-profile lines and the
+// estimators of a recording.
+//
+// A recording enters one value per quantity and block (the block averages).
+// For n block averages x_1..x_n of a quantity the estimators are
+//     mean = sum x / n,
+//     se^2 = (sum x^2 / n - mean^2) / (n - 1)   (squared standard error of the mean),
+// valid when the blocks are long enough to be uncorrelated. The mean-square
+// displacements are not averaged: their "mean" is the last value and the
+// registry keeps the time of that value.
+// Frame-level variances of a recording (m samples, shifted by the first):
+//     Var = (sumq - sums^2 / m) / (m - 1).
+#pragma once
+
+namespace partikum {
+
+struct quantity_s {
+    quantity_s* next;
+    const char* name;  // the caller's constant string, not copied
+    int n;             // values entered (blocks)
+    double sumx;       // sum of the values
+    double sumxx;      // sum of the squares; for "MSD..." the time of the last value
+};
+// Newest quantity first; head->n is the number of recorded blocks.
+extern quantity_s* head;
+
+struct cpline_s {
+    cpline_s* next;
+    char* text;  // NUL-terminated, stored in the same allocation as the node
+};
+// Convergence-profile lines in recording order.
+extern cpline_s* CPhead;
+
+// Enters one value of a named quantity (and, with the convergence profile
+// selected in `incl`, into the line under construction); name = null closes
+// the line. Returns the new count of the quantity, 1 for "MSD..." names, 0 for
+// null.
+int addM(const char* name, double value);
+
+struct estimate_s {
+    double mean;
+    bool msd;        // a mean-square displacement: mean = last value at `time`
+    double time;
+    bool has_se;     // n > 1 and a positive variance
+    double se;       // standard error of the mean
+    bool has_rel;    // |mean| > |se|: relative error given
+    double rel;      // 100 |se/mean|, in %
+};
+estimate_s estimate(const quantity_s* q);
+
+// Frame-level variance of slot k of the variance sums (0 Epot, 1 Ekin or
+// demon energy, 2 V, 3 H); needs measureVar >= 2.
+double recording_variance(int k);
+
+// Frees every registry node and every profile line (head = CPhead = null),
+// measureVar = 0 and the recorded distribution sums cleared.
+void free_recording();
+
+}  // namespace partikum

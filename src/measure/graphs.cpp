@@ -1,0 +1,230 @@
+// Block evaluation: averages, registry entries, the ring of the convergence
+// graph, and the normalised, smoothed distribution of the block.
+#include "measure/graphs.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "measure/blocks.h"
+#include "measure/measure.h"
+#include "measure/msd.h"
+#include "measure/profiles.h"
+#include "model/state.h"
+
+namespace partikum {
+
+// Weak for now: prepare/pending_stubs.cpp still defines Show and lastShow
+// (same initial values); these take over when that stand-in goes.
+__attribute__((weak)) int Show = showQuantities;
+const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
+                                  "Volume",     "Momentum", "Integral of motion", "RDF",
+                                  "Yprofile",   "Rprofile", "Cprofile"};
+__attribute__((weak)) int lastShow = 11;
+double etot[NRING];
+int itot = 431;
+blockresult_s lastblock;
+
+namespace {
+// Scale memory of the vertical profile: it never resets.
+double avzmax = 1.0;
+int izmax = 9;
+const double ztab[10] = {0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.8, 1.0, 9e9};
+
+// The value of the block for the convergence graph of Show, or no label.
+void graph_value(blockresult_s& b) {
+    const double ib = b.ib;
+    const bool npt = isNPT(method), mc = isMC(method);
+    b.graphvalue = 0;
+    b.graphlabel = nullptr;
+    auto set = [&b](const char* l, double x) {
+        b.graphlabel = l;
+        b.graphvalue = x;
+    };
+    switch (Show) {
+        case showEnergy:
+            if (npt) set("enthalpy", P * b.V + (sum[2] + En.Nf * T * ib / 2) / ib);
+            else if (method == MC_CREUTZ || method == MD_NVE) set("Epot", sum[2] / ib);
+            else if (method == MC_NVT) set("Epot+f/2*kT", (sum[2] + En.Nf * T * ib / 2) / ib);
+            else set("Epot+Ekin", (sum[2] + sum[3]) / ib);
+            break;
+        case showTemperature:
+            if (mc) set("Tbag", sum[3] / ib);
+            else set("Tkin", 2 * sum[3] / (En.Nf * ib));
+            break;
+        case showPressure: set("Pvir", b.Pvir); break;
+        case showVolume:
+            if (npt) set("volume", b.V);
+            break;
+        case showMomentum:
+            if (!mc) set("momentum", b.mom);
+            break;
+        case showIntMotion:
+            if (method == MD_NOSE_HOOVER) set("ext.energy", sum[7] / ib);
+            else if (method == MD_NPT_MTK) set("ext.enthalpy", sum[7] / ib);
+            else if (method == MD_NVE) set("Ekin+Epot", (sum[3] + sum[2]) / ib);
+            break;
+        default: break;
+    }
+}
+
+void ring_store(double x) {
+    if (itot <= 428) {
+        etot[itot] = x;
+        itot = (itot + 1) % NRING;
+    } else if (itot == 430 || itot == 431) {
+        itot -= 1;  // value dropped while the graph restarts
+    } else {  // 429: the new history starts in the last slot
+        for (int k = 0; k < NRING - 1; k++) etot[k] = -9e99;
+        etot[NRING - 1] = x;
+        itot = 0;
+    }
+}
+
+// Sum of each bin and its two neighbours, in place.
+void smooth(bool periodic) {
+    unsigned prev = periodic ? hist[NBINS - 1] : hist[0];
+    const unsigned first = hist[0];
+    for (int k = 0; k < NBINS; k++) {
+        unsigned next = k + 1 < NBINS ? hist[k + 1] : periodic ? first : hist[NBINS];
+        unsigned cur = hist[k];
+        hist[k] = prev + cur + next;
+        prev = cur;
+    }
+}
+
+void distribution(blockresult_s& b, bool rec) {
+    const int ib = b.ib;
+    b.nbars = 0;
+    if (Show < showRDF || Show > showCprofile) return;
+    if (rec)  // the recorded profile takes the unsmoothed histogram
+        for (int k = 0; k < NBINS; k++) rhosum[k] += block_profile(k, ib);
+    b.nbars = NBINS;
+    if (Show == showRDF) {
+        smooth(false);
+        if (block == 1) smooth(false);
+        double gmax = 0;
+        for (int k = 0; k < NBINS; k++) gmax = std::fmax(gmax, hist[k] / (2.0 * k + 1));
+        double s = gmax > 0 ? 100 / gmax : 100;
+        for (int k = 0; k < NBINS; k++) b.bar[k] = hist[k] / (2.0 * k + 1) * s;
+        b.top = 100;
+    } else if (Show == showYprofile) {
+        const double c = NBINS / (L * L * ib);
+        smooth(true);
+        double F = 3;
+        if (block == 1) {
+            smooth(true);
+            F = 9;
+        }
+        unsigned hmax = 0;
+        for (int k = 0; k < NBINS; k++) hmax = hist[k] > hmax ? hist[k] : hmax;
+        double zmax = c * hmax / F;  // largest smoothed density
+        avzmax = 0.8 * avzmax + 0.2 * zmax;
+        int i = izmax;
+        if (i > 9) i = 9;
+        if (avzmax > ztab[i] - 0.01 && i < 9) izmax = ++i;
+        if (zmax > ztab[i]) {
+            izmax = i + 1;
+            if (ztab[i] - 0.01 > avzmax) izmax = i;
+        } else if (i >= 1 && ztab[i - 1] - 0.01 > avzmax) {
+            izmax = i - 1;
+        }
+        if (izmax > 8) {
+            izmax = 8;
+            b.top = 1.0;
+        } else if (izmax < 1) {
+            izmax = 1;
+            b.top = 0.1;
+        } else {
+            b.top = ztab[izmax];
+        }
+        for (int k = 0; k < NBINS; k++) b.bar[k] = hist[k] * c / F;
+    } else {
+        const double s = NBINS / Lh;
+        const double c = s * s / (3.14159265358979323846 * ib);
+        for (int k = 0; k < NBINS; k++) b.bar[k] = hist[k] * c / (2 * k + 1);
+        b.top = 1;
+    }
+}
+}  // namespace
+
+int evaluate_block() {
+    if (iblock < block || iblock <= 0) return 0;
+    blockresult_s& b = lastblock;
+    const double ib = iblock;
+    const bool mc = isMC(method), npt = isNPT(method);
+    const bool rec = recording();
+    b.time = t;
+    b.method = method;
+    b.N = N;
+    b.L = L;
+    b.ib = iblock;
+    b.Pxx = sum[0] / ib;
+    b.Pyy = sum[1] / ib;
+    b.Pvir = (b.Pxx + b.Pyy) / 2;
+    b.V = sum[5] / ib;
+    b.rho = N / b.V;
+    b.H = sum[6] / ib;
+    b.mom = sum[15] / ib;
+    b.T = method == MC_CREUTZ ? sum[3] / ib : mc ? T : sum[4] / ib;
+    b.Tname = mc ? "Tbag" : "Tkin";
+    b.Tmean = sum[4] / ib;
+    b.Tbag = sum[3] / ib;
+    b.acc = sum[12] / ib;
+    b.accV = sum[13] / ib;
+    b.Epot = sum[2] / ib;
+    b.Etot = (sum[2] + sum[3]) / ib;
+    b.Z = (sum[0] + sum[1]) / (2 * ib * T * L2rho(L));
+    b.Zshown = npt ? P / (b.rho * T)
+                   : (method == MC_CREUTZ || method == MD_NVE) ? b.Pvir / (b.T * b.rho) : b.Pvir / (b.rho * T);
+    b.gamma = L * (sum[1] - sum[0]) / ib;
+    b.Pleft = sum[8] / ib;
+    b.Pright = sum[9] / ib;
+    b.Ptop = sum[10] / ib;
+    b.Pbottom = sum[11] / ib;
+    b.econs = sum[7] / ib;
+    b.n = 0;
+    if (rec) {  // the recording table, in its order of entry
+        if (method == MD_NOSE_HOOVER || method == MD_NPT_MTK) addM("Econserved", sum[7] / ib);
+        if (npt) addM("H", b.H);
+        if (bc == BC_BOX || bc == BC_SLIT) {
+            addM("P(top_wall)", b.Ptop);
+            addM("P(bottom_wall)", b.Pbottom);
+        }
+        if (bc == BC_BOX) {
+            addM("P(left_wall)", b.Pleft);
+            addM("P(right_wall)", b.Pright);
+        }
+        if (method == MD_VICSEK) addM("momentum", b.mom);
+        vector msd = {0, 0};
+        if (MSDskip == 0) MSD(&msd);
+        addM("MSDy", MSDskip ? 0 : msd.y);
+        addM("MSDx", MSDskip ? 0 : msd.x);
+        addM("γ", b.gamma);
+        addM("Pyy", b.Pyy);
+        addM("Pxx", b.Pxx);
+        addM("Pvir", b.Pvir);
+        addM("Z", b.Z);
+        addM("V", b.V);
+        b.n = addM("Epot", b.Epot);
+        if (mc) addM("Tbag", b.Tbag);
+        else addM("Tkin", b.Tmean);
+    }
+    graph_value(b);
+    ring_store(b.graphvalue);
+    if (rec) {
+        addM("Etot", b.Etot);
+        addM(nullptr, 0);
+    }
+    if (Show != lastShow) {  // restart of the convergence graph
+        justreset = 1;
+        itot = 430;
+        lastShow = Show;
+    }
+    distribution(b, rec);
+    iblock = 0;
+    for (double& s : sum) s = 0;
+    std::memset(hist, 0, sizeof hist);
+    return 1;
+}
+
+}  // namespace partikum

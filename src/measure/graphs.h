@@ -1,0 +1,73 @@
+// Evaluation of a finished block: the numbers behind the result panel.
+//
+// Every `block` frames the block sums of measure.h become block averages;
+// while recording, one value per quantity goes into the registry
+// (blocks.h); one value per block goes into the ring of the convergence
+// graph; the histogram of the shown distribution is normalised (and, while
+// recording, added to rhosum), smoothed for display and scaled to bars.
+// The result panel calls evaluate_block() in its draw and draws `lastblock`;
+// the headless runner calls the same function once per frame.
+#pragma once
+
+namespace partikum {
+
+enum show_e {
+    showQuantities = 0,
+    showEnergy = 1,
+    showTemperature = 2,
+    showPressure = 3,
+    showVolume = 4,
+    showMomentum = 5,
+    showIntMotion = 6,
+    showRDF = 7,
+    showYprofile = 8,
+    showRprofile = 9,
+    showCprofile = 10
+};
+extern int Show;                     // the graph choice, a show_e
+extern const char* const Showinfo[11];  // "Quantities", "Energy", ...
+extern int lastShow;                 // Show at the previous block; 11 forces a graph restart
+
+// Ring of the convergence graph: one value per block, -9e99 = empty slot (a
+// slot is filled when its value is > -8e99). itot is the next slot; 429..431
+// are restart states (values dropped until the ring starts again).
+constexpr int NRING = 429;
+extern double etot[NRING];
+extern int itot;
+
+// The averages of the last evaluated block (symbols of the panel).
+struct blockresult_s {
+    double time;      // simulated time t at the evaluation
+    int method, N;
+    double L;
+    int ib;           // frames in the block
+    double T;         // temperature: slot 3 (MC_CREUTZ), set T (MC_NVT/NPT), slot 4 (MD)
+    const char* Tname;  // "Tbag" (Monte Carlo) or "Tkin" (molecular dynamics)
+    double Tmean;     // slot 4 / ib: the average Tk (shown on the temperature line)
+    double Tbag;      // slot 3 / ib: recorded as "Tbag" for Monte Carlo
+    double acc, accV; // acceptance ratios (Monte Carlo)
+    double Pxx, Pyy, Pvir, V, rho, H, mom;
+    double Epot, Etot;
+    double Z;         // as recorded: (Pxx + Pyy) / (2 T rho)
+    double Zshown;    // as shown: P/(rho T) for NPT, Pvir/(T rho) for NVE, Pvir/(rho T) else
+    double gamma;     // as recorded: L (Pyy - Pxx)
+    double Pleft, Pright, Ptop, Pbottom;  // wall pressures, slots 8, 9, 10, 11
+    double econs;     // slot 7 / ib
+    int n;            // blocks recorded so far (count returned for "Epot"); 0 = not recording
+    // The value of the block for the convergence graph of Show, and its
+    // label; null label = the quantity is not available for this method.
+    double graphvalue;
+    const char* graphlabel;
+    // Distribution graphs (Show 7 ... 10): bar heights 0 ... top per bin
+    // (smoothed for RDF and the vertical profile), nbars = 429, else 0.
+    int nbars;
+    double bar[429];
+    double top;
+};
+extern blockresult_s lastblock;
+
+// When iblock >= block: evaluates the block as described above, fills
+// lastblock, and clears the block (iblock, sum, hist). Returns 1 then, else 0.
+int evaluate_block();
+
+}  // namespace partikum

@@ -1,0 +1,162 @@
+// Histograms of the RDF and the density profiles, their normalisation and
+// the recorded tables.
+#include "measure/profiles.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "measure/csv.h"
+#include "measure/graphs.h"
+#include "measure/measure.h"
+#include "measure/pending_stubs.h"
+#include "measure/protocol.h"
+
+namespace partikum {
+
+unsigned hist[NBINS + 1];
+double rhosum[NBINS];
+
+constexpr double PI = 3.14159265358979323846;
+
+void addPonly(double dx, double dy) {
+    double rr = dx * dx + dy * dy;
+    double F = f(rr);
+    En.Pxx += F * dx * dx;  // virial of the pair
+    En.Pyy += F * dy * dy;
+    En.Epot += u(rr);
+}
+
+void addPRDF(double dx, double dy) {
+    double rr = dx * dx + dy * dy;
+    double F = f(rr);
+    En.Pxx += F * dx * dx;
+    En.Pyy += F * dy * dy;
+    En.Epot += u(rr);
+    double k = 50 * std::sqrt(rr);  // bin width 0.02
+    if (k < NBINS + 1) hist[static_cast<int>(k)]++;
+}
+
+void profile_fill() {
+    if (Show == showYprofile) {
+        cfgcenter();
+        for (int i = 0; i < N; i++) {
+            // heights measured down from shift.y; the circular mean lands in bin 214
+            int k = static_cast<int>((shift.y - r[i].y) * NBINS / L) % NBINS;
+            if (k < 0) k += NBINS;
+            hist[k]++;
+        }
+        return;
+    }
+    if (Show != showRprofile && Show != showCprofile) return;
+    cfgcenter();
+    vector c = shift;
+    if (Show == showRprofile) {  // droplet: the circular mean itself
+        c.x += Lh;
+        c.y += Lh;
+        while (c.x > Lh) c.x -= L;
+        while (c.y > Lh) c.y -= L;
+    } else {  // cavity: half a box away from the circular mean
+        if (bc == BC_BOX) c.x = c.y = Lh;
+        else {
+            while (c.x > Lh) c.x -= L;
+            if (bc == BC_SLIT) c.y = Lh;
+            else
+                while (c.y > Lh) c.y -= L;
+        }
+    }
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    for (int i = 0; i < N; i++) {
+        double dx = r[i].x - c.x, dy = r[i].y - c.y;
+        if (perx) dx = Lh - std::fabs(Lh - std::fabs(dx));  // nearest-image length
+        if (pery) dy = Lh - std::fabs(Lh - std::fabs(dy));
+        double k = std::sqrt(dx * dx + dy * dy) * NBINS / Lh;
+        if (k < NBINS + 1) hist[static_cast<int>(k)]++;
+    }
+}
+
+double block_profile(int k, int ib) {
+    switch (Show) {
+        case showRDF: {
+            double s = 50 * L / N;
+            return hist[k] * 2 * s * s / (PI * (2 * k + 1) * ib);
+        }
+        case showYprofile: return hist[k] * static_cast<double>(NBINS) / (L * L * ib);
+        case showRprofile:
+        case showCprofile: {
+            double s = NBINS / Lh;
+            return hist[k] * s * s / (PI * (2 * k + 1) * ib);
+        }
+        default: return 0;
+    }
+}
+
+const char* profile_tag() {
+    switch (Show) {
+        case showRDF: return "RDF";
+        case showYprofile: return "VDP";
+        case showRprofile: return "DRDP";
+        case showCprofile: return "CRDP";
+        default: return nullptr;
+    }
+}
+
+void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
+    const char* tag = profile_tag();
+    if (!tag || nb <= 0) return;
+    // NPT: the average volume of the block in progress; after an empty block
+    // the volume of the current state.
+    const bool npt = isNPT(method);
+    double Vbar = iblock > 0 ? sum[5] / iblock : N / L2rho(L);
+    double x0 = 0, dx = 0, A = 0;
+    bool radial = true;
+    switch (Show) {
+        case showRDF: {
+            double rho = npt ? N / Vbar : L2rho(L);  // number density
+            x0 = 0.5 * 0.02;
+            dx = 0.02;
+            A = rho * PI * 0.02 * 0.02 / 2;
+            break;
+        }
+        case showYprofile: {
+            radial = false;
+            double side = npt ? std::sqrt(Vbar) : L;
+            dx = side / NBINS;
+            x0 = -214 * dx;
+            A = npt ? Vbar / 858 : L * L / 858;
+            break;
+        }
+        default: {  // droplet and cavity
+            double side = npt ? std::sqrt(Vbar) : L;
+            dx = side / 858;
+            x0 = 0.5 * dx;
+            A = npt ? PI * Vbar / (8.0 * NBINS * NBINS) : PI * (L / NBINS) * (L / NBINS) / 8;
+            break;
+        }
+    }
+    if (csv) std::fprintf(out, "#%c,%s,cumul\n", Show == showYprofile ? 'y' : 'r', tag);
+    else {
+        std::fputs("------------------------------\n", out);
+        if (Show == showRDF)
+            std::fputs("Radial distribution function\n------------------------------\nr\tg(r)\tN(r)\tKEY\n", out);
+        else if (Show == showYprofile)
+            std::fputs("Vertical density profile\n------------------------------\ny\tρ(y)\tN(y)\tKEY\n", out);
+        else
+            std::fputs("Radial density profile\n------------------------------\nr\tρ(r)\tN(r)\tKEY\n", out);
+    }
+    double below = 0;  // sum of the weights of the bins below k
+    for (int k = 0; k < NBINS; k++) {
+        double value = rhosum[k] / nb;
+        double w = radial ? (2 * k + 1) * value : value;
+        double C = A * (2 * below + w);  // bins below plus half of bin k
+        below += w;
+        double x = x0 + k * dx;
+        char row[128];
+        if (csv) std::snprintf(row, sizeof row, "%g\t%g\t%g\n", x, value, C);
+        else std::snprintf(row, sizeof row, "%g\t%g\t%g\t%s%d\n", x, value, C, tag, num);
+        comma(row);
+        if (csv) csvline(row);
+        std::fputs(row, out);
+    }
+}
+
+}  // namespace partikum

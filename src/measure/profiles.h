@@ -1,0 +1,47 @@
+// Radial distribution function and density profiles.
+//
+// One histogram per frame, chosen by Show:
+//   RDF: pair distances, bin width 0.02; g_k = count / (ideal-gas count of
+//        the annulus) = hist_k 2 (50 L/N)^2 / (pi (2k+1) ib);
+//   vertical profile: heights relative to the centre of the particles
+//        (circular mean in periodic y), 429 bins over one box length;
+//        rho_k = hist_k 429 / (L^2 ib);
+//   radial profiles: distance from the droplet centre (circular mean) or
+//        from the middle of the empty region (cavity), 429 bins over Lh;
+//        rho_k = hist_k (429/Lh)^2 / (pi (2k+1) ib).
+// Bin 429 collects values just beyond the range (only smoothing uses it).
+#pragma once
+
+#include <cstdio>
+
+#include "model/state.h"
+
+namespace partikum {
+
+constexpr int NBINS = 429;
+extern unsigned hist[NBINS + 1];
+extern double rhosum[NBINS];  // sum over recorded blocks of the normalised block profile
+
+// Pair kernels of the measurement pass: virial and energy; addPRDF also
+// counts the pair in the RDF histogram.
+void addPonly(double dx, double dy);
+void addPRDF(double dx, double dy);
+
+// Fills hist from the particle positions for the vertical or radial
+// profiles (nothing for other Show values).
+void profile_fill();
+
+// Normalised value of bin k of the current block (ib = iblock frames) for Show.
+double block_profile(int k, int ib);
+
+// Tag of the exported table for Show 7 ... 10 ("RDF", "VDP", "DRDP",
+// "CRDP"), null otherwise.
+const char* profile_tag();
+
+// Writes the recorded table (rhosum / nb) with its cumulative column: the
+// text form with heading and KEY column <tag><num> into the protocol, or the
+// CSV form (header line "#r,RDF,cumul", tab -> sep) into its own file. Comma
+// mode replaces "." by ",".
+void write_profile_table(std::FILE* out, bool csv, int nb, int num);
+
+}  // namespace partikum

@@ -1,0 +1,325 @@
+// The end-of-recording dialog, the measurement protocol and its CSV files.
+#include "measure/protocol.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/frame.h"
+#include "measure/blocks.h"
+#include "measure/csv.h"
+#include "measure/graphs.h"
+#include "measure/measure.h"
+#include "measure/msd.h"
+#include "measure/pending_stubs.h"
+#include "measure/profiles.h"
+#include "model/controls.h"
+#include "model/frontend.h"
+#include "model/state.h"
+
+namespace partikum {
+
+files_s files;
+
+namespace {
+constexpr double PI = 3.14159265358979323846;
+constexpr size_t NAMEMAX = 243;  // leaves room for "-CRDP<k>.csv" in files.name
+
+// Appends formatted text to a bounded buffer; what does not fit is cut off.
+void bappend(char* buf, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void bappend(char* buf, size_t size, const char* fmt, ...) {
+    size_t n = std::strlen(buf);
+    if (n + 1 >= size) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf + n, size - n, fmt, ap);
+    va_end(ap);
+}
+
+// Writes one piece of the protocol; a (c) piece gets the decimal comma.
+void piece(std::FILE* out, bool c, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void piece(std::FILE* out, bool c, const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (c) comma(buf);
+    std::fputs(buf, out);
+}
+
+// The file name with a suffix written at files.ext (bounded by files.name).
+const char* with_suffix(const char* fmt, const char* tag, int k) {
+    size_t room = sizeof files.name - static_cast<size_t>(files.ext - files.name);
+    if (tag) std::snprintf(files.ext, room, fmt, tag, k);
+    else std::snprintf(files.ext, room, fmt, k);
+    return files.name;
+}
+
+const char* ordinal(int k) {
+    switch (k) {
+        case 1: return "st";
+        case 2: return "nd";
+        case 3: return "rd";
+        default: return "th";
+    }
+}
+
+void ensure_ext() {
+    if (!files.ext) files.ext = files.name + std::strlen(files.name);
+}
+
+// The statistics text of the recording into files.stats.
+void make_stats() {
+    files.stats[0] = 0;
+    const size_t S = sizeof files.stats;
+    bappend(files.stats, S,
+            "%2d blocks (block length=%d, stride=%d)\n----------------------------------------\n"
+            "quantity = average ± standard error (relative standard error)\n",
+            head->n, block, speed.stride);
+    for (const quantity_s* q = head; q; q = q->next) {
+        estimate_s e = estimate(q);
+        char suffix[64] = "";
+        if (e.msd) std::snprintf(suffix, sizeof suffix, " at %g (last time)", e.time);
+        else if (e.has_se && e.has_rel) std::snprintf(suffix, sizeof suffix, " ± %.3g (%.3g %%)", e.se, e.rel);
+        else if (e.has_se) std::snprintf(suffix, sizeof suffix, " ± %.3g", e.se);
+        bappend(files.stats, S, "%s = %g%s\n", q->name, e.mean, suffix);
+    }
+    comma(files.stats);
+}
+
+void write_measurement(std::FILE* out) {
+    const char* bcname = bc == BC_BOX ? "Box" : bc == BC_SLIT ? "Slit" : "Periodic";
+    piece(out, true,
+          "\n=========== MEASUREMENT =========== # %d ===========\n%s\nParameters:\n"
+          "  N=%d number of particles\n  bc=%s boundary conditions\n  method=\"%s\"\n"
+          "  Nf=%d degrees of freedom\n  qx,qy=%g,%g kinetic pressure correction factors\n"
+          "  T=%g temperature -> B=%g (2nd virial coefficient)\n  P=%g pressure\n  g=%g gravity\n",
+          files.num, FFinfo(1), N, bcname, methodinfo[method], En.Nf, En.qx, En.qy, T, ss.B2, P,
+          gravity);
+    csv_parameters();
+    const double rhow = walldens / PI;
+    if (bc == BC_BOX)
+        piece(out, true,
+              "  walls:\n    left=%s right=%s bottom=%s top=%s\n"
+              "    rho_wall=%g (number density of smoothed wall atoms)\n",
+              wallsg(walls & WALL_X0), wallsg(walls & WALL_XL), wallsg(walls & WALL_YL),
+              wallsg(walls & WALL_Y0), rhow);
+    else if (bc == BC_SLIT)
+        piece(out, true,
+              "  walls:\n    bottom=%s top=%s\n    rho_wall=%g (number density of smoothed wall atoms)\n",
+              wallsg(walls & WALL_YL), wallsg(walls & WALL_Y0), rhow);
+    else
+        piece(out, true, "  walls: not present (rho_wall=%g)\n", rhow);
+    piece(out, true,
+          "  L=%g box side\n  rho=%g  number density N/L²\n  c=%g a=%g b=%g potential cutoff and parameters\n",
+          L, L2rho(L), ss.c, ss.a, ss.b);
+    piece(out, true,
+          "  tau=%g thermostat characteristic time (MD)\n"
+          "  qtau=%g =Ptau/tau, where Ptau = barostat characteristic time (NPT MD)\n"
+          "  dt=%g leap-frog integration step (MD)\n",
+          tau, qtau, dt);
+    piece(out, true, "  d=%g(%s) trial displacement in L (MC)\n  dV=%g trial volume change (NPT MC)\n", d,
+          setd->value() != 0 ? "auto" : "fixed", dV);
+    piece(out, false,
+          "  stride=%d quantities are measured every %d%s MD step or MC sweep\n"
+          "  block=%d quantities are averaged in blocks by %d measured points\n",
+          speed.stride, speed.stride, ordinal(speed.stride), block, block);
+    std::fputs("\n----------------------------------------\n", out);
+    std::fputs(files.stats, out);
+    csv_quantities();
+    if (measureVar > 1) {
+        std::fprintf(out,
+                     "\n----------------------------------------\nVariances (%d points, stride=%d)\n"
+                     "----------------------------------------\n",
+                     measureVar, speed.stride);
+        std::fprintf(out, "Var(V) = %g \n", recording_variance(2));
+        std::fprintf(out, "Var(H) = %g \n", recording_variance(3));
+        std::fprintf(out, "Var(Upot) = %g \n", recording_variance(0));
+        std::fprintf(out, "Var(%s) = %g \n", isMC(method) ? "Tbag" : "Ekin", recording_variance(1));
+    }
+}
+
+void write_cp(std::FILE* out, bool csv) {
+    if (csv) {
+        std::fputs("#t", out);
+        for (const quantity_s* q = head; q; q = q->next) std::fprintf(out, "%c%s", files.sep, q->name);
+        std::fputs("\n", out);
+    } else {
+        std::fputs("\n----------------------------------------------------\n"
+                   "Convergence profile (time development of quantities)\n"
+                   "----------------------------------------------------\n"
+                   "time",
+                   out);
+        char letter = 'A';
+        for (const quantity_s* q = head; q; q = q->next) {
+            std::fprintf(out, "\t%c=%s", letter, q->name);
+            if (letter < 'Z') letter++;
+        }
+        std::fputs("\tKEY\n", out);
+    }
+    for (const cpline_s* c = CPhead; c; c = c->next) {
+        char buf[1040];
+        std::snprintf(buf, sizeof buf, "%s", c->text);
+        comma(buf);
+        if (csv) {
+            csvline(buf);
+            std::fprintf(out, "%s\n", buf);
+        } else {
+            std::fprintf(out, "%sCP%d\n", buf, files.num);
+        }
+    }
+    if (!csv) std::fputs("\n", out);
+}
+
+// Opens a CSV file of its own; on failure says so (the text form follows).
+std::FILE* open_own_csv(const char* fmt, const char* tag) {
+    std::FILE* out = std::fopen(with_suffix(fmt, tag, files.num), "wt");
+    if (!out) fe_alert("cannot write to CSV file (will use TXT)");
+    return out;
+}
+
+// Steps 4.1-4.6 of the save. Returns 0 when written, 1 when the protocol
+// could not be opened (nothing has been touched then).
+int save() {
+    ensure_ext();
+    const bool wantcsv = buttons[BT_CSV]->value() != 0;
+    with_suffix(".txt", nullptr, 0);
+    std::FILE* out = std::fopen(files.name, files.num == 0 ? "wt" : "at");
+    if (!out) {
+        // The recording is kept: the user may choose another name and stop again.
+        fe_alert("cannot write the protocol");
+        *files.ext = 0;
+        return 1;
+    }
+    files.csv = nullptr;
+    if (wantcsv) {
+        with_suffix(".csv", nullptr, 0);
+        files.csv = std::fopen(files.name, files.num == 0 ? "wt" : "at");
+        if (!files.csv) fe_alert("cannot write the summary files.csv file");
+    }
+    files.num += 1;
+    if (files.num == 1) {
+        std::fprintf(out, "PARTIKUM VERSION %s\n", "09/2025");
+        csv_header();
+    }
+    write_measurement(out);
+    const int inc = static_cast<int>(incl->value());
+    if (CPhead && (inc & 1)) {
+        std::FILE* cp = files.csv ? open_own_csv("-CP%d.csv", nullptr) : nullptr;
+        if (cp) {
+            write_cp(cp, true);
+            std::fclose(cp);
+        } else {
+            write_cp(out, false);
+        }
+    }
+    if (Show >= showRDF && Show <= showCprofile && (inc & 2)) {
+        std::FILE* dp = files.csv ? open_own_csv("-%s%d.csv", profile_tag()) : nullptr;
+        if (dp) {
+            write_profile_table(dp, true, head->n, files.num);
+            std::fclose(dp);
+        } else {
+            write_profile_table(out, false, head->n, files.num);
+        }
+    }
+    if (files.csv) std::fclose(files.csv);
+    files.csv = nullptr;
+    std::fclose(out);
+    *files.ext = 0;
+    return 0;
+}
+
+void prepare_stats() {
+    if (buttons[BT_CSV]->value() == 0) files.csv = nullptr;
+    files.sep = comma_mode() ? ';' : ',';
+    make_stats();
+}
+}  // namespace
+
+bool comma_mode() { return buttons[BT_COMMA] && buttons[BT_COMMA]->value() != 0; }
+
+void start_recording() {
+    msd_start();
+    t = 0;
+    files.was = 1;
+}
+
+int save_recording() {
+    if (!head) return 0;
+    prepare_stats();
+    if (save() != 0) return 1;
+    free_recording();
+    return 0;
+}
+
+int showclearM() {
+    if (!head) return 0;
+    prepare_stats();
+    if (head->n <= 1) {
+        int a = fe_choice("Not enough blocks have been recorded.", "Stop recording", "Continue", nullptr);
+        if (a == 1) {
+            files.was = 1;
+            return 1;
+        }
+    } else {
+        ensure_ext();
+        char S[400];
+        if (std::strlen(files.name) > 25)
+            std::snprintf(S, sizeof S, "%s",
+                          files.num == 0 ? "save (overwrite protocol) and clear" : "append to protocol and clear");
+        else if (files.num == 0)
+            std::snprintf(S, sizeof S, "save (overwrite \"%s.{txt,csv}\") and clear", files.name);
+        else
+            std::snprintf(S, sizeof S, "append to \"%s.{txt,csv}\" and clear", files.name);
+        int a = fe_choice(files.stats, "continue", S, "clear (data lost)");
+        if (a == 0) {
+            files.was = 1;
+            return 1;
+        }
+        if (a == 2) {
+            free_recording();
+            return 0;
+        }
+        if (a != 1) {
+            std::fputs("fl_choice: bad return value\n", stderr);
+            return 0;
+        }
+    }
+    if (save() != 0) {  // protocol not writable: go on recording, nothing lost
+        files.was = 1;
+        return 1;
+    }
+    free_recording();
+    return 0;
+}
+
+int set_protocol_name(const char* name) {
+    if (!name || !*name) return 0;
+    if (std::strlen(name) > NAMEMAX) {
+        fe_alert("filename too long");
+        return 1;
+    }
+    std::snprintf(files.name, sizeof files.name, "%s", name);
+    const char* slash = std::strrchr(files.name, '/');
+    const char* bslash = std::strrchr(files.name, '\\');
+    const char* base = slash > bslash ? slash : bslash;
+    char* dot = std::strrchr(files.name, '.');
+    if (dot && (!base || dot > base) && std::strcmp(dot, ".txt") == 0) *dot = 0;
+    files.ext = files.name + std::strlen(files.name);
+    files.num = 0;
+    return 0;
+}
+
+void cb_protocol() {
+    const char* name =
+        fe_choose_file("Name of the measurement protocol (start/stop [record])", "TEXT\t*.txt", ".", 1);
+    if (!name || !*name) return;
+    if (set_protocol_name(name) != 0) return;
+    fe_alert("The protocol name has changed!\nMeasurements will be numbered from 1.\nIf the following files:\n"
+             " %s.txt\n %s.csv\nexist, they will be overwitten on recording.",
+             files.name, files.name);
+}
+
+}  // namespace partikum

@@ -1,0 +1,50 @@
+// Recording, the measurement protocol <name>.txt and its CSV companions.
+//
+// A recording runs while the record button is on. Stopping it asks (through
+// the front end's choice box) whether to continue, save or clear; saving
+// appends measurement number files.num + 1 to the protocol, a line to
+// <name>.csv and, as selected in `incl`, <name>-CP<k>.csv and
+// <name>-<tag><k>.csv. The first measurement under a name overwrites.
+#pragma once
+
+#include <cstdio>
+
+namespace partikum {
+
+struct files_s {
+    int on = 0;            // record button, copied at every tick
+    int was = 0;           // its state at the previous tick
+    int num = 0;           // last measurement written under this name
+    char sep = ',';        // CSV separator (";" in comma mode)
+    std::FILE* csv = nullptr;  // summary file while a measurement is written
+    char name[256] = "partikum";  // protocol name without extension
+    char* ext = nullptr;   // end of the name: extensions are written here
+    char stats[4096] = ""; // statistics text of the measurement being finished
+};
+extern files_s files;
+
+// Start of a recording (first tick with the button on): MSD references, t = 0.
+void start_recording();
+
+// The end-of-recording dialog. Returns 1 to go on recording, 0 when the
+// recording has ended (saved or cleared).
+int showclearM();
+
+// Ends the recording exactly as the "save" answer of the dialog would (the
+// headless runner). Returns 0 when saved (the recording is cleared), 1 when
+// the protocol could not be written (nothing is lost: the recording stays).
+int save_recording();
+
+// Sets the protocol name (as chosen in the file chooser or given with -O):
+// a final ".txt" is cut off, numbering restarts. Returns 0, or 1 with
+// "filename too long" shown when the name has more than 243 bytes.
+int set_protocol_name(const char* name);
+
+// The menu entry: asks for a name through the front end's file chooser,
+// then set_protocol_name and the notice about numbering and overwriting.
+void cb_protocol();
+
+// Comma mode of the comma button.
+bool comma_mode();
+
+}  // namespace partikum

@@ -1,0 +1,45 @@
+// Pair potentials and the force-field setup.
+//
+// Every pair function takes rr, the squared distance, and returns either the
+// pair energy (u*) or f(rr) = -(1/r) du/dr (f*), so that the force on i from
+// j is f(rr) (r_i - r_j) and the pair virial is f(rr) rr. All of them return
+// exactly 0 for rr > ss.cq. Reduced units sigma = epsilon = 1.
+//
+// The 8-4 Lennard-Jones potential of two dimensions: u(r) = 4 (r^-8 - r^-4),
+// minimum -1 at r = 2^(1/4).
+#pragma once
+
+#include "model/state.h"
+
+namespace partikum {
+
+// Lennard-Jones 8-4, uncut.
+double uLJfull(double rr);
+double fLJfull(double rr);
+// Lennard-Jones with the smooth cutoff: the spline A (rr - c^2)^2 from r0 to c.
+double uLJ(double rr);
+double fLJ(double rr);
+// The repulsive part, shifted up by 1 and cut at the minimum 2^(1/4).
+double uWCALJ(double rr);
+double fWCALJ(double rr);
+// Penetrable disks A (rr - c^2)^2 (a = 0: ideal gas, a < 0: attractive).
+double uPD(double rr);
+double fPD(double rr);
+// Double well A (1 - s)(a^2 - s)(b^2 - s)(c^2/s - 1)^2 with s = rr.
+double uDW(double rr);
+double fDW(double rr);
+
+// The minimum cutoff of the smoothed Lennard-Jones potential.
+constexpr double CMIN_LJ = 2.232;
+
+// Sets force field ff (ff_e) with cutoff c: fills ss, points u, f, ufull,
+// ffull, writes the cutoff slider and ends with calculateB2(). An LJ cutoff
+// whose smoothing cannot be found falls back to 2.232 with an alert; an
+// unknown force field is fatal ("Wrong force field.").
+void setss(int ff, double c);
+
+// Text describing the current force field (flag != 0: long form), in a
+// static buffer of 64 bytes.
+const char* FFinfo(int flag);
+
+}  // namespace partikum

@@ -1,0 +1,105 @@
+// The shift-register generator, its seeding and the derived distributions.
+#include "model/random.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+namespace partikum {
+
+uint32_t ra[RND_RING];
+int nd = RND_RING;
+int phase = 0;
+double gauss2 = 0;
+
+int seed_from_time() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    // 32-bit arithmetic with wrap-around, as the seed has always been formed
+    uint32_t s = static_cast<uint32_t>(tv.tv_sec) * 10000u + static_cast<uint32_t>(tv.tv_usec / 100);
+    return static_cast<int>(static_cast<int32_t>(s));
+}
+
+int initIrnd(irndgen_s* g) {
+    // ind < 19004269 ~ 2^31/113, so the product stays below 2^31
+    g->ind = static_cast<int32_t>((static_cast<int64_t>(g->ind) * 113) % 19004269);
+    int32_t j = g->ind / g->div;  // always < count
+    int32_t result = g->tab[j];
+    g->lcg = static_cast<int32_t>(static_cast<uint32_t>(g->lcg) * 78125u);
+    g->tab[j] = g->lcg;
+    return result;
+}
+
+int rndinit(int count, int seed) {
+    if (seed == 0) seed = seed_from_time();
+    if (count <= 0) count = 47;
+    if (count > 1023) count = 1023;
+    std::unique_ptr<int32_t[]> tab(new int32_t[count]);
+    irndgen_s g;
+    g.tab = tab.get();
+    g.lcg = static_cast<int32_t>((static_cast<uint32_t>(seed) | 1u) * 1977187397u);
+    uint32_t mag = seed < 0 ? 0u - static_cast<uint32_t>(seed) : static_cast<uint32_t>(seed);
+    g.ind = static_cast<int32_t>(mag % 112u + 1u);
+    g.div = 19004269 / count + 1;
+    for (int k = 0; k < count; k++) {
+        g.lcg = static_cast<int32_t>(static_cast<uint32_t>(g.lcg) * 78125u);
+        g.tab[k] = g.lcg;
+    }
+    for (int k = 0; k < RND_RING; k++) ra[k] = static_cast<uint32_t>(initIrnd(&g));
+    for (int shift : {7, 13, 19})
+        for (int k = 0; k < RND_RING; k++) ra[k] ^= static_cast<uint32_t>(initIrnd(&g)) >> shift;
+    nd = RND_RING;
+    // a freshly seeded generator starts a new Gaussian pair
+    phase = 0;
+    gauss2 = 0;
+    return -1;
+}
+
+uint32_t Irnd() {
+    unsigned n = static_cast<unsigned>(nd);
+    uint32_t w = ra[(n - 470) & RND_MASK] ^ ra[(n - 1585) & RND_MASK] ^ ra[(n - 6987) & RND_MASK] ^
+                 ra[(n - 9688) & RND_MASK];
+    // taps 471, 1586, 6988, 9689 words back from the new index n+1
+    nd = static_cast<int>((n + 1) & 0x7fffffffu);
+    ra[(n + 1) & RND_MASK] = w;
+    return w;
+}
+
+unsigned irnd(unsigned n) {
+    uint64_t w = Irnd();
+    return static_cast<unsigned>((w * n) >> 32);
+}
+
+namespace {
+constexpr double TWO_M32 = 1.0 / 4294967296.0;  // 2^-32
+// (w1 2^-32 + w2) 2^-32 from the next two words. For w2 = 2^32-1 and w1 near
+// 2^32 the sum rounds to 2^32, i.e. to exactly 1; the largest double below 1
+// is returned then, so that the result is always < 1.
+double uniform01() {
+    double w1 = Irnd();
+    double w2 = Irnd();
+    double x = (w1 * TWO_M32 + w2) * TWO_M32;
+    return x < 1 ? x : 0.99999999999999989;  // 1 - 2^-53
+}
+}  // namespace
+
+double rnd() { return uniform01(); }
+
+// (w1 2^-32 + w2) 2^-31 - 1, computed as 2 rnd - 1 (scaling by 2 is exact).
+double rndcos() { return 2 * uniform01() - 1; }
+
+double rndgauss() {
+    int before = phase;
+    phase = (phase + 1) & 0x3fffffff;  // only its parity matters; never overflows
+    if (before & 1) return gauss2;
+    double phi = M_PI * rndcos();
+    double x;
+    do x = rnd(); while (x == 0);  // ln 0: draw again (probability 2^-64)
+    double rho = std::sqrt(-2 * std::log(x));
+    gauss2 = rho * std::sin(phi);
+    return rho * std::cos(phi);
+}
+
+}  // namespace partikum

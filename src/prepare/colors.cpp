@@ -1,0 +1,135 @@
+// Particle colouring: the colour modes and the colours of the prepared systems.
+#include "prepare/colors.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "model/controls.h"
+#include "model/random.h"
+#include "model/state.h"
+#include "prepare/pending_stubs.h"
+
+namespace partikum {
+
+const int COL_ORANGE = rgbcolor(230, 159, 0);
+const int COL_VERMILION = rgbcolor(213, 94, 0);
+const int COL_BLUE = rgbcolor(0, 114, 178);
+
+const int nbrcol[8] = {
+    rgbcolor(230, 159, 0),    // 0 orange
+    rgbcolor(86, 180, 233),   // 1 sky blue
+    rgbcolor(0, 158, 115),    // 2 bluish green
+    rgbcolor(204, 121, 167),  // 3 reddish purple
+    rgbcolor(0, 114, 178),    // 4 blue
+    rgbcolor(213, 94, 0),     // 5 vermilion
+    COL_FOREGROUND,           // 6: the perfect hexagonal environment, black
+    rgbcolor(240, 228, 66),   // 7 and more: yellow
+};
+
+int shownbrs = 0;
+double trace = 64;
+
+void molblack() {
+    for (int i = 0; i < N; i++) molcol[i] = COL_BLACK;
+}
+
+void randomcolors() {
+    // A random 24-bit number gives the three colour bytes.
+    for (int i = 0; i < N; i++) molcol[i] = static_cast<int>(irnd(16777216u) * 256u);
+}
+
+void y_split() {
+    // Bisection for the median height: find a level with half or half + 1
+    // particles below it in the view (y > level). When several particles
+    // share the median height no such level may exist; the search then stops
+    // as soon as halving the step no longer moves the level.
+    double level = Lh, step = Lh;
+    const int half = N / 2;
+    int c;
+    for (;;) {
+        c = 0;
+        for (int i = 0; i < N; i++)
+            if (r[i].y > level) c++;
+        double next;
+        if (c < half) {
+            step /= 2;
+            next = level - step;
+        } else if (c > half + 1) {
+            step /= 2;
+            next = level + step;
+        } else {
+            break;
+        }
+        if (next == level) break;  // the step is below the resolution of the level
+        level = next;
+    }
+    if (debug) std::printf("%d red  %d blue  N=%d  ymedian/L=%g\n", c, N - c, N, level / L);
+    for (int i = 0; i < N; i++) molcol[i] = r[i].y > level ? COL_VERMILION : COL_BLUE;
+}
+
+void neighbors() {
+    // Coordination number: the other particles closer than ss.nbr, with the
+    // nearest image in the periodic directions. Plain pair loop, each pair once.
+    static int count[NMAX];
+    const bool px = bc != BC_BOX, py = bc == BC_PERIODIC;
+    for (int i = 0; i < N; i++) count[i] = 0;
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++) {
+            double dx = std::fabs(r[i].x - r[j].x), dy = std::fabs(r[i].y - r[j].y);
+            if (px) dx = Lh - std::fabs(Lh - dx);
+            if (py) dy = Lh - std::fabs(Lh - dy);
+            if (dx * dx + dy * dy < ss.nbrq) {
+                count[i]++;
+                count[j]++;
+            }
+        }
+    for (int i = 0; i < N; i++) molcol[i] = nbrcol[count[i] < 7 ? count[i] : 7];
+}
+
+void art() {
+    // The phase grows from one particle to the next by 2 pi i / N and the
+    // whole pattern turns once per `trace` sweeps (MC) or steps (MD).
+    const double twopi = 6.283185307179586;
+    double phi = t / trace;
+    if (isMD(method)) phi /= dt;
+    for (int i = 0; i < N; i++) {
+        phi = std::fmod(phi + twopi * i / N, twopi);
+        const int red = static_cast<int>(std::floor(127.9999 * std::cos(phi) + 128));
+        const int green = static_cast<int>(std::floor(127.9999 * std::cos(phi + 2.0943951023931953) + 128));
+        const int blue = static_cast<int>(std::floor(127.9999 * std::cos(phi + 4.1887902047863905) + 128));
+        molcol[i] = rgbcolor(red, green, blue);
+    }
+}
+
+void apply_colormode() {
+    shownbrs = 0;
+    switch (static_cast<int>(colormode->value())) {
+        case CM_BLACK:
+            molblack();
+            colormode->value(CM_KEEP);
+            break;
+        case CM_ONE:
+            for (int i = 1; i < N; i++) molcol[i] = COL_ORANGE;
+            molcol[0] = COL_FOREGROUND;  // the one particle to follow
+            colormode->value(CM_KEEP);
+            break;
+        case CM_YSPLIT:
+            y_split();
+            colormode->value(CM_KEEP);
+            break;
+        case CM_NEIGHBORS:
+            shownbrs = 1;
+            neighbors();
+            break;
+        case CM_RANDOM:
+            randomcolors();
+            colormode->value(CM_KEEP);
+            break;
+        case CM_ART:
+            art();
+            break;
+        default: break;  // Keep
+    }
+}
+
+}  // namespace partikum

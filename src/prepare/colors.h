@@ -1,0 +1,58 @@
+// Particle colours.
+//
+// Every particle is drawn in its own colour molcol[i]. A colour is an int the
+// view hands to its toolkit unchanged: either an index of the colour map
+// (COL_FOREGROUND = 0, COL_BLACK = 56, COL_WHITE = 255) or an RGB colour packed
+// as R*2^24 + G*2^16 + B*2^8 (rgbcolor). The colour-mode choice ("color mode:")
+// selects how the colours are assigned; apply_colormode() does it and is
+// called by the view before it paints the particles.
+#pragma once
+
+namespace partikum {
+
+enum { COL_FOREGROUND = 0, COL_BLACK = 56, COL_WHITE = 255 };
+
+// An RGB colour packed the way the view expects it (components 0..255).
+inline int rgbcolor(int red, int green, int blue) {
+    const unsigned c = (static_cast<unsigned>(red) << 24) | (static_cast<unsigned>(green) << 16) |
+                       (static_cast<unsigned>(blue) << 8);
+    return static_cast<int>(c);
+}
+// The red, green and blue bytes of a packed RGB colour (for a front end that
+// draws RGB only; colour-map indices must be mapped by the caller).
+inline int colorred(int c) { return static_cast<int>((static_cast<unsigned>(c) >> 24) & 255u); }
+inline int colorgreen(int c) { return static_cast<int>((static_cast<unsigned>(c) >> 16) & 255u); }
+inline int colorblue(int c) { return static_cast<int>((static_cast<unsigned>(c) >> 8) & 255u); }
+// True for a colour-map index, false for a packed RGB colour.
+inline bool colorisindex(int c) { return (static_cast<unsigned>(c) & 0xffffff00u) == 0; }
+
+// The colour-blind-safe colours of the prepared systems and colour modes.
+extern const int COL_ORANGE, COL_VERMILION, COL_BLUE;
+
+// Items of the colour-mode choice.
+enum colormode_e { CM_BLACK, CM_ONE, CM_YSPLIT, CM_NEIGHBORS, CM_RANDOM, CM_ART, CM_KEEP };
+
+// Colour by number of neighbours: 0 orange, 1 sky blue, 2 bluish green,
+// 3 reddish purple, 4 blue, 5 vermilion, 6 black (foreground), 7+ yellow.
+extern const int nbrcol[8];
+
+// 1 while the colours are assigned by neighbours (the result panel then shows
+// the colour legend), else 0.
+extern int shownbrs;
+
+// Trace length of the view (default 64, command "trace" clamps it to 4..2048);
+// also the period, in steps or sweeps, of the Art colours.
+extern double trace;
+
+void molblack();       // every particle black
+void randomcolors();   // every particle a uniformly random RGB colour
+void y_split();        // upper and lower half (at the median height) in blue and vermilion
+void neighbors();      // colour by the number of neighbours closer than ss.nbr
+void art();            // rainbow colours that cycle with the simulated time
+
+// The assignment of the selected colour mode, done by the view before every
+// painted frame (not with draw mode "Nothing"). One-shot modes switch the
+// choice to "Keep" afterwards; "Neighbors" and "Art" stay and are recomputed.
+void apply_colormode();
+
+}  // namespace partikum
