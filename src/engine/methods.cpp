@@ -63,14 +63,14 @@ void randomv(int i, double s) {
     v[i].y = s * g2;
 }
 
-void MCreset(int m) {
+void MCreset(method_e m) {
     method = m;
     degrees_of_freedom();
     bag = T;
     if (wasMDerror) mauto = 0;
 }
 
-void MDreset(int m) {
+void MDreset(method_e m) {
     method = m;
     const double s = std::sqrt(T);  // Maxwell-Boltzmann at T
     for (int i = 0; i < N; i++) randomv(i, s);

@@ -15,10 +15,10 @@ namespace partikum {
 
 // Starts MC method m: bag := T; a pending return to MD after a failure that
 // is still on screen (wasMDerror) is cancelled.
-void MCreset(int m);
+void MCreset(method_e m);
 // Starts MD method m with Maxwell-Boltzmann velocities at T and fresh
 // extended variables (Nose-Hoover, MTK).
-void MDreset(int m);
+void MDreset(method_e m);
 // En.Nf, En.qx, En.qy for the current method, N and bc. Monte Carlo counts the
 // 2N coordinates of the disks; MD subtracts the momentum components it
 // conserves (qx, qy = N/(N-1) correct the kinetic pressure for them).

@@ -8,7 +8,15 @@
 #include "measure/csv.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
-#include "measure/pending_stubs.h"
+#include "engine/mcsweep.h"
+#include "engine/mdstep.h"
+#include "engine/methods.h"
+#include "model/potentials.h"
+#include "model/random.h"
+#include "model/virial.h"
+#include "model/walls.h"
+#include "prepare/initcfg.h"
+#include "prepare/insdel.h"
 #include "measure/protocol.h"
 
 namespace partikum {

@@ -43,7 +43,7 @@ TEST_F(Methods, AutomaticTimeStep) {
     for (const row& c : rows) {
         T = c.T;
         tau = 1;
-        MDreset(c.m);
+        MDreset(static_cast<method_e>(c.m));
         EXPECT_NEAR(dtadj, c.expect, 1e-15) << c.m;
     }
     EXPECT_NEAR(1 / std::sqrt(1 / (0.018 * 0.018) + 64), 0.017816, 5e-7);

@@ -26,7 +26,7 @@ TEST_F(Prepare, InsdelRoundsAndClamps) {
     EXPECT_EQ(N, 300);
     insdel(0);
     EXPECT_EQ(N, 1);
-    EXPECT_EQ(En.Nf, 1);  // Monte Carlo: one degree of freedom per particle here
+    EXPECT_EQ(En.Nf, 2);  // Monte Carlo: two degrees of freedom per disk
     insdel(-5);
     EXPECT_EQ(N, 1);
     insdel(std::nan(""));
@@ -34,7 +34,7 @@ TEST_F(Prepare, InsdelRoundsAndClamps) {
     dilute_box(NMAX, BC_BOX, 0.2, 300);
     insdel(1e9);
     EXPECT_EQ(N, NMAX);
-    EXPECT_EQ(En.Nf, NMAX);
+    EXPECT_EQ(En.Nf, 2 * NMAX);
     insdel(299.5);
     EXPECT_EQ(N, 300);
 }
