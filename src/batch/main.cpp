@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    if (!b.save.empty() && savesim(b.save.c_str()) != 0) status = 1;
+    if (!b.save.empty() && savesim(b.save.c_str()) != 0) {
+        std::fprintf(stderr, "partikum-batch: cannot write \"%s\"\n", b.save.c_str());
+        status = 1;
+    }
     if (b.export_ff && export_ff(files.name, files.sep) != 0) status = 1;
     if (b.export_lammps && export_lammps(files.name) != 0) status = 1;
     return status;
