@@ -65,11 +65,12 @@ double table_error(const lammps_table_s& g) {
     return worst;
 }
 
-// Pair separation with the nearest image in the periodic directions.
+// Pair separation with the nearest image in the periodic directions (also
+// for coordinates not yet wrapped into the box).
 vector separation(int i, int j) {
     vector d = {r[i].x - r[j].x, r[i].y - r[j].y};
-    if (bc != BC_BOX) d.x = ni(d.x);
-    if (bc == BC_PERIODIC) d.y = ni(d.y);
+    if (bc != BC_BOX) d.x -= L * std::nearbyint(d.x / L);
+    if (bc == BC_PERIODIC) d.y -= L * std::nearbyint(d.y / L);
     return d;
 }
 

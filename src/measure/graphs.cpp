@@ -13,13 +13,11 @@
 
 namespace partikum {
 
-// Weak for now: prepare/pending_stubs.cpp still defines Show and lastShow
-// (same initial values); these take over when that stand-in goes.
-__attribute__((weak)) int Show = showQuantities;
+int Show = showQuantities;
 const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
                                   "Volume",     "Momentum", "Integral of motion", "RDF",
                                   "Yprofile",   "Rprofile", "Cprofile"};
-__attribute__((weak)) int lastShow = 11;
+int lastShow = 11;
 double etot[NRING];
 int itot = 431;
 blockresult_s lastblock;

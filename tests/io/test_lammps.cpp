@@ -1,10 +1,8 @@
 // Hand-over to LAMMPS: the exported files, run by the real LAMMPS binary,
 // must give the same physics as the program.
 //
-// The pair and wall functions are set up here from their defining formulas
-// (8-4 Lennard-Jones with the spline cutoff, penetrable disks, the
-// half-plane walls), so that these tests do not depend on the code that
-// builds them in the program.
+// The program's side is its own code: setss/setwalls for the force field,
+// the measurement pass for Epot and the pressure, MDstep for the dynamics.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,87 +15,20 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/mdstep.h"
+#include "engine/methods.h"
 #include "io/lammps.h"
+#include "measure/measure.h"
 #include "model/frontend.h"
+#include "model/potentials.h"
+#include "model/random.h"
 #include "model/reset.h"
 #include "model/state.h"
+#include "model/walls.h"
 
 using namespace partikum;
 
 namespace {
-
-// ---- the potentials, from their definitions ----
-double lj_full(double rr) { return 4 * (1 / (rr * rr * rr * rr) - 1 / (rr * rr)); }
-double lj_ffull(double rr) { return (32 / (rr * rr) - 16) / (rr * rr * rr); }
-double lj_u(double rr) {
-    if (rr > ss.cq) return 0;
-    return rr < ss.r0q ? lj_full(rr) : ss.A * (rr - ss.cq) * (rr - ss.cq);
-}
-double lj_f(double rr) {
-    if (rr > ss.cq) return 0;
-    return rr < ss.r0q ? lj_ffull(rr) : ss.B * (rr - ss.cq);
-}
-double pd_u(double rr) { return rr > ss.cq ? 0 : ss.A * (rr - ss.cq) * (rr - ss.cq); }
-double pd_f(double rr) { return rr > ss.cq ? 0 : ss.B * (ss.cq - rr); }
-double wca_u(double rr) { return rr > 1.414213562373095 ? 0 : lj_full(rr) + 1; }
-double wca_f(double rr) { return rr > 1.414213562373095 ? 0 : lj_ffull(rr); }
-
-// 8-4 Lennard-Jones with a spline A (rr - c^2)^2 from r0 to c, continuous in
-// energy and force at r0: r0 solves c^2/r0^2 = 4 u(r0)/(r0 F(r0)) + 1.
-void use_lj(double c) {
-    ss.ff = FF_LJ;
-    ss.c = c;
-    double r0 = 0.7 * c;
-    for (int k = 0; k < 2000; k++) {
-        double g = lj_ffull(r0 * r0) * r0 * r0;
-        double m = 4 * lj_full(r0 * r0) / g + 1;
-        double r1 = c / std::sqrt(m);
-        if (std::fabs(1 - r1 / r0) < 1e-15) break;
-        r0 = r1;
-    }
-    ss.r0 = r0;
-    ss.r0q = r0 * r0;
-    ss.cq = c * c;
-    ss.A = lj_full(ss.r0q) / ((ss.cq - ss.r0q) * (ss.cq - ss.r0q));
-    ss.B = -lj_ffull(ss.r0q) / (ss.cq - ss.r0q);
-    u = lj_u;
-    f = lj_f;
-    ufull = lj_full;
-    ffull = lj_ffull;
-}
-void use_pd(double a, double c) {
-    ss.ff = FF_PD;
-    ss.a = a;
-    ss.c = c;
-    ss.cq = c * c;
-    ss.A = a / ss.cq;
-    ss.B = 4 * a / ss.cq;
-    u = ufull = pd_u;
-    f = ffull = pd_f;
-}
-void use_wca() {
-    ss.ff = FF_WCALJ;
-    ss.c = 1.189207115002721;
-    ss.cq = 1.414213562373095;
-    u = ufull = wca_u;
-    f = ffull = wca_f;
-}
-
-double wa_u(double x) { return x <= 0 ? -1e30 * x : walldens * (5 / (24 * std::pow(x, 6)) - 1 / (x * x)); }
-double wa_f(double x) { return walldens * (1.25 / std::pow(x, 7) - 2 / (x * x * x)); }
-double wr_u(double x) { return x <= 0 ? -1e30 * x : walldens * 5 / (24 * std::pow(x, 6)); }
-double wr_f(double x) { return 1.25 * walldens / std::pow(x, 7); }
-void use_walls(int bits) {
-    walls = bits;
-    uwallx = bits & WALL_X0 ? wa_u : wr_u;
-    fwallx = bits & WALL_X0 ? wa_f : wr_f;
-    uwallxL = bits & WALL_XL ? wa_u : wr_u;
-    fwallxL = bits & WALL_XL ? wa_f : wr_f;
-    uwally = bits & WALL_Y0 ? wa_u : wr_u;
-    fwally = bits & WALL_Y0 ? wa_f : wr_f;
-    uwallyL = bits & WALL_YL ? wa_u : wr_u;
-    fwallyL = bits & WALL_YL ? wa_f : wr_f;
-}
 
 // Random positions at least dmin apart (inside the walls where there are some).
 void random_configuration(int n, double side, double dmin, unsigned seed) {
@@ -124,37 +55,17 @@ void random_configuration(int n, double side, double dmin, unsigned seed) {
     }
 }
 
-// Reference values of the program's definitions: Epot (pairs over all
-// images within the cutoff, walls, gravity) and the pair virial sum.
+// The program's measurement of the configuration: Epot and the pair virial
+// part of (Pxx + Pyy)/2 (velocities zero, so no kinetic term; no walls).
 struct ref_s {
-    double epot, vir;
+    double epot, pvir;
 };
-ref_s direct_sums() {
-    ref_s s{0, 0};
-    int kmax = 0, lmax = 0;
-    if (ss.c > Lh) {
-        int n = static_cast<int>(ss.c / L + 1);
-        if (bc != BC_BOX) kmax = n;
-        if (bc == BC_PERIODIC) lmax = n;
-    }
-    for (int i = 0; i < N; i++)
-        for (int j = i + 1; j < N; j++) {
-            double dx = r[i].x - r[j].x, dy = r[i].y - r[j].y;
-            if (bc != BC_BOX) dx = ni(dx);
-            if (bc == BC_PERIODIC) dy = ni(dy);
-            for (int k = -kmax; k <= kmax; k++)
-                for (int l = -lmax; l <= lmax; l++) {
-                    double ex = dx + k * L, ey = dy + l * L, rr = ex * ex + ey * ey;
-                    s.epot += u(rr);
-                    s.vir += f(rr) * rr;
-                }
-        }
-    for (int i = 0; i < N && bc != BC_PERIODIC; i++) {
-        double x = r[i].x, y = r[i].y;
-        s.epot += gravity * y + uwally(y) + uwallyL(L - y);
-        if (bc == BC_BOX) s.epot += uwallx(x) + uwallxL(L - x);
-    }
-    return s;
+ref_s program_values() {
+    for (int i = 0; i < N; i++) v[i] = zero;
+    En.Kxx = En.Kyy = 0;
+    nimg = static_cast<int>(ss.c / L + 1);
+    measurement_pass();
+    return {En.Epot, (En.Pxx + En.Pyy) / 2};
 }
 
 // ---- running LAMMPS ----
@@ -179,27 +90,35 @@ struct LammpsExport : ::testing::Test {
     void TearDown() override {
         if (!dir.empty() && !getenv("KEEP")) std::system(("rm -rf '" + dir + "'").c_str());
     }
-    // Runs <dir>/<name>-lammps.in with extra options, returns the screen output.
-    std::string run(const std::string& name, const std::string& opts, const std::string& extra_in = "") {
-        std::string in = name + "-lammps.in";
-        if (!extra_in.empty()) {
-            std::ifstream src(dir + "/" + in);
+    // Runs the exported inputs <dir>/<name>-lammps.in of all names one after
+    // another in one LAMMPS process (separated by `clear`), with `extra_in`
+    // inserted before each final run command; returns the screen output.
+    std::string run(const std::vector<std::string>& names, const std::string& opts,
+                    const std::string& extra_in = "") {
+        std::string script;
+        for (const auto& n : names) {
+            std::ifstream src(dir + "/" + n + "-lammps.in");
             std::stringstream all;
             all << src.rdbuf();
             std::string text = all.str();
             size_t at = text.rfind("run ${nsteps}");
+            EXPECT_NE(at, std::string::npos);
             text.insert(at, extra_in);
-            in = name + "-extra.in";
-            std::ofstream(dir + "/" + in) << text;
+            if (!script.empty()) script += "clear\n";
+            script += text;
         }
-        std::string cmd = "cd '" + dir + "' && " + lmp + " -nocite -log none -echo none " + opts + " -in '" + in +
-                          "' > screen.txt 2>&1";
+        std::ofstream(dir + "/all.in") << script;
+        std::string cmd = "cd '" + dir + "' && " + lmp + " -nocite -log none -echo none " + opts +
+                          " -in all.in > screen.txt 2>&1";
         int rc = std::system(cmd.c_str());
         std::ifstream screen(dir + "/screen.txt");
         std::stringstream out;
         out << screen.rdbuf();
         EXPECT_EQ(rc, 0) << out.str();
         return out.str();
+    }
+    std::string run(const std::string& n, const std::string& opts, const std::string& extra_in = "") {
+        return run(std::vector<std::string>{n}, opts, extra_in);
     }
     // Thermo rows (step time temp pe etotal press c_pvir) of a run.
     static std::vector<std::vector<double>> thermo(const std::string& screen) {
@@ -225,7 +144,7 @@ struct LammpsExport : ::testing::Test {
         }
         return rows;
     }
-    std::string name() const { return dir + "/sys"; }
+    std::string name(const std::string& n = "sys") const { return dir + "/" + n; }
 };
 
 double rel(double a, double b) { return std::fabs(a - b) / std::fmax(std::fabs(b), 1.0); }
@@ -247,25 +166,38 @@ TEST_F(LammpsExport, ZeroStepEnergyAndVirialAgree) {
         {BC_BOX, 120, 16, 0.2, WALL_X0 | WALL_YL, FF_LJ},
         {BC_PERIODIC, 150, 14, 0, 0, FF_PD},
     };
+    std::vector<std::string> names;
+    std::vector<ref_s> refs;
+    std::vector<int> bcs, ns;
     for (const auto& c : cases) {
-        SCOPED_TRACE("bc=" + std::to_string(c.bc) + " N=" + std::to_string(c.n));
         reset_state();
         bc = c.bc;
         gravity = c.g;
-        use_walls(c.walls);
-        if (c.ff == FF_LJ) use_lj(4);
-        else use_pd(1, 2);
+        walls = c.walls;
+        setwalls();
+        if (c.ff == FF_PD) ss.a = 1;
+        setss(c.ff, c.ff == FF_PD ? 2 : 4);
         random_configuration(c.n, c.side, c.ff == FF_PD ? 0.2 : 0.95, 7);
         method = MD_BUSSI;
-        ASSERT_EQ(export_lammps(name().c_str()), 0);
-        auto rows = thermo(run("sys", "-var nsteps 0"));
-        ASSERT_EQ(rows.size(), 1u);
-        ref_s ref = direct_sums();
-        EXPECT_LT(rel(rows[0][3], ref.epot / N), 1e-5) << rows[0][3] << " vs " << ref.epot / N;
-        if (bc == BC_PERIODIC) {
-            double pvir = ref.vir / (2 * L * L);
-            EXPECT_LT(std::fabs(rows[0][6] - pvir) / std::fmax(std::fabs(pvir), 1e-3), 1e-5)
-                << rows[0][6] << " vs " << pvir;
+        names.push_back("case" + std::to_string(names.size()));
+        ASSERT_EQ(export_lammps(name(names.back()).c_str()), 0);
+        refs.push_back(program_values());
+        bcs.push_back(c.bc);
+        ns.push_back(c.n);
+    }
+    auto rows = thermo(run(names, "-var nsteps 0"));
+    ASSERT_EQ(rows.size(), names.size());
+    // the liquid replicated 3 x 2 times: the same energy per particle
+    auto big = thermo(run(names[0], "-var nsteps 0", "replicate 3 2 1\n"));
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_LT(rel(big[0][3], rows[0][3]), 1e-9);
+    for (size_t k = 0; k < names.size(); k++) {
+        SCOPED_TRACE(names[k]);
+        EXPECT_LT(rel(rows[k][3], refs[k].epot / ns[k]), 1e-5) << rows[k][3] << " vs " << refs[k].epot / ns[k];
+        if (bcs[k] == BC_PERIODIC) {
+            double pvir = refs[k].pvir;
+            EXPECT_LT(std::fabs(rows[k][6] - pvir) / std::fmax(std::fabs(pvir), 1e-3), 1e-5)
+                << rows[k][6] << " vs " << pvir;
         }
     }
 }
@@ -274,13 +206,13 @@ TEST_F(LammpsExport, ZeroStepEnergyAndVirialAgree) {
 // nodes) reproduces energy and force of the program's pair functions to
 // 1e-6 relative (floor 1 where they cross zero), for every force field form.
 TEST_F(LammpsExport, TableReproducesPairFunctions) {
-    for (int ff : {FF_LJ, FF_WCALJ, FF_PD}) {
+    for (int ff : {FF_LJ, FF_WCALJ, FF_PD, FF_DW}) {
         SCOPED_TRACE("ff=" + std::to_string(ff));
         reset_state();
         bc = BC_PERIODIC;
-        if (ff == FF_LJ) use_lj(4);
-        else if (ff == FF_WCALJ) use_wca();
-        else use_pd(1, 2);
+        if (ff == FF_PD) ss.a = 1;
+        if (ff == FF_DW) ss.a = 1.25, ss.b = 1.4;
+        setss(ff, ff == FF_LJ ? 4 : ff == FF_WCALJ ? 1 : 2);
         random_configuration(30, 12, 1.0, 3);
         ASSERT_EQ(export_lammps(name().c_str()), 0);
         lammps_table_s g = lammps_table_grid(1.0);
@@ -312,7 +244,7 @@ TEST_F(LammpsExport, TableReproducesPairFunctions) {
 // A directory that does not exist: a clear message, a nonzero result and no
 // file left behind, also none of the files that could have been written.
 TEST_F(LammpsExport, UnwritablePlaceWritesNothing) {
-    use_lj(4);
+    setss(FF_LJ, 4);
     bc = BC_PERIODIC;
     random_configuration(20, 10, 1.0, 1);
     static std::string last;
@@ -333,6 +265,99 @@ TEST_F(LammpsExport, UnwritablePlaceWritesNothing) {
     std::ifstream ls(listing);
     std::string any;
     EXPECT_FALSE(std::getline(ls, any)) << "left behind: " << any;
+}
+
+}  // namespace
+
+namespace {
+
+// Mean and standard error of the mean from nb block averages.
+struct stat_s {
+    double mean, se;
+};
+stat_s block_stats(const std::vector<double>& x, int nb) {
+    int len = static_cast<int>(x.size()) / nb;
+    std::vector<double> b(nb, 0);
+    for (int k = 0; k < nb; k++) {
+        for (int i = 0; i < len; i++) b[k] += x[k * len + i];
+        b[k] /= len;
+    }
+    double m = 0, q = 0;
+    for (double y : b) m += y;
+    m /= nb;
+    for (double y : b) q += (y - m) * (y - m);
+    return {m, std::sqrt(q / (nb - 1) / nb)};
+}
+
+// Statistical: the canonical ensemble does not depend on who integrates it.
+// The program's Bussi run and LAMMPS' run from the exported state (Nose-Hoover
+// chain where temp/csvr is missing) agree on the mean potential energy per
+// particle of a periodic LJ liquid within three combined standard errors of
+// 20 block averages each.
+TEST_F(LammpsExport, CanonicalRunAgreesOnMeanEnergy) {
+    rndinit(0, 12345);
+    bc = BC_PERIODIC;
+    setss(FF_LJ, 4);
+    T = 2;
+    random_configuration(100, std::sqrt(100 / 0.5), 0.95, 11);
+    MDreset(MD_BUSSI);
+    // the frame's wrapping of the coordinates into the box after the steps
+    auto wrap = [] {
+        for (int i = 0; i < N; i++) {
+            r[i].x -= L * std::floor(r[i].x / L);
+            r[i].y -= L * std::floor(r[i].y / L);
+        }
+    };
+    for (int k = 0; k < 1000; k++) {  // equilibration
+        MDstep(0);
+        wrap();
+    }
+    ASSERT_EQ(method, MD_BUSSI);
+    ASSERT_EQ(export_lammps(name().c_str()), 0);
+    const int steps = 12000, every = 10;
+    std::vector<double> mine;
+    for (int k = 1; k <= steps; k++) {
+        MDstep(0);
+        wrap();
+        if (k % every == 0) {
+            nimg = static_cast<int>(ss.c / L + 1);
+            measurement_pass();
+            mine.push_back(En.Epot / N);
+        }
+    }
+    auto rows = thermo(run("sys", "-var nsteps " + std::to_string(steps) + " -var seed 777",
+                           "thermo " + std::to_string(every) + "\n"));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(steps / every + 1));
+    std::vector<double> theirs;
+    for (size_t i = 1; i < rows.size(); i++) theirs.push_back(rows[i][3]);
+    stat_s a = block_stats(mine, 20), b = block_stats(theirs, 20);
+    double tol = 3 * std::sqrt(a.se * a.se + b.se * b.se);
+    std::printf("Epot/N: program %.5f +- %.5f, LAMMPS %.5f +- %.5f\n", a.mean, a.se, b.mean, b.se);
+    EXPECT_LT(std::fabs(a.mean - b.mean), tol);
+}
+
+// Every method of the program becomes an input LAMMPS accepts and runs, under
+// every boundary condition (walls and gravity included).
+TEST_F(LammpsExport, EveryMethodRuns) {
+    std::vector<std::string> names;
+    for (int m = MC_CREUTZ; m < NMETHODS; m++) {
+        reset_state();
+        rndinit(0, 5);
+        bc = isNPT(m) ? (m == MD_NPT_BERENDSEN ? BC_SLIT : BC_PERIODIC) : m % 3;
+        gravity = bc == BC_PERIODIC ? 0 : -0.1;
+        walls = m & 15;
+        setwalls();
+        ss.a = 1;
+        setss(FF_PD, 2);
+        random_configuration(40, 10, 0.3, m);
+        if (isMD(m)) MDreset(static_cast<method_e>(m));
+        else MCreset(static_cast<method_e>(m));
+        if (m == MC_NVT) mauto = MD_NOSE_HOOVER;  // the automatic start's pending method
+        names.push_back("method" + std::to_string(m));
+        ASSERT_EQ(export_lammps(name(names.back()).c_str()), 0);
+    }
+    auto rows = thermo(run(names, "-var nsteps 20", "thermo 10\n"));
+    EXPECT_EQ(rows.size(), 3 * names.size());
 }
 
 }  // namespace
