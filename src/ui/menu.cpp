@@ -16,6 +16,7 @@
 
 #include "engine/frame.h"
 #include "engine/methods.h"
+#include "io/lammps.h"
 #include "io/simfile.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
@@ -41,6 +42,9 @@ void cb_save(Fl_Widget*, void*) { partikum::cb_save(); }
 // The table goes beside the protocol, in CSV with its separator when the
 // CSV button is on (export_ff tells the user when it cannot write).
 void cb_ff(Fl_Widget*, void*) { export_ff(files.name, files.sep); }
+// The LAMMPS data, table and input beside the protocol (export_lammps tells
+// the user when it cannot write).
+void cb_lammps(Fl_Widget*, void*) { export_lammps(files.name); }
 
 // Prepare system: each entry builds its configuration from scratch.
 void cb_gas(Fl_Widget*, void*) { partikum::cb_gas(); }
@@ -146,8 +150,8 @@ Fl_Menu_Item menuitems[] = {
     {"&Protocol name...", 0, cb_protocol, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"&Load configuration...", 0, cb_load, nullptr, 0, 0, 0, 0, 0},
     {"&Save configuration as...", 0, cb_save, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
-    {"&Export force field", 0, cb_ff, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
-    // (slot: "Export for &LAMMPS..." follows "&Export force field")
+    {"&Export force field", 0, cb_ff, nullptr, 0, 0, 0, 0, 0},
+    {"Export for &LAMMPS...", 0, cb_lammps, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"&Quit", 0, cb_exit, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 

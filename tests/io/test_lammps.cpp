@@ -187,6 +187,10 @@ TEST_F(LammpsExport, ZeroStepEnergyAndVirialAgree) {
     }
     auto rows = thermo(run(names, "-var nsteps 0"));
     ASSERT_EQ(rows.size(), names.size());
+    // the liquid replicated 3 x 2 times: the same energy per particle
+    auto big = thermo(run(names[0], "-var nsteps 0", "replicate 3 2 1\n"));
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_LT(rel(big[0][3], rows[0][3]), 1e-9);
     for (size_t k = 0; k < names.size(); k++) {
         SCOPED_TRACE(names[k]);
         EXPECT_LT(rel(rows[k][3], refs[k].epot / ns[k]), 1e-5) << rows[k][3] << " vs " << refs[k].epot / ns[k];
