@@ -38,9 +38,4 @@ private:
 // standard window); kept from the previous painted frame for the fading.
 extern int boxsize;
 
-// Disk drawing: circle[0] is the chosen method (0 filled pie, 1 outline
-// circle, 2 column spans, the default), circle[1] the one used this frame
-// (column spans give way to pies at maximum speed in large periodic boxes).
-extern int circle[2];
-
 }  // namespace partikum
