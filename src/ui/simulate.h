@@ -38,4 +38,7 @@ private:
 // standard window); kept from the previous painted frame for the fading.
 extern int boxsize;
 
+// Disk drawing: circle[0], circle[1] live in the core (prepare/colors.h),
+// since the command "circle" sets them.
+
 }  // namespace partikum
