@@ -3,6 +3,7 @@
 #include "measure/graphs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "measure/blocks.h"
@@ -78,6 +79,43 @@ void ring_store(double x) {
     }
 }
 
+// Range and spread of the filled slots of the ring (convergence graph).
+double lmin = 0, lmax = 0;  // range of the previous graph
+void ring_range(blockresult_s& b) {
+    b.ringok = 0;
+    if (Show < showEnergy || Show > showIntMotion || !b.graphlabel || itot > 428) return;
+    double e0 = 0;
+    for (int k = 0; k < NRING; k++)
+        if (etot[k] > -8e99) {
+            e0 = etot[k];
+            break;
+        }
+    int n = 0;
+    double s = 0, sq = 0, vmin = 1e99, vmax = -1e99;
+    for (int k = 0; k < NRING; k++) {
+        if (etot[k] <= -8e99) continue;
+        const double x = etot[k] - e0;  // shifted for accuracy
+        n++;
+        s += x;
+        sq += x * x;
+        vmin = std::fmin(vmin, etot[k]);
+        vmax = std::fmax(vmax, etot[k]);
+    }
+    if (justreset) {
+        justreset = 0;
+    } else {  // the range shrinks only slowly
+        if (lmin < vmin) vmin = 0.1 * vmin + 0.9 * lmin;
+        if (lmax > vmax) vmax = 0.1 * vmax + 0.9 * lmax;
+    }
+    lmin = vmin;
+    lmax = vmax;
+    b.ringok = 1;
+    b.nring = n;
+    b.vmin = vmin;
+    b.vmax = vmax;
+    b.stdev = n > 1 ? std::sqrt(std::fmax(0, (sq - s * s / n) / (n - 1))) : 0;
+}
+
 // Sum of each bin and its two neighbours, in place.
 void smooth(bool periodic) {
     unsigned prev = periodic ? hist[NBINS - 1] : hist[0];
@@ -144,6 +182,24 @@ void distribution(blockresult_s& b, bool rec) {
     }
 }
 }  // namespace
+
+int block_line(char* buf, int size) {
+    const blockresult_s& b = lastblock;
+    return std::snprintf(buf, static_cast<size_t>(size), "t=%g method=%s N=%d L=%g T=%g %s=%g Epot=%g Etot=%g Pvir=%g",
+                         b.time, methodinfo[b.method], b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", b.Tmean,
+                         b.Epot, b.Etot, b.Pvir);
+}
+
+void reset_graph_state() {
+    Show = showQuantities;
+    lastShow = 11;
+    itot = 431;
+    for (double& e : etot) e = 0;
+    lastblock = blockresult_s();
+    avzmax = 1.0;
+    izmax = 9;
+    lmin = lmax = 0;
+}
 
 int evaluate_block() {
     if (iblock < block || iblock <= 0) return 0;
@@ -218,6 +274,7 @@ int evaluate_block() {
         itot = 430;
         lastShow = Show;
     }
+    ring_range(b);
     distribution(b, rec);
     iblock = 0;
     for (double& s : sum) s = 0;
