@@ -1,10 +1,227 @@
 // partikum-batch: the simulation cycle without a window.
+//
+// Prolog: the program options (those of the window) and the runner's long
+// options; the state and plain controls; the first configuration.
+// Loop: the same timer ticks the window runs, without drawing: the tick's
+// visibility and recording switch, the block evaluation of the result panel,
+// the frame of the view, the tick's re-arming.
+// Epilog: the recording saved as the "save" answer of the end-of-recording
+// dialog would, the statistics, the configuration and exports written.
+//
+// Standard output is deterministic for a given seed; timing goes to stderr.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/frame.h"
+#include "engine/methods.h"
+#include "io/lammps.h"
+#include "io/options.h"
+#include "io/simfile.h"
+#include "io/startup.h"
+#include "measure/blocks.h"
+#include "measure/graphs.h"
+#include "measure/protocol.h"
+#include "model/controls.h"
 #include "model/reset.h"
+#include "model/state.h"
+#include "model/virial.h"
 
-int main(int, char**) {
-    partikum::reset_state();
-    std::fprintf(stderr, "partikum-batch: not available yet\n");
+using namespace partikum;
+
+namespace {
+
+struct batch_s {
+    long frames = 0;
+    bool record = false;
+    int include = -1;   // incl choice, -1 = leave
+    int csv = -1;       // CSV button, -1 = leave
+    bool comma = false;
+    int method = -1;    // Method menu entry, -1 = none
+    int walls = -1;     // wall buttons, -1 = leave
+    std::string save;
+    bool export_ff = false;
+    bool export_lammps = false;
+};
+
+bool is_long_option(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
+
+// Reads a whole number from text that must be all digits (with a sign).
+bool whole_number(const char* s, long lo, long hi, long& out) {
+    if (!*s) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+void long_usage() {
+    std::fputs(
+        "partikum-batch [program options] [FILE.sim] [long options]\n"
+        "  --frames=K          run K frames of the simulation cycle (default 0)\n"
+        "  --record            record from the first frame and save the measurement at the end\n"
+        "  --include=nothing|cp|dp|both   what to record besides the statistics\n"
+        "  --csv, --no-csv     profiles and distributions as CSV files or in the protocol\n"
+        "  --comma             decimal comma in the written files\n"
+        "  --method=K          the Method menu entry with value K (0 ... 13)\n"
+        "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
+        "  --save=FILE.sim     write the configuration after the last frame\n"
+        "  --export-ff         write the force-field table\n"
+        "  --export-lammps     write the system for LAMMPS\n"
+        "Program options: see partikum-batch -H\n",
+        stderr);
+}
+
+// Returns 0 when every long option is understood, else 2 (message written).
+int parse_long(int argc, char** argv, batch_s& b) {
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (!is_long_option(a)) continue;
+        long v = 0;
+        auto value = [&](const char* key) -> const char* {
+            size_t n = std::strlen(key);
+            return std::strncmp(a, key, n) == 0 ? a + n : nullptr;
+        };
+        const char* s;
+        if ((s = value("--frames="))) {
+            if (!whole_number(s, 0, 1000000000L, v)) {
+                std::fprintf(stderr, "partikum-batch: --frames needs a whole number >= 0, not \"%s\"\n", s);
+                return 2;
+            }
+            b.frames = v;
+        } else if (!std::strcmp(a, "--record")) {
+            b.record = true;
+        } else if ((s = value("--include="))) {
+            const char* names[] = {"nothing", "cp", "dp", "both"};
+            b.include = -1;
+            for (int k = 0; k < 4; k++)
+                if (!std::strcmp(s, names[k])) b.include = k;
+            if (b.include < 0) {
+                std::fprintf(stderr, "partikum-batch: --include takes nothing, cp, dp or both, not \"%s\"\n", s);
+                return 2;
+            }
+        } else if (!std::strcmp(a, "--csv")) {
+            b.csv = 1;
+        } else if (!std::strcmp(a, "--no-csv")) {
+            b.csv = 0;
+        } else if (!std::strcmp(a, "--comma")) {
+            b.comma = true;
+        } else if ((s = value("--method="))) {
+            if (!whole_number(s, 0, NMETHODS - 1, v)) {
+                std::fprintf(stderr, "partikum-batch: --method takes 0 ... 13, not \"%s\"\n", s);
+                return 2;
+            }
+            b.method = static_cast<int>(v);
+        } else if ((s = value("--walls="))) {
+            if (!whole_number(s, 0, 15, v)) {
+                std::fprintf(stderr, "partikum-batch: --walls takes a bit set 0 ... 15, not \"%s\"\n", s);
+                return 2;
+            }
+            b.walls = static_cast<int>(v);
+        } else if ((s = value("--save="))) {
+            if (!*s) {
+                std::fprintf(stderr, "partikum-batch: --save needs a file name\n");
+                return 2;
+            }
+            b.save = s;
+        } else if (!std::strcmp(a, "--export-ff")) {
+            b.export_ff = true;
+        } else if (!std::strcmp(a, "--export-lammps")) {
+            b.export_lammps = true;
+        } else {
+            std::fprintf(stderr, "partikum-batch: unknown option \"%s\"\n", a);
+            long_usage();
+            return 2;
+        }
+    }
     return 0;
+}
+
+void print_block_header() {
+    std::printf("#%11s %2s %4s %10s %9s %4s %10s %13s %13s %11s\n", "t", "m", "N", "L", "T", "", "Tkin|Tbag",
+                "Epot", "Etot", "Pvir");
+}
+
+// One line per evaluated block: time, method, N, L, T, Tkin or Tbag, Epot, Etot, Pvir.
+void print_block(const blockresult_s& b) {
+    double Tm = isMC(b.method) ? b.Tbag : b.Tmean;
+    std::printf("%12.4f %2d %4d %10.5f %9.5f %4s %10.5f %13.5f %13.5f %11.6f\n", b.time, b.method, b.N, b.L,
+                b.T, b.Tname ? b.Tname : "", Tm, b.Epot, b.Etot, b.Pvir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    batch_s b;
+    int rc = parse_long(argc, argv, b);
+    if (rc) return rc;
+
+    reset_state();
+    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
+
+    // The program options, with the long ones taken out (so that a lone
+    // FILE.sim beside long options is still the start-up file).
+    std::vector<char*> args;
+    for (int i = 0; i < argc; i++)
+        if (i == 0 || !is_long_option(argv[i])) args.push_back(argv[i]);
+    startup_s s;
+    rc = parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
+    if (rc >= 0) return rc;
+    if (s.fltk_args.size() > 1) {
+        std::fprintf(stderr, "partikum-batch: argument \"%s\" is not understood (a .sim file must be the only "
+                             "argument besides long options)\n",
+                     s.fltk_args[1].c_str());
+        return 2;
+    }
+    start_simulation(s);
+
+    if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
+    if (b.walls >= 0) {
+        buttons[BT_LEFT]->value((b.walls & WALL_X0) ? 1 : 0);
+        buttons[BT_RIGHT]->value((b.walls & WALL_XL) ? 1 : 0);
+        buttons[BT_TOP]->value((b.walls & WALL_Y0) ? 1 : 0);
+        buttons[BT_BOTTOM]->value((b.walls & WALL_YL) ? 1 : 0);
+    }
+    if (b.include >= 0) incl->value(b.include);
+    if (b.csv >= 0) buttons[BT_CSV]->value(b.csv);
+    if (b.comma) buttons[BT_COMMA]->value(1);
+    if (b.record) buttons[BT_RECORD]->value(1);
+
+    // The loop: the window's ticks without drawing.
+    if (b.frames > 0) print_block_header();
+    double t0 = mytime();
+    for (long k = 0; k < b.frames; k++) {
+        tick_before_flush();
+        if (evaluate_block()) print_block(lastblock);
+        frame();
+        tick_after_flush();
+    }
+    double elapsed = mytime() - t0;
+    // The block completed by the last frame is evaluated as the next tick would.
+    if (b.frames > 0 && evaluate_block()) print_block(lastblock);
+    if (b.frames > 0)
+        std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", b.frames, elapsed,
+                     elapsed > 0 ? b.frames / elapsed : 0.0);
+
+    int status = 0;
+    if (b.record && head) {
+        if (save_recording() == 0) {
+            std::fputs(files.stats, stdout);
+        } else {
+            std::fprintf(stderr, "partikum-batch: the measurement could not be saved\n");
+            status = 1;
+        }
+    }
+    if (!b.save.empty() && savesim(b.save.c_str()) != 0) {
+        std::fprintf(stderr, "partikum-batch: cannot write \"%s\"\n", b.save.c_str());
+        status = 1;
+    }
+    if (b.export_ff && export_ff(files.name, files.sep) != 0) status = 1;
+    if (b.export_lammps && export_lammps(files.name) != 0) status = 1;
+    return status;
 }

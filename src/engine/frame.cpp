@@ -8,21 +8,21 @@
 #include <cstdio>
 #include <ctime>
 
-#include "measure/blocks.h"
-#include "measure/graphs.h"
-#include "measure/measure.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "measure/blocks.h"
+#include "measure/graphs.h"
+#include "measure/measure.h"
+#include "measure/protocol.h"
+#include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
+#include "model/state.h"
 #include "model/virial.h"
 #include "model/walls.h"
 #include "prepare/initcfg.h"
 #include "prepare/insdel.h"
-#include "measure/protocol.h"
-#include "model/controls.h"
-#include "model/state.h"
 
 namespace partikum {
 
@@ -227,6 +227,14 @@ double tick_after_flush() {
         return 2.0;  // the banner of this frame stays while the simulation pauses
     }
     return speed.timer;
+}
+
+double headless_tick(int* evaluated) {
+    tick_before_flush();
+    int e = evaluate_block();
+    if (evaluated) *evaluated = e;
+    frame();
+    return tick_after_flush();
 }
 
 void reset_frame_state() {

@@ -11,9 +11,8 @@
 //     double next = tick_after_flush();   // debug line, error pause
 //     re-arm the timer after `next` seconds
 //
-// The headless runner does exactly the same without drawing:
-//     tick_before_flush(); evaluate_block(); frame(); tick_after_flush();
-// so the window and the runner run identical frames.
+// The headless runner does exactly the same without drawing (headless_tick()
+// below), so the window and the runner run identical frames.
 //
 // frame() = get_data() + the stride of MC sweeps or MD steps with the
 // measurement pass before the last one + the frame sums + the range check.
@@ -66,6 +65,12 @@ void tick_before_flush();
 // the next tick: 2.0 s after a frame that raised an error banner
 // (errmessage is moved to lasterrmessage), else speed.timer.
 double tick_after_flush();
+
+// One whole tick without a window, in the window's order:
+// tick_before_flush(), evaluate_block() (the result panel), frame() (the
+// view), tick_after_flush(). Returns the period of the next tick. Returns
+// with evaluated = 1 when a block was completed in this tick.
+double headless_tick(int* evaluated = nullptr);
 
 // Back to the static defaults (speed, the timing statics, lastT).
 void reset_frame_state();

@@ -1,10 +1,3 @@
 // TEMPORARY stand-ins for functions other layers own; each goes as soon as the
 // owner's file lands (a duplicate-symbol link error says when).
 #include "engine/pending_stubs.h"
-
-namespace partikum {
-
-// io/simfile.h: the debug snapshot is written once the configuration files exist.
-int savesim(const char*) { return 0; }
-
-}  // namespace partikum

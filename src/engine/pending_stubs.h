@@ -2,9 +2,5 @@
 // land on main. Each block names the header that will replace it.
 #pragma once
 
-namespace partikum {
-
-// io/simfile.h (model helper, later)
-int savesim(const char* name);
-
-}  // namespace partikum
+// savesim: now in io/simfile.h.
+#include "io/simfile.h"

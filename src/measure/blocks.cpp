@@ -86,6 +86,12 @@ int addM(const char* name, double value) {
     return 1;
 }
 
+int recorded_blocks() {
+    for (const quantity_s* q = head; q; q = q->next)
+        if (std::strcmp(q->name, "Etot") == 0) return q->n;
+    return head ? head->n : 0;
+}
+
 estimate_s estimate(const quantity_s* q) {
     estimate_s e{};
     e.mean = q->sumx / q->n;

@@ -37,6 +37,11 @@ extern cpline_s* CPhead;
 // null.
 int addM(const char* name, double value);
 
+// The number of recorded blocks: the count of "Etot", which every block
+// enters. (head->n is that count only while the set of quantities does not
+// change; a method switch during a recording puts a new quantity in front.)
+int recorded_blocks();
+
 struct estimate_s {
     double mean;
     bool msd;        // a mean-square displacement: mean = last value at `time`

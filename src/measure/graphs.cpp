@@ -3,6 +3,7 @@
 #include "measure/graphs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "measure/blocks.h"
@@ -13,13 +14,11 @@
 
 namespace partikum {
 
-// Weak for now: prepare/pending_stubs.cpp still defines Show and lastShow
-// (same initial values); these take over when that stand-in goes.
-__attribute__((weak)) int Show = showQuantities;
+int Show = showQuantities;
 const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
                                   "Volume",     "Momentum", "Integral of motion", "RDF",
                                   "Yprofile",   "Rprofile", "Cprofile"};
-__attribute__((weak)) int lastShow = 11;
+int lastShow = 11;
 double etot[NRING];
 int itot = 431;
 blockresult_s lastblock;
@@ -146,6 +145,23 @@ void distribution(blockresult_s& b, bool rec) {
     }
 }
 }  // namespace
+
+int block_line(char* buf, int size) {
+    const blockresult_s& b = lastblock;
+    return std::snprintf(buf, static_cast<size_t>(size), "t=%g method=%s N=%d L=%g T=%g %s=%g Epot=%g Etot=%g Pvir=%g",
+                         b.time, methodinfo[b.method], b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", b.Tmean,
+                         b.Epot, b.Etot, b.Pvir);
+}
+
+void reset_graph_state() {
+    Show = showQuantities;
+    lastShow = 11;
+    itot = 431;
+    for (double& e : etot) e = 0;
+    lastblock = blockresult_s();
+    avzmax = 1.0;
+    izmax = 9;
+}
 
 int evaluate_block() {
     if (iblock < block || iblock <= 0) return 0;

@@ -85,7 +85,7 @@ void make_stats() {
     bappend(files.stats, S,
             "%2d blocks (block length=%d, stride=%d)\n----------------------------------------\n"
             "quantity = average ± standard error (relative standard error)\n",
-            head->n, block, speed.stride);
+            recorded_blocks(), block, speed.stride);
     for (const quantity_s* q = head; q; q = q->next) {
         estimate_s e = estimate(q);
         char suffix[64] = "";
@@ -226,10 +226,10 @@ int save() {
     if (Show >= showRDF && Show <= showCprofile && (inc & 2)) {
         std::FILE* dp = files.csv ? open_own_csv("-%s%d.csv", profile_tag()) : nullptr;
         if (dp) {
-            write_profile_table(dp, true, head->n, files.num);
+            write_profile_table(dp, true, recorded_blocks(), files.num);
             std::fclose(dp);
         } else {
-            write_profile_table(out, false, head->n, files.num);
+            write_profile_table(out, false, recorded_blocks(), files.num);
         }
     }
     if (files.csv) std::fclose(files.csv);
@@ -265,7 +265,7 @@ int save_recording() {
 int showclearM() {
     if (!head) return 0;
     prepare_stats();
-    if (head->n <= 1) {
+    if (recorded_blocks() <= 1) {
         int a = fe_choice("Not enough blocks have been recorded.", "Stop recording", "Continue", nullptr);
         if (a == 1) {
             files.was = 1;

@@ -26,6 +26,10 @@ double mayer_r(double r) { return (std::exp(-u(r * r) / T) - 1) * r; }
 }  // namespace
 
 void calculateB2() {
+    if (!u) {  // no force field chosen yet
+        ss.B2 = 0;
+        return;
+    }
     double c = ss.c;
     int nb = static_cast<int>(128 * std::fabs(c)) + 32;
     double I;

@@ -7,13 +7,8 @@
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
-#include "prepare/pending_stubs.h"
 
 namespace partikum {
-
-const int COL_ORANGE = rgbcolor(230, 159, 0);
-const int COL_VERMILION = rgbcolor(213, 94, 0);
-const int COL_BLUE = rgbcolor(0, 114, 178);
 
 const int nbrcol[8] = {
     rgbcolor(230, 159, 0),    // 0 orange
@@ -28,6 +23,7 @@ const int nbrcol[8] = {
 
 int shownbrs = 0;
 double trace = 64;
+int circle[2] = {2, 2};
 
 void molblack() {
     for (int i = 0; i < N; i++) molcol[i] = COL_BLACK;
@@ -92,6 +88,7 @@ void art() {
     const double twopi = 6.283185307179586;
     double phi = t / trace;
     if (isMD(method)) phi /= dt;
+    if (!std::isfinite(phi)) phi = 0;  // no time step yet: start the pattern at phase 0
     for (int i = 0; i < N; i++) {
         phi = std::fmod(phi + twopi * i / N, twopi);
         const int red = static_cast<int>(std::floor(127.9999 * std::cos(phi) + 128));

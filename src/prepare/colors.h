@@ -13,10 +13,9 @@ namespace partikum {
 enum { COL_FOREGROUND = 0, COL_BLACK = 56, COL_WHITE = 255 };
 
 // An RGB colour packed the way the view expects it (components 0..255).
-inline int rgbcolor(int red, int green, int blue) {
-    const unsigned c = (static_cast<unsigned>(red) << 24) | (static_cast<unsigned>(green) << 16) |
-                       (static_cast<unsigned>(blue) << 8);
-    return static_cast<int>(c);
+constexpr int rgbcolor(int red, int green, int blue) {
+    return static_cast<int>((static_cast<unsigned>(red) << 24) | (static_cast<unsigned>(green) << 16) |
+                            (static_cast<unsigned>(blue) << 8));
 }
 // The red, green and blue bytes of a packed RGB colour (for a front end that
 // draws RGB only; colour-map indices must be mapped by the caller).
@@ -27,7 +26,9 @@ inline int colorblue(int c) { return static_cast<int>((static_cast<unsigned>(c) 
 inline bool colorisindex(int c) { return (static_cast<unsigned>(c) & 0xffffff00u) == 0; }
 
 // The colour-blind-safe colours of the prepared systems and colour modes.
-extern const int COL_ORANGE, COL_VERMILION, COL_BLUE;
+constexpr int COL_ORANGE = rgbcolor(230, 159, 0);
+constexpr int COL_VERMILION = rgbcolor(213, 94, 0);
+constexpr int COL_BLUE = rgbcolor(0, 114, 178);
 
 // Items of the colour-mode choice.
 enum colormode_e { CM_BLACK, CM_ONE, CM_YSPLIT, CM_NEIGHBORS, CM_RANDOM, CM_ART, CM_KEEP };
@@ -43,6 +44,11 @@ extern int shownbrs;
 // Trace length of the view (default 64, command "trace" clamps it to 4..2048);
 // also the period, in steps or sweeps, of the Art colours.
 extern double trace;
+
+// Disc drawing of the view: circle[0] the chosen method (0 filled pie,
+// 1 outline circle, 2 column spans; default 2; command "circle"), circle[1]
+// the method of the current frame.
+extern int circle[2];
 
 void molblack();       // every particle black
 void randomcolors();   // every particle a uniformly random RGB colour

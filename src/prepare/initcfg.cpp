@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/methods.h"
+#include "measure/graphs.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
 #include "prepare/colors.h"
-#include "prepare/pending_stubs.h"
 
 namespace partikum {
 
@@ -18,6 +19,39 @@ cfg_t lastcfg = CFG_NONE;
 namespace {
 
 enum { DRAW_TRACES = 1 };  // item of the draw-mode choice
+
+// The settings of each prepared system, in the order of cfg_t. mauto 0
+// keeps the common start's automatic switch (cleared after an MD failure).
+// The crystals' box is made for density 0.25 with the requested N, before N
+// becomes a whole hexagon; the periodic crystal remakes its box after that.
+struct preset_s {
+    int bc;
+    double rho;  // number density the box side is made for (rho2L)
+    double T;
+    int show, mcstart, mauto, walls;
+    double gravity;
+    int colormode;
+};
+const preset_s presets[CFG_VICSEK + 1] = {
+    // bc          rho   T     Show             mc   mauto             walls                     gravity colormode
+    {BC_BOX,      0.2,  3.0,  showRDF,         40,  0,                0,                         0,     CM_BLACK},      // gas
+    {BC_BOX,      0.2,  3.0,  showRDF,         40,  0,                0,                         0,     CM_BLACK},      // diffusion
+    {BC_SLIT,     0.15, 3.0,  showYprofile,    40,  0,                0,                         -0.15, CM_BLACK},      // gravity
+    {BC_SLIT,     0.2,  0.65, showYprofile,    40,  0,                WALL_YL,                   0,     CM_BLACK},      // vapour-liquid
+    {BC_PERIODIC, 0.3,  0.6,  showYprofile,    100, 0,                0,                         0,     CM_BLACK},      // slab
+    {BC_PERIODIC, 0.04, 0.5,  showEnergy,      40,  MD_LANGEVIN,      0,                         0,     CM_BLACK},      // nucleation
+    {BC_PERIODIC, 0.15, 0.6,  showRprofile,    50,  0,                0,                         0,     CM_BLACK},      // droplet
+    {BC_PERIODIC, 0.15, 0.5,  showTemperature, 40,  0,                0,                         0,     CM_KEEP},       // two droplets
+    {BC_BOX,      0.5,  0.6,  showCprofile,    60,  0,                WALL_X0 | WALL_XL | WALL_Y0 | WALL_YL, 0, CM_BLACK}, // bubble
+    {BC_BOX,      0.35, 0.6,  showYprofile,    60,  0,                WALL_X0 | WALL_XL | WALL_YL, -0.01, CM_BLACK},    // capillary (top repulsive)
+    {BC_PERIODIC, 0.73, 0.7,  showRDF,         40,  MD_NPT_BERENDSEN, 0,                         0,     CM_NEIGHBORS},  // periodic liquid
+    {BC_BOX,      0.25, 0.2,  showRDF,         40,  0,                0,                         0,     CM_NEIGHBORS},  // crystal
+    {BC_BOX,      0.25, 0.12, showRDF,         40,  0,                0,                         0,     CM_NEIGHBORS},  // edge defect
+    {BC_BOX,      0.25, 0.24, showRDF,         40,  0,                0,                         0,     CM_NEIGHBORS},  // vacancy
+    {BC_BOX,      0.25, 0.12, showRDF,         40,  0,                0,                         0,     CM_NEIGHBORS},  // interstitial
+    {BC_PERIODIC, 0.87, 0.3,  showRDF,         40,  MD_NPT_BERENDSEN, 0,                         0,     CM_NEIGHBORS},  // periodic crystal
+    {BC_PERIODIC, 0.03, 1.0,  showMomentum,    10,  MD_VICSEK,        0,                         0,     CM_BLACK},      // Vicsek
+};
 
 // Boundary conditions first, then the box side for number density rho
 // (rho2L depends on bc and N).
@@ -34,8 +68,9 @@ void place_uniform(int i) {
 }
 
 // Uniform inside the disk around (cx, cy) of squared radius rq, by rejection.
-// A squared radius below 1 would almost never accept a point (for one or two
-// particles the integer radius is 0): such a disk gets radius 1.
+// The integer squared radius is 0 for a droplet of one particle or two drops
+// of fewer than four; no point would ever be accepted, so such a disk gets
+// radius 1.
 void place_in_disk(int i, double cx, double cy, int rq) {
     const double q = rq < 1 ? 1 : rq;
     do place_uniform(i);
@@ -44,6 +79,7 @@ void place_in_disk(int i, double cx, double cy, int rq) {
 
 // Hexagonal crystal around the box centre, with its three kinds of defect.
 // A hexagon of side n holds 3n(n-1)+1 sites, 1.155 apart (density 0.866).
+// T must be the crystal's temperature already (it sets the jiggle).
 void hexcrystal(cfg_t cfg) {
     int n = static_cast<int>(std::sqrt(static_cast<double>(N / 3)) + 1);
     auto count = [cfg](int m) {
@@ -60,12 +96,6 @@ void hexcrystal(cfg_t cfg) {
     const int nmin = (cfg == CFG_VACANCY || cfg == CFG_DEFECT) ? 2 : 1;
     while (n > nmin && count(n) > NMAX - 1) n--;
     if (n < nmin) n = nmin;
-    switch (cfg) {
-        case CFG_VACANCY: T = 0.24; break;
-        case CFG_INTERSTICIAL: T = 0.12; break;
-        case CFG_DEFECT: T = 0.12; break;
-        default: T = 0.2; break;
-    }
     N = count(n);
 
     // Rows from the outside in, each stored with its mirror image; the middle
@@ -125,7 +155,6 @@ void periodiccrystal() {
             break;
     }
     setbox(BC_PERIODIC, 0.87);
-    Show = showRDF;
     const double alat = 1.1520598934678137;  // hexagonal lattice of density 0.87
     vector a1, a2;
     if (k % 2 == 0) {
@@ -157,10 +186,6 @@ void periodiccrystal() {
     // Should the scan ever end early, the crystal holds only the points found
     // (never positions left over from a previous system).
     if (accepted < N) N = accepted;
-    T = 0.3;
-    P = 0.5;
-    colormode->value(CM_NEIGHBORS);
-    mauto = MD_NPT_BERENDSEN;
 }
 
 }  // namespace
@@ -184,72 +209,57 @@ void initcfg(cfg_t cfg) {
     setbox(BC_BOX, 0.2);
     T = 3.0;
 
-    switch (cfg) {
+    // The settings of this system; numbers outside the menu build the crystal.
+    const int row = cfg >= CFG_GAS && cfg <= CFG_VICSEK ? cfg : CFG_CRYSTAL;
+    const preset_s& p = presets[row];
+    setbox(p.bc, p.rho);
+    T = p.T;
+    Show = p.show;
+    mcstart = p.mcstart;
+    if (p.mauto != 0) mauto = p.mauto;  // these switch even after an MD failure
+    walls = p.walls;
+    gravity = p.gravity;
+    colormode->value(p.colormode);
+
+    switch (row) {
         case CFG_GAS:
         case CFG_DIFFUSION:
-            setbox(BC_BOX, 0.2);
             for (int i = 0; i < N; i++) {
                 r[i].x = (L - 1) * rnd() + 0.5;
                 r[i].y = (L - 1) * rnd() + 0.5;
             }
-            if (cfg == CFG_DIFFUSION) {
-                molblack();  // the halves are coloured at the switch to MD
-                colormode->value(CM_BLACK);
-            }
+            if (cfg == CFG_DIFFUSION) molblack();  // the halves are coloured at the switch to MD
             break;
         case CFG_GRAVITY:
-            setbox(BC_SLIT, 0.15);
-            Show = showYprofile;
             d = 1.0;
-            gravity = -0.15;
             for (int i = 0; i < N; i++) {
                 r[i].x = L * rnd();
                 r[i].y = (L - 1) * std::pow(rnd(), 0.7) + 0.5;  // denser towards the bottom
             }
             break;
         case CFG_VLE:
-            setbox(BC_SLIT, 0.2);
-            walls = WALL_YL;  // the liquid wets the bottom wall
-            Show = showYprofile;
-            T = 0.65;
             for (int i = 0; i < N; i++) {
                 r[i].x = L * rnd();
-                r[i].y = (0.65 + 0.35 * rnd()) * (L - 1) + 0.8;
+                r[i].y = (0.65 + 0.35 * rnd()) * (L - 1) + 0.8;  // a layer on the wetted bottom
             }
             break;
         case CFG_SLAB:
-            setbox(BC_PERIODIC, 0.3);
-            Show = showYprofile;
             d = 0.3 / Lh;
-            mcstart = 100;
             setd->value(1);
-            T = 0.6;
             for (int i = 0; i < N; i++) {
                 r[i].x = L * rnd();
                 r[i].y = (0.27 + 0.46 * rnd()) * L;  // a band across the middle
             }
             break;
         case CFG_NUCLEATION:
-            setbox(BC_PERIODIC, 0.04);
-            Show = showEnergy;
-            T = 0.5;
-            mauto = MD_LANGEVIN;
             tau = 5.0;
             for (int i = 0; i < N; i++) place_uniform(i);
             break;
         case CFG_LIQUID:
-            setbox(BC_PERIODIC, 0.15);
-            Show = showRprofile;
-            mcstart = 50;
-            T = 0.6;
             for (int i = 0; i < N; i++) place_in_disk(i, Lh, Lh, N / 2);
             break;
         case CFG_TWODROPS:
-            setbox(BC_PERIODIC, 0.15);
-            Show = showTemperature;
-            method = MD_NVE;
-            colormode->value(CM_KEEP);
-            T = 0.5;
+            method = MD_NVE;  // starts right away with whatever velocities v holds
             for (int i = 0; i < N; i++) {
                 if (i < N / 2) {
                     place_in_disk(i, Lh / 2, Lh / 2, N / 4);
@@ -261,61 +271,39 @@ void initcfg(cfg_t cfg) {
             }
             break;
         case CFG_CAVITY:
-            setbox(BC_BOX, 0.5);
-            Show = showCprofile;
-            walls = WALL_X0 | WALL_XL | WALL_Y0 | WALL_YL;
-            mcstart = 60;
-            T = 0.6;
             for (int i = 0; i < N; i++) {
                 do place_uniform(i);
                 while ((r[i].x - Lh) * (r[i].x - Lh) + (r[i].y - Lh) * (r[i].y - Lh) < N / 6);
             }
             break;
         case CFG_CAPILLARY:
-            setbox(BC_BOX, 0.35);
-            walls = WALL_X0 | WALL_XL | WALL_YL;  // the top stays repulsive
-            mcstart = 60;
-            T = 0.6;
-            Show = showYprofile;
-            gravity = -0.01;
             for (int i = 0; i < N; i++) {
                 r[i].x = (L - 1) * rnd() + 0.5;
                 r[i].y = (0.5 + 0.5 * rnd()) * (L - 1) + 0.5;  // the lower half
             }
             break;
         case CFG_PERIODICLIQUID:
-            setbox(BC_PERIODIC, 0.73);
-            Show = showRDF;
-            T = 0.7;
             P = 0.5;
-            colormode->value(CM_NEIGHBORS);
-            mauto = MD_NPT_BERENDSEN;
             for (int i = 0; i < N; i++) place_uniform(i);
             break;
         case CFG_PERIODICCRYSTAL:
+            P = 0.5;
             periodiccrystal();
             break;
         case CFG_VICSEK:
-            setbox(BC_PERIODIC, 0.03);
-            mauto = MD_VICSEK;
-            Show = showMomentum;
-            mcstart = 10;
-            T = 1.0;
             drawmode->value(DRAW_TRACES);
             for (int i = 0; i < N; i++) {
                 place_uniform(i);
-                v[i].x = rndgauss();
+                v[i].x = rndgauss();  // not scaled by sqrt(T): the active speed sets the scale
                 v[i].y = rndgauss();
             }
             break;
         default:  // the hexagonal crystal and its defects
-            setbox(BC_BOX, 0.25);
-            colormode->value(CM_NEIGHBORS);
-            hexcrystal(cfg);
+            hexcrystal(static_cast<cfg_t>(row));
             break;
     }
 
-    if (cfg == CFG_VICSEK) {
+    if (row == CFG_VICSEK) {
         ss.a = 0.2;  // soft penetrable disks of height 0.2 and range 4
         setss(FF_PD, 4.0);
     } else {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "engine/methods.h"
 #include "model/random.h"
-#include "prepare/pending_stubs.h"
 
 namespace partikum {
 

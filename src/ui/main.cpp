@@ -1,11 +1,107 @@
 // partikum: the window.
+//
+// Prolog: options, random numbers, the window with its menu bar, control
+// panel and view (the view last, so that it draws after the panels), the
+// manual viewer, the first configuration and the force field. Loop: the
+// FLTK event loop, in which the view's timer drives every frame. Epilog:
+// the loop ends when no window is shown any more (File, Quit).
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Menu_Bar.H>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "io/command.h"
+#include "io/options.h"
+#include "io/simfile.h"
+#include "measure/protocol.h"
+#include "model/potentials.h"
+#include "model/random.h"
+#include "model/state.h"
+#include "prepare/initcfg.h"
+#include "ui/fltk_frontend.h"
+#include "ui/menu.h"
+#include "ui/panels.h"
+#include "ui/simulate.h"
+
+namespace {
+
+using namespace partikum;
+
+constexpr int WIN_W = 1192, WIN_H = 736;
+
+// The first configuration (a .sim file or a prepared system), the force
+// field, the -P commands and the force field once more, because the
+// commands may have changed it or its cutoff.
+void startup_configuration(const startup_s& s) {
+    if (file_extension(s.file) == ".sim")
+        loadsim(s.file.c_str());
+    else
+        initcfg(static_cast<cfg_t>(s.init));
+    if (ss.ff == FF_NONE) ss.ff = FF_LJ;  // the file chose no force field
+    setss(ss.ff, 4.0);
+    if (s.have_commands) run_commands(s.commands.c_str());
+    setss(ss.ff, ss.c);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    Fl_Double_Window win(1192, 736, "PARTIKUM 09/2025");
-    win.color(FL_WHITE);
-    win.end();
-    win.show(argc, argv);
-    return Fl::run();
+    startup_s s;
+    const int status = parse_options(argc, argv, s, stderr);
+    if (status >= 0) return status;
+
+    debug = s.debug;
+    speed.fps = s.fps;
+    speed.timeout = s.timeout;
+    speed.delay = s.delay;
+    N = s.N;  // clamped to 1 ... NMAX by the parser
+    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
+    rndinit(0, s.seed);
+    install_fltk_frontend();
+
+    // The widgets in creation order: the main window draws its children in
+    // this order, and the view's error banner must come after the panels.
+    Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, "PARTIKUM 09/2025");
+    window->color(FL_WHITE);
+    if (debug) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
+    menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);
+    menu->menu(menuitems);
+    // The control panel binds the core's control tables to its widgets; its
+    // speed slider's default sets speed.timer, which the view's timer needs.
+    panel = new Panel(712, 24, 480, 712);
+    new Simulate(0, 24, 712, 712);
+    window->end();
+
+    help = new Fl_Help_Dialog();
+    help->textsize(16);
+    help->resize(0, 0, 800, 600);
+
+    Fl::visual(FL_DOUBLE | FL_INDEX);
+    std::vector<char*> fltk_argv;
+    for (const std::string& a : s.fltk_args) fltk_argv.push_back(const_cast<char*>(a.c_str()));
+    const int fltk_argc = static_cast<int>(fltk_argv.size());
+    fltk_argv.push_back(nullptr);
+    if (fltk_argc >= 2) std::fputs("FLTK ", stderr);  // FLTK's complaints follow on this line
+    if (fltk_argc > 0)
+        window->show(fltk_argc, fltk_argv.data());
+    else
+        window->show();
+    for (int i = 1; i < fltk_argc; i++)
+        if (std::strncmp(fltk_argv[i], "-h", 2) == 0) {
+            std::fputs("Use option -H to get partikum options\n", stderr);
+            return 0;
+        }
+
+    startup_configuration(s);
+
+    const int ret = Fl::run();
+    delete window;
+    return ret;
 }

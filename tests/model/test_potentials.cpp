@@ -121,6 +121,8 @@ TEST_F(Potentials, DoubleWell) {
     EXPECT_EQ(u(1), 0);  // node of the repulsive core
 }
 
+// The description of each force field names its parameters; an unknown one
+// says ERROR.
 TEST_F(Potentials, FFinfoTexts) {
     struct Case { int ff; double a, b, c; int flag; const char* text; };
     const Case cases[] = {

@@ -1,5 +1,6 @@
 // The shift-register generator, bit for bit, and its distributions.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <cmath>
 #include <cstdint>
@@ -155,4 +156,15 @@ TEST_F(Random, GaussianNeverInfinite) {
     double g = rndgauss();
     EXPECT_TRUE(std::isfinite(g));
     EXPECT_NEAR(g, -std::sqrt(-2 * std::log(0.5)), 1e-15);  // phi = -pi
+}
+
+// The clock seed counts units of 100 microseconds (seconds*10000 plus
+// microseconds/100, 32-bit wrap-around): two readings a few milliseconds
+// apart differ by about that many units.
+TEST_F(Random, SeedFromClock) {
+    timeval before;
+    gettimeofday(&before, nullptr);
+    uint32_t expect = static_cast<uint32_t>(before.tv_sec) * 10000u + static_cast<uint32_t>(before.tv_usec / 100);
+    uint32_t got = static_cast<uint32_t>(seed_from_time());
+    EXPECT_LT(got - expect, 10000u);  // within a second, modulo 2^32
 }

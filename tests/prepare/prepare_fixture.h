@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+#include "measure/graphs.h"
 #include "model/random.h"
 #include "model/reset.h"
 #include "model/state.h"
-#include "prepare/pending_stubs.h"
 
 class Prepare : public ::testing::Test {
 protected:

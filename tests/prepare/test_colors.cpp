@@ -123,6 +123,10 @@ TEST_F(Prepare, ArtPhases) {
     art();
     for (int i = 0; i < 4; i++) EXPECT_EQ(molcol[i], mc[i]) << i;
     EXPECT_NE(mc[0], rgbcolor(255, 64, 64));
+    // Without a time step the pattern starts at phase 0 instead of failing.
+    dt = 0;
+    art();
+    EXPECT_EQ(molcol[0], rgbcolor(255, 64, 64));
 }
 
 // The colour modes: one-shot modes switch the choice to Keep, Neighbors and

@@ -1,0 +1,40 @@
+// The command language of the "cmd:" field and of option -P.
+//
+// One command is either a query "name" or an assignment "name=number"; the
+// result is appended as "name=value " to the print line `printcmd`, which
+// keeps the most recent results that fit its 220 pixels and 64 bytes. Names
+// are compared without regard to ASCII case (t and T are the temperature);
+// "τ", "ρ", "qτ" are compared byte for byte. Parameters with a slider are set
+// through the slider; the frame takes them over at the next frame.
+#pragma once
+
+namespace partikum {
+
+constexpr int PRINTCMD_SIZE = 64;
+extern char printcmd[PRINTCMD_SIZE];  // the print line shown by the expert panel
+extern char* printcmd0;               // its end
+
+// Parses and performs one command; text is modified in place.
+void parse_cmd(char* text);
+
+// Appends "name=value " (or "name " for value <= -9e99, the error words) to
+// the print line, dropping its leading words while it is wider than 220
+// pixels or would not fit its buffer.
+void append(const char* name, double value);
+
+// Compares two strings byte by byte after ASCII toupper; the difference of
+// the first differing pair, 0 when equal.
+int nocasecmp(const char* s1, const char* s2);
+
+// The "cmd:" field: its text with decimal commas read as points, echoed to
+// standard error, then parse_cmd.
+void cb_cmd();
+
+// Option -P: a comma-separated list of commands, performed one by one in
+// order (a comma here always separates commands).
+void run_commands(const char* list);
+
+// The empty print line (tests, headless start).
+void reset_command_state();
+
+}  // namespace partikum

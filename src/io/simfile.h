@@ -1,0 +1,39 @@
+// Configuration files (.sim): one state of the simulation as plain text.
+//
+// Line 1: N bc walls T L wall dt d method P dV tau qtau g a b c, then the
+// fixed comment "# N bc walls T L wall dt d method P dV tau qtau g a b c".
+// Line 2: a column header. Then one line "x y vx vy" per particle, five
+// decimals. Parameters are written with six significant digits (%g). The
+// force-field type, colours, measurements and thermostat variables are not
+// stored.
+#pragma once
+
+namespace partikum {
+
+// Writes the current configuration to `name`. Returns 0 on success, nonzero
+// when the file could not be opened or written (no message: the callers
+// decide whether the user must be told).
+int savesim(const char* name);
+
+// Reads a configuration. Every problem is reported through fe_alert and
+// leaves the state exactly as it was: nothing is taken from a file unless the
+// header is usable and every particle line reads. On success the controls
+// show the loaded values (put_data). Returns 0 on success.
+int loadsim(const char* name);
+
+// The extension of `name`: its last '.' that is not followed later by '/' or
+// '\\' (the dot included), or null if there is none.
+const char* getext(const char* name);
+
+// The File menu's "Save configuration as...": asks for a name (".sim"
+// appended unless it ends in exactly ".sim"), asks before overwriting an
+// existing file, saves, and alerts when the file cannot be written.
+void cb_save();
+// The File menu's "Load configuration...": asks for a name and loads it.
+void cb_load();
+
+// In debug mode, the state that led to a failure is kept in "debug.sim" in
+// the working directory (overwritten each time). Does nothing when debug == 0.
+void debug_snapshot();
+
+}  // namespace partikum

@@ -1,0 +1,35 @@
+#include "io/startup.h"
+
+#include "engine/frame.h"
+#include "io/command.h"
+#include "io/simfile.h"
+#include "measure/protocol.h"
+#include "model/potentials.h"
+#include "model/random.h"
+#include "model/state.h"
+#include "prepare/initcfg.h"
+
+namespace partikum {
+
+void start_simulation(const startup_s& s) {
+    debug = s.debug;
+    if (s.fps_set) speed.fps = s.fps;
+    if (s.timeout_set) speed.timeout = s.timeout;
+    if (s.delay_set) speed.delay = s.delay;
+    N = s.N;
+    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
+    rndinit(0, s.seed);
+
+    // Configuration before force field: a .sim file may choose the force field.
+    if (file_extension(s.file) == ".sim")
+        loadsim(s.file.c_str());
+    else
+        initcfg(static_cast<cfg_t>(s.init));
+
+    if (ss.ff == FF_NONE) ss.ff = FF_LJ;
+    setss(ss.ff, 4.0);
+    if (s.have_commands) run_commands(s.commands.c_str());
+    setss(ss.ff, ss.c);
+}
+
+}  // namespace partikum

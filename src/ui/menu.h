@@ -1,0 +1,22 @@
+// The menu bar: one static table of entries whose callbacks only set a value
+// or call a core function; the next frame picks the change up.
+#pragma once
+
+#include <FL/Fl_Help_Dialog.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+
+namespace partikum {
+
+extern Fl_Menu_Item menuitems[];
+extern Fl_Menu_Bar* menu;      // the menu bar of the main window
+extern Fl_Help_Dialog* help;   // the manual viewer, created by main
+
+// The manual, looked for in the working directory.
+constexpr const char* MANUAL = "partikum.html";
+
+void cb_help(Fl_Widget*, void*);
+void cb_about(Fl_Widget*, void*);
+void cb_exit(Fl_Widget*, void*);
+
+}  // namespace partikum

@@ -1,0 +1,44 @@
+// The simulation view: the timer that drives the program and the picture of
+// the configuration.
+//
+// There is no simulation thread. Every timer tick asks for redraws and
+// flushes them at once; the main window draws its children in creation
+// order, so the panels show the previous frame's values and this view, the
+// last child, draws last. Its draw() is the frame: the core advances the
+// simulation by one stride (engine/frame.h), then the view paints.
+#pragma once
+
+#include <FL/Fl_Box.H>
+
+namespace partikum {
+
+class Simulate : public Fl_Box {
+public:
+    // Standard geometry: Simulate(0, 24, 712, 712). Registers the timer with
+    // the period speed.timer, so slider2speed must have run before.
+    Simulate(int x, int y, int w, int h);
+    ~Simulate() override;
+
+    // The FLTK timeout; `view` is the Simulate widget.
+    static void timer_callback(void* view);
+
+    // Control values into the state (the first part of the frame).
+    void get_data();
+
+protected:
+    // The frame, then the painting. Any redraw advances the simulation.
+    void draw() override;
+
+private:
+    void paint();        // colour-mode action, fading, walls, disks
+    void paint_banner(); // error banner over the information panel
+};
+
+// Side of the drawn box in pixels, min(w, h) - 14 of the view (698 for the
+// standard window); kept from the previous painted frame for the fading.
+extern int boxsize;
+
+// Disk drawing: circle[0], circle[1] live in the core (prepare/colors.h),
+// since the command "circle" sets them.
+
+}  // namespace partikum

@@ -1,0 +1,131 @@
+// The headless runner end to end: it runs the window's frames, records,
+// saves and exports, deterministically for a seed, and refuses bad options.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A fresh empty working directory per test.
+class Batch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/partikum-batch-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+
+    // Runs partikum-batch with `args` in the test directory; returns the exit
+    // status, standard output in `out` and standard error in `err`.
+    int batch(const std::string& args, std::string sub = "") {
+        std::string wd = dir + (sub.empty() ? "" : "/" + sub);
+        std::string cmd = "cd " + wd + " && " PARTIKUM_BATCH " " + args + " >out.txt 2>err.txt";
+        int rc = std::system(cmd.c_str());
+        out = read(wd + "/out.txt");
+        err = read(wd + "/err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    bool exists(const std::string& name) { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+
+    std::string dir, out, err;
+};
+
+TEST_F(Batch, RecordingIsDeterministic) {
+    const char* run = "-Z7 -I10 --frames=400 --record --include=both";
+    ASSERT_EQ(batch(run), 0) << err;
+    for (const char* f : {"partikum.txt", "partikum.csv", "partikum-CP1.csv", "partikum-RDF1.csv"})
+        EXPECT_TRUE(exists(f)) << f;
+    std::string out1 = out, txt1 = read(dir + "/partikum.txt"), rdf1 = read(dir + "/partikum-RDF1.csv");
+    EXPECT_NE(out1.find("quantity = average ± standard error"), std::string::npos);
+
+    // The same seed again: identical output and files (a new program run
+    // starts the numbering anew and overwrites its first measurement).
+    ASSERT_EQ(batch(run), 0) << err;
+    EXPECT_EQ(out, out1);
+    EXPECT_EQ(read(dir + "/partikum.txt"), txt1);
+    EXPECT_EQ(read(dir + "/partikum-RDF1.csv"), rdf1);
+
+    // Another seed gives another run.
+    ASSERT_EQ(batch("-Z8 -I10 --frames=400"), 0);
+    EXPECT_NE(out, out1);
+}
+
+TEST_F(Batch, SavedStateRunsOn) {
+    ASSERT_EQ(batch("-I11 -N300 -Z3 --frames=50 --save=c.sim"), 0) << err;
+    ASSERT_TRUE(exists("c.sim"));
+    ASSERT_EQ(batch("c.sim --frames=50 --save=d.sim"), 0) << err;
+    // The crystal of 331 particles continued: N survives, and the run moved on.
+    std::string c = read(dir + "/c.sim"), d = read(dir + "/d.sim");
+    EXPECT_NE(c, d);
+    EXPECT_NE(out.find(" 331 "), std::string::npos) << out;
+}
+
+TEST_F(Batch, ForceFieldExport) {
+    ASSERT_EQ(batch("-Z5 --export-ff"), 0) << err;
+    std::string ff = read(dir + "/partikum-ff.csv");
+    EXPECT_EQ(ff.rfind("#r,ufull(r),u(r),ffull(r),f(r),-du(r)/dr_numeric\n", 0), 0u);
+    EXPECT_NE(ff.find("\n0.29,"), std::string::npos);
+    EXPECT_NE(ff.find("\n4.09,"), std::string::npos);
+    EXPECT_EQ(ff.find("\n4.10,"), std::string::npos);
+    EXPECT_NE(ff.find("#params:,a,b,c\n#,1.25,1.4,4\n"), std::string::npos);
+
+    // An export that cannot be written writes nothing and says so.
+    ASSERT_EQ(mkdir((dir + "/ro").c_str(), 0555), 0);
+    if (geteuid() != 0) {  // root writes anywhere
+        EXPECT_NE(batch("-Z5 --export-ff", "ro"), 0);
+        EXPECT_FALSE(err.empty());
+    }
+    EXPECT_NE(batch("-Z5 -Ono/such/dir/x --export-ff"), 0);
+    EXPECT_FALSE(err.empty());
+}
+
+TEST_F(Batch, BadOptions) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;  // in standard error
+    } cases[] = {
+        {"-H", 0, "PARTIKUM 09/2025 options"},
+        {"-Q", 0, "PARTIKUM 09/2025 options"},
+        {"-O", 0, ""},
+        {"--frames=-3", 2, "--frames"},
+        {"--frames=abc", 2, "--frames"},
+        {"--method=14", 2, "--method"},
+        {"--walls=16", 2, "--walls"},
+        {"--include=all", 2, "--include"},
+        {"--bogus", 2, "unknown option"},
+        {"-N600 run.sim", 2, "not understood"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(batch(c.args), c.status);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(batch("-O" + std::string(251, 'n')), 4);
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(Batch, ParticleNumberIsClamped) {
+    // -N0 gives one particle, -N5000 the maximum of 3000.
+    ASSERT_EQ(batch("-Z1 -N0 --frames=10 --save=one.sim"), 0) << err;
+    EXPECT_EQ(read(dir + "/one.sim").rfind("1 ", 0), 0u);
+    ASSERT_EQ(batch("-Z1 -N5000 -D"), 0) << err;
+    EXPECT_EQ(out.rfind("# initial cfg: N=3000 cfg=0\n", 0), 0u) << out.substr(0, 100);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// .sim configuration files: round trips, names, malformed files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "io/simfile.h"
+#include "io_test_util.h"
+#include "model/controls.h"
+#include "model/random.h"
+#include "model/reset.h"
+#include "model/state.h"
+
+using namespace partikum;
+using namespace partikum_test;
+
+namespace {
+
+// A state unlike the defaults in every stored field.
+void make_state() {
+    rndinit(0, 271828);
+    N = 123; bc = BC_SLIT; walls = WALL_Y0 | WALL_YL; T = 0.654321; L = 17.123456;
+    walldens = 3.3; dt = 0.0123; d = 0.37; method = MD_LANGEVIN; P = 0.75; dV = 0.05;
+    tau = 2.5; qtau = 7; gravity = -0.015; ss.a = 1.3; ss.b = 1.45; ss.c = 3.5;
+    for (int i = 0; i < N; i++) {
+        r[i] = {L * rnd(), L * rnd()};
+        v[i] = {rndgauss(), rndgauss()};
+    }
+}
+
+struct snapshot_s {
+    int N, bc, walls, method;
+    double T, L, walldens, dt, d, P, dV, tau, qtau, g, a, b, c;
+    vector r[NMAX], v[NMAX];
+};
+snapshot_s snap;
+void take(snapshot_s& s) {
+    s = snapshot_s{N, bc, walls, method, T, L, walldens, dt, d, P, dV, tau, qtau, gravity,
+                   ss.a, ss.b, ss.c, {}, {}};
+    std::memcpy(s.r, r, sizeof r);
+    std::memcpy(s.v, v, sizeof v);
+}
+bool unchanged(const snapshot_s& s) {
+    return s.N == N && s.bc == bc && s.walls == walls && s.method == method && s.T == T && s.L == L &&
+           s.walldens == walldens && s.dt == dt && s.d == d && s.P == P && s.dV == dV && s.tau == tau &&
+           s.qtau == qtau && s.g == gravity && s.a == ss.a && s.b == ss.b && s.c == ss.c &&
+           std::memcmp(s.r, r, sizeof r) == 0 && std::memcmp(s.v, v, sizeof v) == 0;
+}
+
+const char* const COMMENT = " # N bc walls T L wall dt d method P dV tau qtau g a b c\n";
+const char* const COLUMNS = "#  x         y        vx        vy\n";
+
+std::string header(const char* fields) { return std::string(fields) + COMMENT; }
+std::string particles(int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += "  1.00000   2.00000   0.10000  -0.20000\n";
+    return s;
+}
+
+}  // namespace
+
+class SimFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_state();
+        install_recorders();
+    }
+    TempDir dir;
+};
+
+// Save, load, save again gives the same file: the text form is a fixed
+// point. Positions and velocities survive to five decimals (|error| <= 5e-6),
+// parameters to six significant digits.
+TEST_F(SimFile, RoundTrip) {
+    make_state();
+    snapshot_s saved;
+    take(saved);
+    ASSERT_EQ(savesim("a.sim"), 0);
+    reset_state();
+    install_recorders();
+    ASSERT_EQ(loadsim("a.sim"), 0);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(N, saved.N);
+    EXPECT_EQ(bc, saved.bc);
+    EXPECT_EQ(walls, saved.walls);
+    EXPECT_EQ(method, saved.method);
+    const double pairs[][2] = {{T, saved.T}, {L, saved.L}, {walldens, saved.walldens}, {dt, saved.dt},
+                               {d, saved.d}, {P, saved.P}, {dV, saved.dV}, {tau, saved.tau},
+                               {qtau, saved.qtau}, {gravity, saved.g}, {ss.a, saved.a},
+                               {ss.b, saved.b}, {ss.c, saved.c}};
+    for (const auto& p : pairs) EXPECT_NEAR(p[0], p[1], 5e-6 * std::fabs(p[1]));
+    for (int i = 0; i < N; i++) {
+        EXPECT_NEAR(r[i].x, saved.r[i].x, 5.0001e-6);
+        EXPECT_NEAR(r[i].y, saved.r[i].y, 5.0001e-6);
+        EXPECT_NEAR(v[i].x, saved.v[i].x, 5.0001e-6);
+        EXPECT_NEAR(v[i].y, saved.v[i].y, 5.0001e-6);
+    }
+    // the controls show what was loaded
+    EXPECT_DOUBLE_EQ(sliders[SL_T]->value(), std::log(T));
+    EXPECT_DOUBLE_EQ(sliders[SL_RHO]->value(), std::log(L2rho(L)));
+    EXPECT_EQ(buttons[BT_TOP]->value(), 1);
+    EXPECT_EQ(buttons[BT_LEFT]->value(), 0);
+    ASSERT_EQ(savesim("b.sim"), 0);
+    EXPECT_EQ(slurp("a.sim"), slurp("b.sim"));
+    std::string text = slurp("a.sim");
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "123 1 12 0.654321 17.1235 3.3 0.0123 0.37 9 0.75 0.05 2.5 7 -0.015 1.3 1.45 3.5"
+              " # N bc walls T L wall dt d method P dV tau qtau g a b c\n");
+}
+
+// A hand-edited file: text before the comment is fine, the second line is not
+// examined, and an overlong particle line is one record (its tail is skipped).
+TEST_F(SimFile, HandEditedFile) {
+    spit("h.sim", "3 2 0 1.5 10 2.35619 0.01 0.5 4 1 0.1 1 5 0 1.25 1.4 4 edited by hand" +
+                      std::string(COMMENT) + "anything\n1 2 3 4\n5 6 7 8" + std::string(1000, ' ') +
+                      "99\n9 10 11 12\n");
+    ASSERT_EQ(loadsim("h.sim"), 0);
+    EXPECT_EQ(N, 3);
+    EXPECT_EQ(bc, BC_PERIODIC);
+    EXPECT_EQ(method, MD_NVE);
+    EXPECT_EQ(r[1].x, 5);
+    EXPECT_EQ(v[1].y, 8);
+    EXPECT_EQ(r[2].x, 9);
+    EXPECT_EQ(v[2].y, 12);
+}
+
+// Every malformed file gets its message and leaves the state exactly as it
+// was; none writes past the particle arrays (the table also runs under the
+// sanitizers).
+TEST_F(SimFile, MalformedFiles) {
+    const std::string bad = "read \"x.sim\": bad header or bad format";
+    const std::string notours = "read \"x.sim\": is not a PARTIKUM file";
+    const std::string shortf = "read \"x.sim\": too short file or bad format";
+    const std::string ok = "10 0 0 1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4";
+    std::string garbage;
+    for (int i = 0; i < 4096; i++) garbage += static_cast<char>((i * 7919 + 13) % 256);
+    struct Case { const char* what; std::string text; std::string message; };
+    const Case cases[] = {
+        {"empty", "", bad},
+        {"no second line", header(ok.c_str()), bad},
+        {"wrong comment", "10 0 0 1 20 # N bc walls T L\n" + std::string(COLUMNS) + particles(10), notours},
+        {"N = 0", header("0 0 0 1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS, bad},
+        {"N = 5000", header("5000 0 0 1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS +
+                         particles(5000), bad},
+        {"N = -1", header("-1 0 0 1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS, bad},
+        {"bc = 9", header("10 9 0 1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"method = 14", header("10 0 0 1 20 2.3 0.02 0.5 14 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"method = -1", header("10 0 0 1 20 2.3 0.02 0.5 -1 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"L = 0", header("10 0 0 1 0 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"L = nan", header("10 0 0 1 nan 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"T = -1", header("10 0 0 -1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"T = inf", header("10 0 0 inf 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), bad},
+        {"truncated particle lines", header(ok.c_str()) + COLUMNS + particles(6), shortf},
+        {"no particle lines", header(ok.c_str()) + COLUMNS, shortf},
+        {"garbled particle line", header(ok.c_str()) + COLUMNS + particles(4) + "1.0 2.0 abc\n" + particles(5), shortf},
+        {"binary garbage", garbage, notours},
+        {"binary after a good header", header(ok.c_str()) + COLUMNS + garbage, shortf},
+        {"10 MB first line", std::string(10 << 20, 'x') + "\n", notours},
+        {"10 MB particle line", header(ok.c_str()) + COLUMNS + std::string(10 << 20, '7') + "\n" + particles(9), shortf},
+    };
+    make_state();
+    for (const Case& k : cases) {
+        spit("x.sim", k.text);
+        alerts().clear();
+        take(snap);
+        EXPECT_NE(loadsim("x.sim"), 0) << k.what;
+        ASSERT_EQ(alerts().size(), 1u) << k.what;
+        EXPECT_EQ(alerts()[0], k.message) << k.what;
+        EXPECT_TRUE(unchanged(snap)) << k.what;
+    }
+    // the program stays usable: a good file loads afterwards
+    spit("x.sim", header(ok.c_str()) + COLUMNS + particles(10));
+    EXPECT_EQ(loadsim("x.sim"), 0);
+    EXPECT_EQ(N, 10);
+    alerts().clear();
+    EXPECT_NE(loadsim("missing.sim"), 0);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0], "file \"missing.sim\" unreadable or not found");
+}
+
+// The extension is the last dot not followed by a directory separator.
+TEST_F(SimFile, Extension) {
+    struct Case { const char* name; const char* ext; };
+    const Case cases[] = {{"run.sim", ".sim"}, {"run", nullptr}, {"a.b/run", nullptr},
+                          {"a.b\\run", nullptr}, {"run.txt", ".txt"}, {"dir/run.sim.txt", ".txt"},
+                          {".", "."}, {"x.", "."}};
+    for (const Case& k : cases) {
+        const char* e = getext(k.name);
+        if (!k.ext)
+            EXPECT_EQ(e, nullptr) << k.name;
+        else
+            EXPECT_STREQ(e, k.ext) << k.name;
+    }
+}
+
+// Save from the menu: ".sim" is appended unless the name ends in exactly
+// ".sim"; an existing file is overwritten only after "Yes".
+TEST_F(SimFile, SaveFromMenu) {
+    ASSERT_EQ(system("mkdir -p dir.d"), 0);
+    struct Case { const char* chosen; const char* written; };
+    const Case cases[] = {{"run", "run.sim"}, {"run2.sim", "run2.sim"}, {"run3.txt", "run3.txt.sim"},
+                          {"dir.d/run4", "dir.d/run4.sim"}, {"run5.SIM", "run5.SIM.sim"}};
+    for (const Case& k : cases) {
+        chooser_answer() = k.chosen;
+        cb_save();
+        EXPECT_FALSE(slurp(k.written).empty()) << k.chosen;
+    }
+    EXPECT_TRUE(questions().empty());
+    spit("old.sim", "old");
+    chooser_answer() = "old";
+    choice_answer() = 1;  // "No"
+    cb_save();
+    ASSERT_EQ(questions().size(), 1u);
+    EXPECT_EQ(questions()[0], "File \"old.sim\" exists. Overwrite?");
+    EXPECT_EQ(slurp("old.sim"), "old");
+    choice_answer() = 0;  // "Yes"
+    cb_save();
+    EXPECT_NE(slurp("old.sim"), "old");
+    // a cancelled chooser does nothing; an unwritable name is reported
+    chooser_answer().clear();
+    cb_save();
+    chooser_answer() = "no/such/dir/x";
+    cb_save();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0], "cannot write \"no/such/dir/x.sim\"");
+    // load from the menu
+    make_state();
+    savesim("m.sim");
+    reset_state();
+    install_recorders();
+    chooser_answer() = "m.sim";
+    cb_load();
+    EXPECT_EQ(N, 123);
+}
+
+// The debug snapshot exists only in debug mode.
+TEST_F(SimFile, DebugSnapshot) {
+    debug_snapshot();
+    EXPECT_TRUE(slurp("debug.sim").empty());
+    debug = 1;
+    debug_snapshot();
+    EXPECT_FALSE(slurp("debug.sim").empty());
+}
