@@ -58,13 +58,6 @@ struct blockresult_s {
     // label; null label = the quantity is not available for this method.
     double graphvalue;
     const char* graphlabel;
-    // Convergence graph (Show 1 ... 6 with a label, ring not restarting):
-    // ringok = 1, the vertical range vmin ... vmax (widens at once, narrows
-    // by 10 % of the difference per block, taken as it is after a restart)
-    // and the standard deviation of the nring filled slots.
-    int ringok;
-    int nring;
-    double vmin, vmax, stdev;
     // Distribution graphs (Show 7 ... 10): bar heights 0 ... top per bin
     // (smoothed for RDF and the vertical profile), nbars = 429, else 0.
     int nbars;

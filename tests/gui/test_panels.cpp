@@ -64,9 +64,14 @@ protected:
         new Panel(712, 24, 480, 712);  // binds the control tables to its widgets
         win->end();
         win->show();
-        for (int i = 0; i < 20 && !win->shown(); i++) Fl::wait(0.05);
-        Fl::wait(0.05);
-        Fl::flush();
+        // Mapping the window takes the X server a while on a loaded machine:
+        // wait until the (white) print strip of the expert panel is on screen.
+        for (int i = 0; i < 200; i++) {
+            Fl::wait(0.02);
+            if (!win->visible_r()) continue;
+            const image_s px = grab(1175, 510, 1, 1);
+            if (px.rgb[0] == 255 && px.rgb[1] == 255 && px.rgb[2] == 255) break;
+        }
     }
     void TearDown() override {
         win->hide();

@@ -69,28 +69,25 @@ TEST_F(Measure, RingRestart) {
     method = MD_BUSSI;
     Show = showPressure;
     pressure_block(1);  // start-up: one more dropped block
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(2);
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(3);
-    ASSERT_EQ(lastblock.ringok, 1);
-    EXPECT_EQ(lastblock.nring, 1);
+    ASSERT_LE(itot, 428);
     EXPECT_DOUBLE_EQ(etot[NRING - 1], 3);
     EXPECT_LT(etot[0], -8e99);
     pressure_block(5);
     EXPECT_DOUBLE_EQ(etot[0], 5);
-    EXPECT_EQ(lastblock.nring, 2);
-    EXPECT_DOUBLE_EQ(lastblock.stdev, std::sqrt(2.0));
-    // the range of the filled slots {3, 5}
-    EXPECT_DOUBLE_EQ(lastblock.vmax, 5);
+    EXPECT_EQ(itot, 1);
     Show = showEnergy;
     pressure_block(4);
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(4);
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(4);
-    ASSERT_EQ(lastblock.ringok, 1);
-    EXPECT_EQ(lastblock.nring, 1);
+    ASSERT_LE(itot, 428);
+    EXPECT_DOUBLE_EQ(etot[NRING - 1], lastblock.graphvalue);
+    for (int k = 0; k < NRING - 1; k++) EXPECT_LT(etot[k], -8e99) << k;
 }
 
 // With block = 1 the vertical profile is smoothed twice (weights 1 2 3 2 1,
