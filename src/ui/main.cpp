@@ -19,6 +19,7 @@
 #include "engine/frame.h"
 #include "io/command.h"
 #include "io/options.h"
+#include "io/startup.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
 #include "model/potentials.h"
@@ -36,20 +37,6 @@ using namespace partikum;
 
 constexpr int WIN_W = 1192, WIN_H = 736;
 
-// The first configuration (a .sim file or a prepared system), the force
-// field, the -P commands and the force field once more, because the
-// commands may have changed it or its cutoff.
-void startup_configuration(const startup_s& s) {
-    if (file_extension(s.file) == ".sim")
-        loadsim(s.file.c_str());
-    else
-        initcfg(static_cast<cfg_t>(s.init));
-    if (ss.ff == FF_NONE) ss.ff = FF_LJ;  // the file chose no force field
-    setss(ss.ff, 4.0);
-    if (s.have_commands) run_commands(s.commands.c_str());
-    setss(ss.ff, ss.c);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,13 +44,7 @@ int main(int argc, char** argv) {
     const int status = parse_options(argc, argv, s, stderr);
     if (status >= 0) return status;
 
-    debug = s.debug;
-    speed.fps = s.fps;
-    speed.timeout = s.timeout;
-    speed.delay = s.delay;
-    N = s.N;  // clamped to 1 ... NMAX by the parser
-    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
-    rndinit(0, s.seed);
+    apply_options(s);
     install_fltk_frontend();
 
     // The widgets in creation order: the main window draws its children in
@@ -99,7 +80,7 @@ int main(int argc, char** argv) {
             return 0;
         }
 
-    startup_configuration(s);
+    start_configuration(s);
 
     const int ret = Fl::run();
     delete window;
