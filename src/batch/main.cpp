@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
     if (rc) return rc;
 
     reset_state();
-    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
 
     // The program options, with the long ones taken out (so that a lone
     // FILE.sim beside long options is still the start-up file).
@@ -178,7 +177,9 @@ int main(int argc, char** argv) {
                      s.fltk_args[1].c_str());
         return 2;
     }
-    start_simulation(s);
+    apply_options(s);
+    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
+    start_configuration(s);
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
     if (b.walls >= 0) {

@@ -220,6 +220,9 @@ void parse_cmd(char* text) {
     } else if (is("v")) {
         if (assign) dropvel = clamp(x, 0, 10);
         append("v", dropvel);
+    } else if (is("circle")) {
+        if (assign) circle[0] = ((i % 3) + 3) % 3;  // always a method 0..2, also for i < 0
+        append("circle", circle[0]);
     } else if (is("method")) {
         if (assign) {
             // inside 1..13 only the method changes: velocities, thermostat

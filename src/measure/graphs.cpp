@@ -3,6 +3,7 @@
 #include "measure/graphs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "measure/blocks.h"
@@ -144,6 +145,23 @@ void distribution(blockresult_s& b, bool rec) {
     }
 }
 }  // namespace
+
+int block_line(char* buf, int size) {
+    const blockresult_s& b = lastblock;
+    return std::snprintf(buf, static_cast<size_t>(size), "t=%g method=%s N=%d L=%g T=%g %s=%g Epot=%g Etot=%g Pvir=%g",
+                         b.time, methodinfo[b.method], b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", b.Tmean,
+                         b.Epot, b.Etot, b.Pvir);
+}
+
+void reset_graph_state() {
+    Show = showQuantities;
+    lastShow = 11;
+    itot = 431;
+    for (double& e : etot) e = 0;
+    lastblock = blockresult_s();
+    avzmax = 1.0;
+    izmax = 9;
+}
 
 int evaluate_block() {
     if (iblock < block || iblock <= 0) return 0;

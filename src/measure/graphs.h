@@ -66,6 +66,15 @@ struct blockresult_s {
 };
 extern blockresult_s lastblock;
 
+// One line of text for the last evaluated block (the headless runner prints
+// it): time, method, N, L, T, Tkin or Tbag (the average Tk), Epot, Etot,
+// Pvir. Returns what snprintf returns.
+int block_line(char* buf, int size);
+
+// Back to the state of a freshly started program (ring, restart states and
+// the scale memory of the vertical profile).
+void reset_graph_state();
+
 // When iblock >= block: evaluates the block as described above, fills
 // lastblock, and clears the block (iblock, sum, hist). Returns 1 then, else 0.
 int evaluate_block();

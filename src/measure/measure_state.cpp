@@ -20,11 +20,7 @@ void reset_measure_state() {
     for (unsigned& h : hist) h = 0;
     addP = addPonly;
     MSDskip = 0;
-    Show = showQuantities;
-    lastShow = 11;
-    itot = 431;
-    for (double& e : etot) e = 0;
-    lastblock = blockresult_s();
+    reset_graph_state();
     if (files.csv) std::fclose(files.csv);
     files = files_s();
     files.ext = files.name + 8;  // end of "partikum"

@@ -23,6 +23,7 @@ const int nbrcol[8] = {
 
 int shownbrs = 0;
 double trace = 64;
+int circle[2] = {2, 2};
 
 void molblack() {
     for (int i = 0; i < N; i++) molcol[i] = COL_BLACK;

@@ -45,6 +45,11 @@ extern int shownbrs;
 // also the period, in steps or sweeps, of the Art colours.
 extern double trace;
 
+// Disc drawing of the view: circle[0] the chosen method (0 filled pie,
+// 1 outline circle, 2 column spans; default 2; command "circle"), circle[1]
+// the method of the current frame.
+extern int circle[2];
+
 void molblack();       // every particle black
 void randomcolors();   // every particle a uniformly random RGB colour
 void y_split();        // upper and lower half (at the median height) in blue and vermilion

@@ -12,6 +12,7 @@ void reset_prepare_state() {
     shift = zero;
     shownbrs = 0;
     trace = 64;
+    circle[0] = circle[1] = 2;
 }
 
 }  // namespace partikum

@@ -171,8 +171,8 @@ ParameterPanel::ParameterPanel(int x, int y, int w, int h, const char* l) : Fl_B
     sliders[SL_N] = slider(c4, sy, 20, sh, "N", 10, std::cbrt(2.0), 0, tt_N, true);
     const int bx = x + w - 42;
     Parms[PA_NPLUS] = push(bx, sy, 35, 20, "N+", cb_plus, tt_Nplus);
-    Parms[PA_GZERO] = push(bx, sy + sh / 2 - 2, 35, 20, "g=0", cb_gzero, tt_gzero);
-    Parms[PA_NMINUS] = push(bx, sy + sh - 15, 35, 20, "N-", cb_minus, tt_Nminus);
+    Parms[PA_GZERO] = push(bx, y + sh / 2 - 2, 35, 20, "g=0", cb_gzero, tt_gzero);
+    Parms[PA_NMINUS] = push(bx, y + sh - 15, 35, 20, "N-", cb_minus, tt_Nminus);
 }
 
 // ---- walls and shifts ------------------------------------------------------

@@ -19,7 +19,6 @@
 namespace partikum {
 
 int boxsize = 698;
-int circle[2] = {2, 2};
 
 namespace {
 

@@ -38,9 +38,7 @@ private:
 // standard window); kept from the previous painted frame for the fading.
 extern int boxsize;
 
-// Disk drawing: circle[0] is the chosen method (0 filled pie, 1 outline
-// circle, 2 column spans, the default), circle[1] the one used this frame
-// (column spans give way to pies at maximum speed in large periodic boxes).
-extern int circle[2];
+// Disk drawing: circle[0], circle[1] live in the core (prepare/colors.h),
+// since the command "circle" sets them.
 
 }  // namespace partikum

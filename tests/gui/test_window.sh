@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window opens at its fixed size and the view shows the particles
-# and the four wall lines in their colours.
+# and the four wall lines in their colours: repulsive walls vermillion, and
+# green once "invert" has made them attractive.
 . "$(dirname "$0")/harness.sh"
 
 gui_start -N300 -Z5
@@ -16,4 +17,15 @@ for xy in "3 380" "$((698 + 10)) 380" "360 27" "360 $((698 + 34))"; do
     c=$(pixel "$GUI_WORK/window.png" $xy)
     [ "$c" = "213,94,0" ] || fail "wall pixel at $xy is $c, not vermillion"
 done
+
+# "invert" makes all four walls attractive: green lines at the next frame
+xdotool mousemove --window "$GUI_WIN" 1072 427 click 1
+green_walls() {
+    shot inverted || return 1
+    local xy
+    for xy in "3 380" "$((698 + 10)) 380" "360 27" "360 $((698 + 34))"; do
+        [ "$(pixel "$GUI_WORK/inverted.png" $xy)" = "0,158,115" ] || return 1
+    done
+}
+poll 20 green_walls || fail "the inverted walls are not green"
 echo "window ok: $geom"

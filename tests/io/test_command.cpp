@@ -80,6 +80,8 @@ TEST_F(Command, EdgeCases) {
         {"ncell=50", "ncell=34 ", [] { return ss.ncell == 34 && ss.lcauto == 0; }},
         {"ncell=0", "ncell=6 ", [] { return ss.ncell == 6 && ss.lcauto == 1; }},  // (int)(sqrt(300)/3 + 0.5)
         {"v=20", "v=10 ", [] { return dropvel == 10; }},
+        {"circle=4", "circle=1 ", [] { return circle[0] == 1; }},
+        {"circle=-1", "circle=2 ", [] { return circle[0] == 2; }},  // a method 0..2 also for i < 0
         {"bc=7", "bc=0 ", [] { return bc == BC_BOX; }},
         {"bc=2", "bc=2 ", [] { return bc == BC_PERIODIC; }},
         {"H=0.01", "dt=0.01 ", [] { return dtfixed == 0.01; }},

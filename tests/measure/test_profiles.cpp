@@ -27,6 +27,24 @@ void periodic_box(int n, double side) {
     setwalls();
 }
 
+struct row_s {
+    double x, value, cumul;
+};
+// The CSV form of the recorded table (nb = 1, measurement 1): header and rows.
+std::vector<row_s> csv_table(std::string& header) {
+    std::vector<row_s> rows;
+    std::FILE* out = std::tmpfile();
+    if (!out) return rows;
+    write_profile_table(out, true, 1, 1);
+    std::rewind(out);
+    char line[256];
+    header = std::fgets(line, sizeof line, out) ? line : "";
+    row_s r;
+    while (std::fscanf(out, "%lf,%lf,%lf\n", &r.x, &r.value, &r.cumul) == 3) rows.push_back(r);
+    std::fclose(out);
+    return rows;
+}
+
 void ideal_gas() {
     ss.a = 0;  // penetrable disks of zero height: no interaction
     setss(FF_PD, 4);
@@ -57,25 +75,18 @@ TEST_F(Measure, IdealGasRdfIsOne) {
     for (int k = 100; k < 400; k += 50) EXPECT_NEAR(block_profile(k, iblock), 1, 0.25) << k;
     ASSERT_EQ(evaluate_block(), 1);
     EXPECT_EQ(lastblock.nbars, NBINS);
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    write_profile_table(out, true, 1, 1);
-    std::rewind(out);
-    char line[256];
-    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-    EXPECT_STREQ(line, "#r,RDF,cumul\n");
+    std::string header;
+    auto rows = csv_table(header);
+    EXPECT_EQ(header, "#r,RDF,cumul\n");
+    ASSERT_EQ(rows.size(), static_cast<size_t>(NBINS));
     const double rho = N / (L * L);
-    int rows = 0;
-    double x, gk, C;
-    while (std::fscanf(out, "%lf,%lf,%lf\n", &x, &gk, &C) == 3) {
-        rows++;
-        EXPECT_NEAR(x, (rows - 0.5) * 0.02, 1e-9);
+    for (int k = 0; k < NBINS; k++) {
+        const double x = rows[k].x;
+        EXPECT_NEAR(x, (k + 0.5) * 0.02, 1e-9);
         if (x > 2) {
-            EXPECT_NEAR(C, rho * PI * x * x, 0.05 * rho * PI * x * x) << x;
+            EXPECT_NEAR(rows[k].cumul, rho * PI * x * x, 0.05 * rho * PI * x * x) << x;
         }
     }
-    EXPECT_EQ(rows, NBINS);
-    std::fclose(out);
 }
 
 // A horizontal slab in a periodic box is centred on bin 214 of the vertical
@@ -152,4 +163,36 @@ TEST_F(Measure, BoxProfilesAroundCentre) {
     Show = showCprofile;
     profile_fill();
     for (int k = 0; k <= NBINS; k++) EXPECT_EQ(hist[k], drop[k]) << k;
+}
+
+// The cumulative column integrates the recorded g(r) with the density: for
+// g = 1 it is rho pi r_k^2 (+ the half-bin correction rho pi 0.02^2/4). NPT
+// methods take the average volume of the block in progress, and after an
+// empty block the volume of the current state.
+TEST_F(Measure, RdfCumulativeUsesDensity) {
+    periodic_box(100, 20);
+    Show = showRDF;
+    for (double& x : rhosum) x = 1;
+    struct {
+        int method, ib;
+        double vsum;  // sum of block volumes (slot 5)
+        double rho;
+    } cases[] = {
+        {MD_BUSSI, 0, 0, 100 / 400.0},
+        {MC_NPT, 0, 0, 100 / 400.0},         // empty block: the current volume
+        {MC_NPT, 4, 4 * 500.0, 100 / 500.0},  // the block's average volume
+    };
+    for (const auto& c : cases) {
+        method = c.method;
+        iblock = c.ib;
+        sum[5] = c.vsum;
+        std::string header;
+        auto rows = csv_table(header);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(NBINS));
+        const double x = rows[10].x, C = rows[10].cumul;
+        // bin 10: x = 0.21, sum of (2j+1) below = 100, plus half of 21
+        const double A = c.rho * PI * 0.02 * 0.02 / 2;
+        EXPECT_NEAR(C, A * (2 * 100 + 21), 1e-6 * C) << c.method << " " << c.ib;
+        EXPECT_NEAR(C, c.rho * PI * (x * x + 0.0001), 1e-6 * C);
+    }
 }
