@@ -148,9 +148,14 @@ void distribution(blockresult_s& b, bool rec) {
 
 int block_line(char* buf, int size) {
     const blockresult_s& b = lastblock;
-    return std::snprintf(buf, static_cast<size_t>(size), "t=%g method=%s N=%d L=%g T=%g %s=%g Epot=%g Etot=%g Pvir=%g",
-                         b.time, methodinfo[b.method], b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", b.Tmean,
-                         b.Epot, b.Etot, b.Pvir);
+    const double Tm = isMC(b.method) ? b.Tbag : b.Tmean;
+    return std::snprintf(buf, static_cast<size_t>(size), "%12.4f %2d %4d %10.5f %9.5f %4s %10.5f %13.5f %13.5f %11.6f",
+                         b.time, b.method, b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", Tm, b.Epot, b.Etot, b.Pvir);
+}
+
+int block_header(char* buf, int size) {
+    return std::snprintf(buf, static_cast<size_t>(size), "#%11s %2s %4s %10s %9s %15s %13s %13s %11s", "t", "m",
+                         "N", "L", "T", "Tkin|Tbag", "Epot", "Etot", "Pvir");
 }
 
 void reset_graph_state() {

@@ -11,21 +11,13 @@
 #include <FL/Fl_Menu_Bar.H>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
-#include "io/command.h"
 #include "io/options.h"
 #include "io/startup.h"
-#include "io/simfile.h"
-#include "measure/protocol.h"
-#include "model/potentials.h"
-#include "model/random.h"
 #include "model/state.h"
-#include "prepare/initcfg.h"
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
@@ -44,6 +36,8 @@ int main(int argc, char** argv) {
     const int status = parse_options(argc, argv, s, stderr);
     if (status >= 0) return status;
 
+    // debug, frame rate and delays, N, protocol name, then the seed: before
+    // the widgets, since the speed slider's default needs the frame rate
     apply_options(s);
     install_fltk_frontend();
 
@@ -60,10 +54,13 @@ int main(int argc, char** argv) {
     new Simulate(0, 24, 712, 712);
     window->end();
 
+    // The manual viewer, a window of its own (Help, Manual loads the file).
     help = new Fl_Help_Dialog();
     help->textsize(16);
     help->resize(0, 0, 800, 600);
 
+    // Shown with the toolkit's own options (program path first); an unknown
+    // one makes FLTK list those it knows, and the program still starts.
     Fl::visual(FL_DOUBLE | FL_INDEX);
     std::vector<char*> fltk_argv;
     for (const std::string& a : s.fltk_args) fltk_argv.push_back(const_cast<char*>(a.c_str()));
@@ -80,6 +77,8 @@ int main(int argc, char** argv) {
             return 0;
         }
 
+    // A .sim file or the prepared system, the force field, the -P commands:
+    // once the widgets exist, since put_data writes the state into them.
     start_configuration(s);
 
     const int ret = Fl::run();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
@@ -25,6 +26,7 @@
 #include "model/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
+#include "prepare/initcfg.h"
 
 using namespace partikum;
 
@@ -110,12 +112,20 @@ struct LammpsExport : ::testing::Test {
         std::ofstream(dir + "/all.in") << script;
         std::string cmd = "cd '" + dir + "' && " + lmp + " -nocite -log none -echo none " + opts +
                           " -in all.in > screen.txt 2>&1";
-        int rc = std::system(cmd.c_str());
-        std::ifstream screen(dir + "/screen.txt");
-        std::stringstream out;
-        out << screen.rdbuf();
-        EXPECT_EQ(rc, 0) << out.str();
-        return out.str();
+        // Open MPI's start-up of a single process can fail on a loaded
+        // machine before LAMMPS reads a line; only that is tried again.
+        int rc = 0;
+        std::string text;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            rc = std::system(cmd.c_str());
+            std::ifstream screen(dir + "/screen.txt");
+            std::stringstream out;
+            out << screen.rdbuf();
+            text = out.str();
+            if (rc == 0 || text.find("MPI_Init") == std::string::npos) break;
+        }
+        EXPECT_EQ(rc, 0) << text;
+        return text;
     }
     std::string run(const std::string& n, const std::string& opts, const std::string& extra_in = "") {
         return run(std::vector<std::string>{n}, opts, extra_in);
@@ -202,6 +212,31 @@ TEST_F(LammpsExport, ZeroStepEnergyAndVirialAgree) {
     }
 }
 
+// Prepared systems as the menu builds them, one of each kind of boundary,
+// walls and gravity (box with gravity, slab in a slit, droplets, capillary
+// with attractive walls, periodic crystal, active matter), after a few frames
+// of their Monte Carlo start: the potential energy per particle of LAMMPS
+// equals the program's measurement to 1e-5.
+TEST_F(LammpsExport, PreparedSystemsHaveTheirEnergy) {
+    std::vector<std::string> names;
+    std::vector<double> epot;
+    for (int cfg : {CFG_GRAVITY, CFG_SLAB, CFG_TWODROPS, CFG_CAPILLARY, CFG_PERIODICCRYSTAL, CFG_VICSEK}) {
+        reset_state();
+        rndinit(0, 100 + cfg);
+        initcfg(static_cast<cfg_t>(cfg));
+        for (int k = 0; k < 20; k++) frame();  // the Monte Carlo start removes overlaps
+        names.push_back("cfg" + std::to_string(cfg));
+        ASSERT_EQ(export_lammps(name(names.back()).c_str()), 0) << cfg;
+        nimg = static_cast<int>(ss.c / L + 1);
+        measurement_pass();
+        epot.push_back(En.Epot / N);
+    }
+    auto rows = thermo(run(names, "-var nsteps 0"));
+    ASSERT_EQ(rows.size(), names.size());
+    for (size_t k = 0; k < names.size(); k++)
+        EXPECT_LT(rel(rows[k][3], epot[k]), 1e-5) << names[k] << ": " << rows[k][3] << " vs " << epot[k];
+}
+
 // LAMMPS' own evaluation of the exported table (pair_write, between the
 // nodes) reproduces energy and force of the program's pair functions to
 // 1e-6 relative (floor 1 where they cross zero), for every force field form.
@@ -241,6 +276,38 @@ TEST_F(LammpsExport, TableReproducesPairFunctions) {
     }
 }
 
+// States LAMMPS could not start from: two Lennard-Jones disks deep inside
+// each other (energy > 4000), a particle beyond a wall. Each gets a message
+// naming the problem, a nonzero result and no file.
+TEST_F(LammpsExport, RefusesStatesLammpsCannotStart) {
+    static std::string last;
+    frontend.alert = [](const char* s) { last = s; };
+    struct {
+        int bc;
+        double x, y;
+        const char* says;
+    } cases[] = {
+        {BC_PERIODIC, 5.3, 5.0, "overlap"},  // particle 1 at distance 0.3 from particle 0
+        {BC_SLIT, 5.0, -0.1, "outside the walls"},
+        {BC_BOX, 10.2, 5.0, "outside the walls"},
+    };
+    for (const auto& c : cases) {
+        reset_state();
+        frontend.alert = [](const char* s) { last = s; };
+        bc = c.bc;
+        setwalls();
+        setss(FF_LJ, 4);
+        random_configuration(10, 10, 1.2, 2);
+        r[0] = {5.0, 5.0};
+        r[1] = {c.x, c.y};
+        last.clear();
+        EXPECT_NE(export_lammps(name().c_str()), 0);
+        EXPECT_NE(last.find(c.says), std::string::npos) << last;
+        std::ifstream in(name() + "-lammps.in");
+        EXPECT_FALSE(in.good());
+    }
+}
+
 // A directory that does not exist: a clear message, a nonzero result and no
 // file left behind, also none of the files that could have been written.
 TEST_F(LammpsExport, UnwritablePlaceWritesNothing) {
@@ -271,6 +338,29 @@ TEST_F(LammpsExport, UnwritablePlaceWritesNothing) {
 
 namespace {
 
+// Wraps the coordinates into the box, as the frame does after its steps.
+void wrap() {
+    for (int i = 0; i < N; i++) {
+        r[i].x -= L * std::floor(r[i].x / L);
+        r[i].y -= L * std::floor(r[i].y / L);
+    }
+}
+
+// A periodic 8-4 Lennard-Jones liquid of 100 particles at density 0.5 and
+// temperature temp, after `steps` steps of method m in the program.
+void md_liquid(method_e m, double temp, int seed, int steps) {
+    rndinit(0, seed);
+    bc = BC_PERIODIC;
+    setss(FF_LJ, 4);
+    T = temp;
+    random_configuration(100, std::sqrt(100 / 0.5), 0.95, seed);
+    MDreset(m);
+    for (int k = 0; k < steps; k++) {
+        MDstep(0);
+        wrap();
+    }
+}
+
 // Mean and standard error of the mean from nb block averages.
 struct stat_s {
     double mean, se;
@@ -295,23 +385,7 @@ stat_s block_stats(const std::vector<double>& x, int nb) {
 // particle of a periodic LJ liquid within three combined standard errors of
 // 20 block averages each.
 TEST_F(LammpsExport, CanonicalRunAgreesOnMeanEnergy) {
-    rndinit(0, 12345);
-    bc = BC_PERIODIC;
-    setss(FF_LJ, 4);
-    T = 2;
-    random_configuration(100, std::sqrt(100 / 0.5), 0.95, 11);
-    MDreset(MD_BUSSI);
-    // the frame's wrapping of the coordinates into the box after the steps
-    auto wrap = [] {
-        for (int i = 0; i < N; i++) {
-            r[i].x -= L * std::floor(r[i].x / L);
-            r[i].y -= L * std::floor(r[i].y / L);
-        }
-    };
-    for (int k = 0; k < 1000; k++) {  // equilibration
-        MDstep(0);
-        wrap();
-    }
+    md_liquid(MD_BUSSI, 2, 11, 1000);  // equilibrated
     ASSERT_EQ(method, MD_BUSSI);
     ASSERT_EQ(export_lammps(name().c_str()), 0);
     const int steps = 12000, every = 10;
@@ -336,6 +410,34 @@ TEST_F(LammpsExport, CanonicalRunAgreesOnMeanEnergy) {
     EXPECT_LT(std::fabs(a.mean - b.mean), tol);
 }
 
+// The hand-over keeps the total energy. The program's leap-frog kinetic
+// energy at the exported positions, (v-^2 + v+^2)/4 with v+ = v- + a dt,
+// exceeds the full-step one (v- + a dt/2)^2/2 that LAMMPS starts from by
+// exactly a^2 dt^2/8 per particle; with that the energies agree to 1e-5.
+// LAMMPS then conserves it over 4000 steps with the tabulated potential: no
+// drift, fluctuations of velocity Verlet of the same O(dt^2) size.
+TEST_F(LammpsExport, NveHandOverKeepsTotalEnergy) {
+    md_liquid(MD_NVE, 1.5, 4, 500);
+    ASSERT_EQ(export_lammps(name().c_str()), 0);
+    nimg = static_cast<int>(ss.c / L + 1);
+    measurement_pass();
+    double epot = En.Epot;
+    MDstep(0);  // forces at the exported positions, leap-frog energy around them
+    double a2 = 0;
+    for (int i = 0; i < N; i++) a2 += a[i].x * a[i].x + a[i].y * a[i].y;
+    double shift = a2 * dt * dt / 8 / N;
+    double etot = (epot + En.Ekin) / N - shift;
+    auto rows = thermo(run("sys", "-var nsteps 4000", "thermo 100\n"));
+    ASSERT_EQ(rows.size(), 41u);
+    EXPECT_LT(rel(rows[0][4], etot), 1e-5) << rows[0][4] << " vs " << etot;
+    double lo = rows[0][4], hi = lo;
+    for (const auto& row : rows) {
+        lo = std::fmin(lo, row[4]);
+        hi = std::fmax(hi, row[4]);
+    }
+    EXPECT_LT(hi - lo, 2 * shift) << "total energy per particle from " << lo << " to " << hi;
+}
+
 // Every method of the program becomes an input LAMMPS accepts and runs, under
 // every boundary condition (walls and gravity included).
 TEST_F(LammpsExport, EveryMethodRuns) {
@@ -343,7 +445,7 @@ TEST_F(LammpsExport, EveryMethodRuns) {
     for (int m = MC_CREUTZ; m < NMETHODS; m++) {
         reset_state();
         rndinit(0, 5);
-        bc = isNPT(m) ? (m == MD_NPT_BERENDSEN ? BC_SLIT : BC_PERIODIC) : m % 3;
+        bc = isNPT(m) ? (m == MD_NPT_MTK ? BC_SLIT : BC_PERIODIC) : m % 3;  // MTK: the walled fallback
         gravity = bc == BC_PERIODIC ? 0 : -0.1;
         walls = m & 15;
         setwalls();

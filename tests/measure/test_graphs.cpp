@@ -56,7 +56,7 @@ TEST_F(Measure, BlockAverages) {
     EXPECT_EQ(hist[3], 0u);
     char line[160];
     EXPECT_GT(block_line(line, sizeof line), 0);
-    EXPECT_STREQ(line, "t=0 method=MD/NVT/Bussi CSVR N=100 L=20 T=2 Tkin=2 Epot=-100 Etot=100 Pvir=1.5");
+    EXPECT_STREQ(line, "      0.0000 10  100   20.00000   2.00000 Tkin    2.00000    -100.00000     100.00000    1.500000");
 }
 
 // A changed graph restarts the ring: the next value is dropped, the one
