@@ -20,4 +20,10 @@ namespace partikum {
 // One sweep of the current MC method (MC_CREUTZ, MC_NVT or MC_NPT).
 void MCsweep();
 
+// Pair energy change of moving particle i from (x0, y0) to (x1, y1) by the
+// plain loop over all j != i (nearest images, or all images within nimg
+// boxes when the cutoff reaches beyond half the box). The sweep uses it for
+// small systems and as the reference of the cell grid (engine/mccells.h).
+double MCpairdU(int i, double x0, double y0, double x1, double y1);
+
 }  // namespace partikum
