@@ -143,15 +143,15 @@ int parse_long(int argc, char** argv, batch_s& b) {
 }
 
 void print_block_header() {
-    std::printf("#%11s %2s %4s %10s %9s %4s %10s %13s %13s %11s\n", "t", "m", "N", "L", "T", "", "Tkin|Tbag",
-                "Epot", "Etot", "Pvir");
+    char line[160];
+    block_header(line, sizeof line);
+    std::puts(line);
 }
 
-// One line per evaluated block: time, method, N, L, T, Tkin or Tbag, Epot, Etot, Pvir.
-void print_block(const blockresult_s& b) {
-    double Tm = isMC(b.method) ? b.Tbag : b.Tmean;
-    std::printf("%12.4f %2d %4d %10.5f %9.5f %4s %10.5f %13.5f %13.5f %11.6f\n", b.time, b.method, b.N, b.L,
-                b.T, b.Tname ? b.Tname : "", Tm, b.Epot, b.Etot, b.Pvir);
+void print_block() {
+    char line[160];
+    block_line(line, sizeof line);
+    std::puts(line);
 }
 
 }  // namespace
@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
     if (rc) return rc;
 
     reset_state();
-    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
 
     // The program options, with the long ones taken out (so that a lone
     // FILE.sim beside long options is still the start-up file).
@@ -178,7 +177,9 @@ int main(int argc, char** argv) {
                      s.fltk_args[1].c_str());
         return 2;
     }
-    start_simulation(s);
+    apply_options(s);
+    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
+    start_configuration(s);
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
     if (b.walls >= 0) {
@@ -196,14 +197,13 @@ int main(int argc, char** argv) {
     if (b.frames > 0) print_block_header();
     double t0 = mytime();
     for (long k = 0; k < b.frames; k++) {
-        tick_before_flush();
-        if (evaluate_block()) print_block(lastblock);
-        frame();
-        tick_after_flush();
+        int evaluated = 0;
+        headless_tick(&evaluated);
+        if (evaluated) print_block();
     }
     double elapsed = mytime() - t0;
     // The block completed by the last frame is evaluated as the next tick would.
-    if (b.frames > 0 && evaluate_block()) print_block(lastblock);
+    if (b.frames > 0 && evaluate_block()) print_block();
     if (b.frames > 0)
         std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", b.frames, elapsed,
                      elapsed > 0 ? b.frames / elapsed : 0.0);

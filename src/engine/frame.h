@@ -68,8 +68,9 @@ double tick_after_flush();
 
 // One whole tick without a window, in the window's order:
 // tick_before_flush(), evaluate_block() (the result panel), frame() (the
-// view), tick_after_flush(). Returns the period of the next tick. Returns
-// with evaluated = 1 when a block was completed in this tick.
+// view), tick_after_flush(). Returns the period of the next tick; *evaluated
+// (if given) is 1 when the tick evaluated a block (then measure/graphs.h's
+// lastblock holds it), else 0.
 double headless_tick(int* evaluated = nullptr);
 
 // Back to the static defaults (speed, the timing statics, lastT).

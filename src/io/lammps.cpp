@@ -30,10 +30,14 @@ namespace partikum {
 
 namespace {
 
-// Smallest distance at which the table starts by force field: far inside the
+// Distance at which the table starts by force field: far inside the
 // repulsive core (u > 900 for the Lennard-Jones forms), or next to zero for
-// penetrable disks, whose energy stays finite at r = 0.
+// penetrable disks, whose energy stays finite at r = 0. A configuration with
+// a closer pair moves the start below it, but not below table_floor: such a
+// pair (u > 4000 for the Lennard-Jones forms) is an overlap that molecular
+// dynamics cannot start from, and the table would grow without bound.
 double table_inner(int ff) { return ff == FF_PD ? 1e-4 : 0.5; }
+double table_floor(int ff) { return ff == FF_PD ? 1e-6 : 0.4; }
 
 // Node i of n on the grid uniform in r^2, computed as LAMMPS does when it
 // reads an RSQ table, so that both sides agree on the abscissae to the bit.
@@ -75,9 +79,9 @@ vector separation(int i, int j) {
 }
 
 // Forces at the current positions (pairs over all images within the cutoff,
-// walls, gravity) into F, and the smallest pair distance. A particle does not
-// interact with its own images, as in the program's pair loops.
-double forces(vector* F) {
+// walls, gravity) into F; the smallest pair distance and its pair. A particle
+// does not interact with its own images, as in the program's pair loops.
+double forces(vector* F, int& imin, int& jmin) {
     for (int i = 0; i < N; i++) {
         F[i] = zero;
         if (bc == BC_PERIODIC) continue;
@@ -96,7 +100,11 @@ double forces(vector* F) {
         for (int j = i + 1; j < N; j++) {
             vector d0 = separation(i, j);
             double rr0 = d0.x * d0.x + d0.y * d0.y;
-            if (rr0 < rrmin) rrmin = rr0;
+            if (rr0 < rrmin) {
+                rrmin = rr0;
+                imin = i;
+                jmin = j;
+            }
             for (int k = -kmax; k <= kmax; k++)
                 for (int l = -lmax; l <= lmax; l++) {
                     vector d = {d0.x + k * L, d0.y + l * L};
@@ -334,6 +342,9 @@ void write_input(FILE* fp, const char* base, const lammps_table_s& g, bool mc_ve
     std::fprintf(fp, "\n# Pair potential: tabulated with its smooth cutoff r=%.17g\n", g.rhi);
     std::fprintf(fp, "pair_style table linear %d\n", g.n);
     std::fprintf(fp, "pair_coeff 1 1 \"%s-lammps.table\" PARTIKUM\n", base);
+    if (bc != BC_BOX && ss.c >= L)
+        std::fprintf(fp, "# The cutoff reaches beyond the box side: LAMMPS also counts the interaction of\n"
+                         "# a particle with its own images, which the program leaves out.\n");
     std::fprintf(fp, "neighbor 0.3 bin\nneigh_modify every 1 delay 0 check yes\n");
     write_walls(fp);
     if (bc != BC_PERIODIC && gravity != 0) {
@@ -368,6 +379,7 @@ lammps_table_s lammps_table_grid(double rmin) {
     lammps_table_s g;
     g.rhi = ss.c;
     g.rlo = std::fmin(table_inner(ss.ff), 0.95 * rmin);
+    if (g.rlo < table_floor(ss.ff)) g.rlo = table_floor(ss.ff);
     if (g.rlo >= 0.5 * g.rhi) g.rlo = 0.5 * g.rhi;
     for (g.n = 1025;; g.n = 2 * g.n - 1) {
         if (g.n >= LAMMPS_TABLE_NMAX) {
@@ -407,7 +419,13 @@ int export_lammps(const char* protocol_name) {
     }
 
     static vector F[NMAX], vel[NMAX];
-    double rmin = forces(F);
+    int imin = 0, jmin = 0;
+    double rmin = forces(F, imin, jmin);
+    if (0.95 * rmin < table_floor(ss.ff)) {
+        fe_alert("cannot export for LAMMPS: particles %d and %d overlap (distance %g);\n"
+                 "let the simulation remove the overlap first", imin, jmin, rmin);
+        return 1;
+    }
     bool md = isMD(method);
     double step = dtfixed > 0 ? dtfixed : dt;
     for (int i = 0; i < N; i++) {

@@ -21,7 +21,8 @@
 namespace partikum {
 
 // Writes the three files. Returns 0 on success; on any failure (no force
-// field, a particle outside the walls, a file that cannot be written) it
+// field, a particle outside the walls, two particles overlapping far into
+// the repulsive core, a file that cannot be written) it
 // shows the reason through fe_alert, leaves no file of this export behind
 // and returns nonzero.
 int export_lammps(const char* protocol_name);
@@ -39,6 +40,6 @@ lammps_table_s lammps_table_grid(double rmin);
 
 // Relative accuracy the table is built for, and its largest length.
 constexpr double LAMMPS_TABLE_TOL = 1e-6;
-constexpr int LAMMPS_TABLE_NMAX = 4000001;
+constexpr int LAMMPS_TABLE_NMAX = 1048577;
 
 }  // namespace partikum

@@ -11,7 +11,7 @@
 
 namespace partikum {
 
-void start_simulation(const startup_s& s) {
+void apply_options(const startup_s& s) {
     debug = s.debug;
     if (s.fps_set) speed.fps = s.fps;
     if (s.timeout_set) speed.timeout = s.timeout;
@@ -19,7 +19,9 @@ void start_simulation(const startup_s& s) {
     N = s.N;
     if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
     rndinit(0, s.seed);
+}
 
+void start_configuration(const startup_s& s) {
     // Configuration before force field: a .sim file may choose the force field.
     if (file_extension(s.file) == ".sim")
         loadsim(s.file.c_str());

@@ -1,19 +1,21 @@
-// The start-up of a simulation, shared by the window and the headless runner:
-// the settings of the program options into the state, the random seed, the
-// first configuration (a .sim file or a prepared system), the force field and
-// the command list of -P.
+// The start-up of a simulation, shared by the window and the headless runner.
 #pragma once
 
 #include "io/options.h"
 
 namespace partikum {
 
-// In this order: debug, frame rate and delays, N and the protocol name from
-// the options; the random generator seeded; the start-up file loaded when its
-// extension is exactly ".sim", else the prepared system built; a force field
-// still unchosen becomes Lennard-Jones and setss(ff, 4); the -P commands one
-// by one; setss once more with the force field and cutoff they left.
-// The caller must have installed its controls (and set the speed) first.
-void start_simulation(const startup_s& s);
+// The settings of the program options into the state: debug level, frame
+// rate and delays, N (already clamped), the protocol name; then the random
+// generator is seeded. The window does this before it builds its widgets
+// (the speed slider's default needs the frame rate).
+void apply_options(const startup_s& s);
+
+// The first configuration and the force field: the start-up file is loaded
+// when its extension is exactly ".sim", else the prepared system is built;
+// a force field still unchosen becomes Lennard-Jones and setss(ff, 4); the -P
+// commands one by one; setss once more with the force field and cutoff they
+// left. The controls must exist (put_data writes them).
+void start_configuration(const startup_s& s);
 
 }  // namespace partikum

@@ -79,43 +79,6 @@ void ring_store(double x) {
     }
 }
 
-// Range and spread of the filled slots of the ring (convergence graph).
-double lmin = 0, lmax = 0;  // range of the previous graph
-void ring_range(blockresult_s& b) {
-    b.ringok = 0;
-    if (Show < showEnergy || Show > showIntMotion || !b.graphlabel || itot > 428) return;
-    double e0 = 0;
-    for (int k = 0; k < NRING; k++)
-        if (etot[k] > -8e99) {
-            e0 = etot[k];
-            break;
-        }
-    int n = 0;
-    double s = 0, sq = 0, vmin = 1e99, vmax = -1e99;
-    for (int k = 0; k < NRING; k++) {
-        if (etot[k] <= -8e99) continue;
-        const double x = etot[k] - e0;  // shifted for accuracy
-        n++;
-        s += x;
-        sq += x * x;
-        vmin = std::fmin(vmin, etot[k]);
-        vmax = std::fmax(vmax, etot[k]);
-    }
-    if (justreset) {
-        justreset = 0;
-    } else {  // the range shrinks only slowly
-        if (lmin < vmin) vmin = 0.1 * vmin + 0.9 * lmin;
-        if (lmax > vmax) vmax = 0.1 * vmax + 0.9 * lmax;
-    }
-    lmin = vmin;
-    lmax = vmax;
-    b.ringok = 1;
-    b.nring = n;
-    b.vmin = vmin;
-    b.vmax = vmax;
-    b.stdev = n > 1 ? std::sqrt(std::fmax(0, (sq - s * s / n) / (n - 1))) : 0;
-}
-
 // Sum of each bin and its two neighbours, in place.
 void smooth(bool periodic) {
     unsigned prev = periodic ? hist[NBINS - 1] : hist[0];
@@ -185,9 +148,14 @@ void distribution(blockresult_s& b, bool rec) {
 
 int block_line(char* buf, int size) {
     const blockresult_s& b = lastblock;
-    return std::snprintf(buf, static_cast<size_t>(size), "t=%g method=%s N=%d L=%g T=%g %s=%g Epot=%g Etot=%g Pvir=%g",
-                         b.time, methodinfo[b.method], b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", b.Tmean,
-                         b.Epot, b.Etot, b.Pvir);
+    const double Tm = isMC(b.method) ? b.Tbag : b.Tmean;
+    return std::snprintf(buf, static_cast<size_t>(size), "%12.4f %2d %4d %10.5f %9.5f %4s %10.5f %13.5f %13.5f %11.6f",
+                         b.time, b.method, b.N, b.L, b.T, b.Tname ? b.Tname : "Tkin", Tm, b.Epot, b.Etot, b.Pvir);
+}
+
+int block_header(char* buf, int size) {
+    return std::snprintf(buf, static_cast<size_t>(size), "#%11s %2s %4s %10s %9s %15s %13s %13s %11s", "t", "m",
+                         "N", "L", "T", "Tkin|Tbag", "Epot", "Etot", "Pvir");
 }
 
 void reset_graph_state() {
@@ -198,7 +166,6 @@ void reset_graph_state() {
     lastblock = blockresult_s();
     avzmax = 1.0;
     izmax = 9;
-    lmin = lmax = 0;
 }
 
 int evaluate_block() {
@@ -274,7 +241,6 @@ int evaluate_block() {
         itot = 430;
         lastShow = Show;
     }
-    ring_range(b);
     distribution(b, rec);
     iblock = 0;
     for (double& s : sum) s = 0;

@@ -58,13 +58,6 @@ struct blockresult_s {
     // label; null label = the quantity is not available for this method.
     double graphvalue;
     const char* graphlabel;
-    // Convergence graph (Show 1 ... 6 with a label, ring not restarting):
-    // ringok = 1, the vertical range vmin ... vmax (widens at once, narrows
-    // by 10 % of the difference per block, taken as it is after a restart)
-    // and the standard deviation of the nring filled slots.
-    int ringok;
-    int nring;
-    double vmin, vmax, stdev;
     // Distribution graphs (Show 7 ... 10): bar heights 0 ... top per bin
     // (smoothed for RDF and the vertical profile), nbars = 429, else 0.
     int nbars;
@@ -74,9 +67,12 @@ struct blockresult_s {
 extern blockresult_s lastblock;
 
 // One line of text for the last evaluated block (the headless runner prints
-// it): time, method, N, L, T, Tkin or Tbag (the average Tk), Epot, Etot,
-// Pvir. Returns what snprintf returns.
+// it), in columns for plotting: time, method number, N, L, T, the name and
+// value of the measured temperature (Tkin = the average Tk for molecular
+// dynamics, Tbag for Monte Carlo), Epot, Etot, Pvir. block_header gives the
+// matching comment line. Both return what snprintf returns.
 int block_line(char* buf, int size);
+int block_header(char* buf, int size);
 
 // Back to the state of a freshly started program (ring, restart states and
 // the scale memory of the vertical profile).

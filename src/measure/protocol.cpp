@@ -215,7 +215,8 @@ int save() {
     write_measurement(out);
     const int inc = static_cast<int>(incl->value());
     if (CPhead && (inc & 1)) {
-        std::FILE* cp = files.csv ? open_own_csv("-CP%d.csv", nullptr) : nullptr;
+        // its own CSV file whenever the CSV button is on
+        std::FILE* cp = wantcsv ? open_own_csv("-CP%d.csv", nullptr) : nullptr;
         if (cp) {
             write_cp(cp, true);
             std::fclose(cp);
@@ -224,6 +225,7 @@ int save() {
         }
     }
     if (Show >= showRDF && Show <= showCprofile && (inc & 2)) {
+        // its own CSV file only beside an open summary file
         std::FILE* dp = files.csv ? open_own_csv("-%s%d.csv", profile_tag()) : nullptr;
         if (dp) {
             write_profile_table(dp, true, recorded_blocks(), files.num);

@@ -11,20 +11,13 @@
 #include <FL/Fl_Menu_Bar.H>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
-#include "io/command.h"
 #include "io/options.h"
-#include "io/simfile.h"
-#include "measure/protocol.h"
-#include "model/potentials.h"
-#include "model/random.h"
+#include "io/startup.h"
 #include "model/state.h"
-#include "prepare/initcfg.h"
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
@@ -36,20 +29,6 @@ using namespace partikum;
 
 constexpr int WIN_W = 1192, WIN_H = 736;
 
-// The first configuration (a .sim file or a prepared system), the force
-// field, the -P commands and the force field once more, because the
-// commands may have changed it or its cutoff.
-void startup_configuration(const startup_s& s) {
-    if (file_extension(s.file) == ".sim")
-        loadsim(s.file.c_str());
-    else
-        initcfg(static_cast<cfg_t>(s.init));
-    if (ss.ff == FF_NONE) ss.ff = FF_LJ;  // the file chose no force field
-    setss(ss.ff, 4.0);
-    if (s.have_commands) run_commands(s.commands.c_str());
-    setss(ss.ff, ss.c);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,13 +36,9 @@ int main(int argc, char** argv) {
     const int status = parse_options(argc, argv, s, stderr);
     if (status >= 0) return status;
 
-    debug = s.debug;
-    speed.fps = s.fps;
-    speed.timeout = s.timeout;
-    speed.delay = s.delay;
-    N = s.N;  // clamped to 1 ... NMAX by the parser
-    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
-    rndinit(0, s.seed);
+    // debug, frame rate and delays, N, protocol name, then the seed: before
+    // the widgets, since the speed slider's default needs the frame rate
+    apply_options(s);
     install_fltk_frontend();
 
     // The widgets in creation order: the main window draws its children in
@@ -79,10 +54,13 @@ int main(int argc, char** argv) {
     new Simulate(0, 24, 712, 712);
     window->end();
 
+    // The manual viewer, a window of its own (Help, Manual loads the file).
     help = new Fl_Help_Dialog();
     help->textsize(16);
     help->resize(0, 0, 800, 600);
 
+    // Shown with the toolkit's own options (program path first); an unknown
+    // one makes FLTK list those it knows, and the program still starts.
     Fl::visual(FL_DOUBLE | FL_INDEX);
     std::vector<char*> fltk_argv;
     for (const std::string& a : s.fltk_args) fltk_argv.push_back(const_cast<char*>(a.c_str()));
@@ -99,7 +77,9 @@ int main(int argc, char** argv) {
             return 0;
         }
 
-    startup_configuration(s);
+    // A .sim file or the prepared system, the force field, the -P commands:
+    // once the widgets exist, since put_data writes the state into them.
+    start_configuration(s);
 
     const int ret = Fl::run();
     delete window;

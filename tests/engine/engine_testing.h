@@ -39,6 +39,15 @@ inline void lattice(int n, double rho, int boundary = BC_PERIODIC) {
     }
 }
 
+// Fold positions back into the box in the periodic directions, as the frame
+// does after its molecular-dynamics steps.
+inline void wrap_into_box() {
+    for (int i = 0; i < N; i++) {
+        if (bc != BC_BOX) r[i].x -= L * std::floor(r[i].x / L);
+        if (bc == BC_PERIODIC) r[i].y -= L * std::floor(r[i].y / L);
+    }
+}
+
 // Reference displacement with the nearest image of the current bc.
 inline void nearest(double& dx, double& dy) {
     if (bc != BC_BOX) dx = ni(dx);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
@@ -25,6 +26,7 @@
 #include "model/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
+#include "prepare/initcfg.h"
 
 using namespace partikum;
 
@@ -110,12 +112,20 @@ struct LammpsExport : ::testing::Test {
         std::ofstream(dir + "/all.in") << script;
         std::string cmd = "cd '" + dir + "' && " + lmp + " -nocite -log none -echo none " + opts +
                           " -in all.in > screen.txt 2>&1";
-        int rc = std::system(cmd.c_str());
-        std::ifstream screen(dir + "/screen.txt");
-        std::stringstream out;
-        out << screen.rdbuf();
-        EXPECT_EQ(rc, 0) << out.str();
-        return out.str();
+        // Open MPI's start-up of a single process can fail on a loaded
+        // machine before LAMMPS reads a line; only that is tried again.
+        int rc = 0;
+        std::string text;
+        for (int attempt = 0; attempt < 3; attempt++) {
+            rc = std::system(cmd.c_str());
+            std::ifstream screen(dir + "/screen.txt");
+            std::stringstream out;
+            out << screen.rdbuf();
+            text = out.str();
+            if (rc == 0 || text.find("MPI_Init") == std::string::npos) break;
+        }
+        EXPECT_EQ(rc, 0) << text;
+        return text;
     }
     std::string run(const std::string& n, const std::string& opts, const std::string& extra_in = "") {
         return run(std::vector<std::string>{n}, opts, extra_in);
@@ -202,6 +212,31 @@ TEST_F(LammpsExport, ZeroStepEnergyAndVirialAgree) {
     }
 }
 
+// Prepared systems as the menu builds them, one of each kind of boundary,
+// walls and gravity (box with gravity, slab in a slit, droplets, capillary
+// with attractive walls, periodic crystal, active matter), after a few frames
+// of their Monte Carlo start: the potential energy per particle of LAMMPS
+// equals the program's measurement to 1e-5.
+TEST_F(LammpsExport, PreparedSystemsHaveTheirEnergy) {
+    std::vector<std::string> names;
+    std::vector<double> epot;
+    for (int cfg : {CFG_GRAVITY, CFG_SLAB, CFG_TWODROPS, CFG_CAPILLARY, CFG_PERIODICCRYSTAL, CFG_VICSEK}) {
+        reset_state();
+        rndinit(0, 100 + cfg);
+        initcfg(static_cast<cfg_t>(cfg));
+        for (int k = 0; k < 20; k++) frame();  // the Monte Carlo start removes overlaps
+        names.push_back("cfg" + std::to_string(cfg));
+        ASSERT_EQ(export_lammps(name(names.back()).c_str()), 0) << cfg;
+        nimg = static_cast<int>(ss.c / L + 1);
+        measurement_pass();
+        epot.push_back(En.Epot / N);
+    }
+    auto rows = thermo(run(names, "-var nsteps 0"));
+    ASSERT_EQ(rows.size(), names.size());
+    for (size_t k = 0; k < names.size(); k++)
+        EXPECT_LT(rel(rows[k][3], epot[k]), 1e-5) << names[k] << ": " << rows[k][3] << " vs " << epot[k];
+}
+
 // LAMMPS' own evaluation of the exported table (pair_write, between the
 // nodes) reproduces energy and force of the program's pair functions to
 // 1e-6 relative (floor 1 where they cross zero), for every force field form.
@@ -238,6 +273,38 @@ TEST_F(LammpsExport, TableReproducesPairFunctions) {
         std::printf("table: %d points from r=%g\n", g.n, g.rlo);
         EXPECT_EQ(count, 9973);
         EXPECT_LT(worst, 1e-6);
+    }
+}
+
+// States LAMMPS could not start from: two Lennard-Jones disks deep inside
+// each other (energy > 4000), a particle beyond a wall. Each gets a message
+// naming the problem, a nonzero result and no file.
+TEST_F(LammpsExport, RefusesStatesLammpsCannotStart) {
+    static std::string last;
+    frontend.alert = [](const char* s) { last = s; };
+    struct {
+        int bc;
+        double x, y;
+        const char* says;
+    } cases[] = {
+        {BC_PERIODIC, 5.3, 5.0, "overlap"},  // particle 1 at distance 0.3 from particle 0
+        {BC_SLIT, 5.0, -0.1, "outside the walls"},
+        {BC_BOX, 10.2, 5.0, "outside the walls"},
+    };
+    for (const auto& c : cases) {
+        reset_state();
+        frontend.alert = [](const char* s) { last = s; };
+        bc = c.bc;
+        setwalls();
+        setss(FF_LJ, 4);
+        random_configuration(10, 10, 1.2, 2);
+        r[0] = {5.0, 5.0};
+        r[1] = {c.x, c.y};
+        last.clear();
+        EXPECT_NE(export_lammps(name().c_str()), 0);
+        EXPECT_NE(last.find(c.says), std::string::npos) << last;
+        std::ifstream in(name() + "-lammps.in");
+        EXPECT_FALSE(in.good());
     }
 }
 
@@ -343,7 +410,7 @@ TEST_F(LammpsExport, EveryMethodRuns) {
     for (int m = MC_CREUTZ; m < NMETHODS; m++) {
         reset_state();
         rndinit(0, 5);
-        bc = isNPT(m) ? (m == MD_NPT_BERENDSEN ? BC_SLIT : BC_PERIODIC) : m % 3;
+        bc = isNPT(m) ? (m == MD_NPT_MTK ? BC_SLIT : BC_PERIODIC) : m % 3;  // MTK: the walled fallback
         gravity = bc == BC_PERIODIC ? 0 : -0.1;
         walls = m & 15;
         setwalls();

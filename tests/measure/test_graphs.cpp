@@ -56,7 +56,7 @@ TEST_F(Measure, BlockAverages) {
     EXPECT_EQ(hist[3], 0u);
     char line[160];
     EXPECT_GT(block_line(line, sizeof line), 0);
-    EXPECT_STREQ(line, "t=0 method=MD/NVT/Bussi CSVR N=100 L=20 T=2 Tkin=2 Epot=-100 Etot=100 Pvir=1.5");
+    EXPECT_STREQ(line, "      0.0000 10  100   20.00000   2.00000 Tkin    2.00000    -100.00000     100.00000    1.500000");
 }
 
 // A changed graph restarts the ring: the next value is dropped, the one
@@ -69,28 +69,25 @@ TEST_F(Measure, RingRestart) {
     method = MD_BUSSI;
     Show = showPressure;
     pressure_block(1);  // start-up: one more dropped block
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(2);
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(3);
-    ASSERT_EQ(lastblock.ringok, 1);
-    EXPECT_EQ(lastblock.nring, 1);
+    ASSERT_LE(itot, 428);
     EXPECT_DOUBLE_EQ(etot[NRING - 1], 3);
     EXPECT_LT(etot[0], -8e99);
     pressure_block(5);
     EXPECT_DOUBLE_EQ(etot[0], 5);
-    EXPECT_EQ(lastblock.nring, 2);
-    EXPECT_DOUBLE_EQ(lastblock.stdev, std::sqrt(2.0));
-    // the range of the filled slots {3, 5}
-    EXPECT_DOUBLE_EQ(lastblock.vmax, 5);
+    EXPECT_EQ(itot, 1);
     Show = showEnergy;
     pressure_block(4);
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(4);
-    EXPECT_EQ(lastblock.ringok, 0);
+    EXPECT_GT(itot, 428);  // restarting: no graph
     pressure_block(4);
-    ASSERT_EQ(lastblock.ringok, 1);
-    EXPECT_EQ(lastblock.nring, 1);
+    ASSERT_LE(itot, 428);
+    EXPECT_DOUBLE_EQ(etot[NRING - 1], lastblock.graphvalue);
+    for (int k = 0; k < NRING - 1; k++) EXPECT_LT(etot[k], -8e99) << k;
 }
 
 // With block = 1 the vertical profile is smoothed twice (weights 1 2 3 2 1,

@@ -330,10 +330,10 @@ TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
     EXPECT_EQ(read_lines("good-CP1.csv").size(), 4u);
 }
 
-// A summary CSV that cannot be opened: the message, and everything goes into
-// the protocol in its text form (convergence profile with KEY CP1, RDF with
-// KEY RDF1). A convergence-profile CSV that cannot be opened alone falls back
-// the same way.
+// A summary CSV that cannot be opened: the message, and the distribution
+// table goes into the protocol in its text form (KEY RDF1); the convergence
+// profile still has its own CSV file. A convergence-profile CSV that cannot
+// be opened falls back to the text form (KEY CP1).
 TEST_F(Protocol, UnwritableCsvFallsBackToText) {
     ASSERT_EQ(mkdir("partikum.csv", 0755), 0);  // a directory cannot be opened as a file
     record(2);
@@ -342,13 +342,12 @@ TEST_F(Protocol, UnwritableCsvFallsBackToText) {
     EXPECT_EQ(alerts[0], "cannot write the summary files.csv file");
     auto txt = read_lines("partikum.txt");
     const std::string all = read_all("partikum.txt");
-    EXPECT_NE(all.find("\nConvergence profile (time development of quantities)\n"), std::string::npos);
-    EXPECT_NE(all.find("time\tA=Etot\tB=Tkin\tC=Epot\t"), std::string::npos);
-    EXPECT_EQ(count(all, "\tCP1\n"), 2);
+    EXPECT_EQ(all.find("Convergence profile"), std::string::npos);
+    EXPECT_EQ(read_lines("partikum-CP1.csv").size(), 3u);
     EXPECT_NE(all.find("Radial distribution function\n------------------------------\nr\tg(r)\tN(r)\tKEY\n"),
               std::string::npos);
     EXPECT_EQ(count(all, "\tRDF1\n"), 429);
-    EXPECT_FALSE(exists("partikum-CP1.csv"));
+    EXPECT_FALSE(exists("partikum-RDF1.csv"));
 
     ASSERT_EQ(set_protocol_name("second"), 0);
     ASSERT_EQ(mkdir("second-CP1.csv", 0755), 0);
@@ -360,7 +359,13 @@ TEST_F(Protocol, UnwritableCsvFallsBackToText) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], "cannot write to CSV file (will use TXT)");
     const std::string s = read_all("second.txt");
+    EXPECT_NE(s.find("\n----------------------------------------------------\n"
+                     "Convergence profile (time development of quantities)\n"
+                     "----------------------------------------------------\n"
+                     "time\tA=Etot\tB=Tkin\tC=Epot\tD=V\t"),
+              std::string::npos);
     EXPECT_EQ(count(s, "\tCP1\n"), 2);
+    EXPECT_NE(s.find("\tCP1\n\n"), std::string::npos);  // one more empty line after the table
     EXPECT_EQ(count(s, "\tRDF1\n"), 0);  // the RDF had its own file
     EXPECT_TRUE(exists("second-RDF1.csv"));
     EXPECT_EQ(read_lines("second.csv").size(), 2u);

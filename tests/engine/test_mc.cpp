@@ -1,0 +1,175 @@
+// Monte Carlo against exact limits and against molecular dynamics.
+// The ensemble comparisons are statistical: fixed seeds, tolerances of three
+// combined block standard errors of the runs themselves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/mcsweep.h"
+#include "engine/mdstep.h"
+#include "engine/methods.h"
+#include "engine_testing.h"
+
+namespace partikum {
+namespace {
+
+using namespace testing_support;
+
+// Pair energy with every periodic image within nimg boxes (small boxes).
+double image_energy() {
+    double U = 0;
+    const int k = static_cast<int>(ss.c / L + 1);
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++)
+            for (int kx = -k; kx <= k; kx++)
+                for (int ky = -k; ky <= k; ky++) {
+                    const double dx = r[i].x - r[j].x + kx * L, dy = r[i].y - r[j].y + ky * L;
+                    U += u(dx * dx + dy * dy);
+                }
+    return U;
+}
+
+struct ensemble {
+    stat U, P, rho;
+};
+
+class MC : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(1234); }
+
+    // Metropolis NVT (or NPT): mean Epot/N, virial pressure and density.
+    ensemble run_mc(int m, int sweeps) {
+        MCreset(static_cast<method_e>(m));
+        std::vector<double> U, P, rho;
+        for (int k = 0; k < sweeps; k++) {
+            MCsweep();
+            if (k < sweeps / 5) continue;  // equilibration
+            const pairsums s = direct_pairs();
+            U.push_back(s.U / N);
+            // Monte Carlo kinetic terms Nf*T/2 per direction, virial f*rr/2 per direction
+            P.push_back((En.Nf * T / 2 + s.W / 2) / (L * L));
+            rho.push_back(N / (L * L));
+        }
+        return {blocks(U), blocks(P), blocks(rho)};
+    }
+    // Molecular dynamics with method m (Pneeded as given).
+    ensemble run_md(int m, int steps, int Pneeded = 0) {
+        MDreset(static_cast<method_e>(m));
+        std::vector<double> U, P, rho;
+        for (int k = 0; k < steps; k++) {
+            const bool sample = k >= steps / 5 && k % 4 == 0;  // after equilibration
+            pairsums s;
+            if (sample) s = direct_pairs();  // at the positions of the force evaluation
+            MDstep(Pneeded);
+            wrap_into_box();
+            if (!sample) continue;
+            U.push_back(s.U / N);
+            P.push_back((En.Kxx + En.Kyy + s.W) / (2 * L * L));
+            rho.push_back(N / (L * L));
+        }
+        return {blocks(U), blocks(P), blocks(rho)};
+    }
+};
+
+void expect_agree(const stat& a, const stat& b, const char* what) {
+    EXPECT_NEAR(a.mean, b.mean, 3 * std::hypot(a.se, b.se))
+        << what << ": " << a.mean << "+-" << a.se << " vs " << b.mean << "+-" << b.se;
+}
+
+// Metropolis MC and Bussi MD sample the same canonical state: equal mean
+// potential energy per particle and equal pressure.
+TEST_F(MC, MetropolisAndBussiAgree) {
+    lattice(200, 0.5);
+    T = 3;  // a supercritical fluid: no slow phase separation
+    setd->value(1);
+    const ensemble mc = run_mc(MC_NVT, 1500);
+    tau = 0.2;
+    ss.ncell = 5;
+    const ensemble md = run_md(MD_BUSSI, 6000);
+    expect_agree(mc.U, md.U, "Epot/N");
+    expect_agree(mc.P, md.P, "P");
+}
+
+// At the NVT pressure, NPT Monte Carlo, NPT Berendsen and MTK molecular
+// dynamics return the NVT density.
+TEST_F(MC, NPTReturnsNVTDensity) {
+    lattice(100, 0.5);
+    T = 3;  // supercritical: the isotherm has a clear slope
+    tau = 0.2;
+    ss.ncell = 3;
+    const ensemble nvt = run_md(MD_BUSSI, 8000);
+    P = nvt.P.mean;
+    // the error of the set pressure moves the density by dP / (dP/drho); P/rho
+    // underestimates the slope of this repulsion-dominated fluid (conservative)
+    const double dPdrho = P / 0.5;
+    const double rho_from_P = nvt.P.se / dPdrho;
+    struct run {
+        int m, Pneeded;
+    } runs[] = {{MC_NPT, 0}, {MD_NPT_BERENDSEN, 1}, {MD_NPT_MTK, 1}};
+    for (const run& c : runs) {
+        SCOPED_TRACE(methodinfo[c.m]);
+        lattice(100, 0.45);  // start off the target density
+        qtau = 2;
+        ensemble npt = isMC(c.m) ? (dV = 0.02, run_mc(c.m, 3000)) : run_md(c.m, 15000, c.Pneeded);
+        EXPECT_NEAR(npt.rho.mean, 0.5, 3 * std::hypot(npt.rho.se, rho_from_P))
+            << npt.rho.mean << "+-" << npt.rho.se << " (from P " << rho_from_P << ")";
+    }
+}
+
+// Creutz: every accepted move hands its energy to the demon, so Epot + bag is
+// conserved to rounding and the demon never goes negative; also with image
+// sums in a box smaller than twice the cutoff.
+TEST_F(MC, CreutzConservesEnergy) {
+    for (double rho : {0.5, 0.3}) {
+        const int n = rho == 0.5 ? 60 : 10;  // the second box is 5.8 < 2c: images
+        lattice(n, rho);
+        T = 1.5;
+        MCreset(MC_CREUTZ);
+        const bool images = ss.c >= Lh;
+        const double E0 = (images ? image_energy() : direct_pairs().U) + bag;
+        for (int k = 0; k < 100; k++) {
+            MCsweep();
+            ASSERT_GE(bag, 0);
+            const double E = (images ? image_energy() : direct_pairs().U) + bag;
+            ASSERT_NEAR(E, E0, 1e-9 * std::max(1.0, std::fabs(E0)));
+        }
+        EXPECT_GT(accepted, 0);
+    }
+}
+
+// The ideal gas (penetrable disks of height 0) has P = rho T exactly in Monte
+// Carlo (the 2D kinetic term N T) and on average in molecular dynamics.
+TEST_F(MC, IdealGasPressure) {
+    ss.a = 0;
+    setss(FF_PD, 2);
+    lattice(100, 0.2);
+    T = 1.3;
+    const ensemble mc = run_mc(MC_NVT, 100);
+    EXPECT_NEAR(mc.P.mean, 0.2 * T, 1e-12);
+    tau = 0.5;
+    const ensemble md = run_md(MD_LANGEVIN, 6000);
+    EXPECT_NEAR(md.P.mean, 0.2 * T, 3 * md.P.se + 0.02 * 0.2 * T);
+}
+
+// The move size: a sweep with every move accepted grows d by
+// (1 + 0.003 (1 - acc)/sqrt(N))^N, and d never exceeds 1.
+TEST_F(MC, AutomaticMoveSize) {
+    ss.a = 0;
+    setss(FF_PD, 2);
+    lattice(100, 0.2);
+    setd->value(1);
+    MCreset(MC_NVT);
+    d = 0.01;
+    accepted = 0;
+    MCsweep();
+    EXPECT_EQ(accepted, 100);
+    EXPECT_NEAR(d, 0.01 * std::pow(1 + 0.0021 / 10, 100), 1e-15);
+    EXPECT_NEAR(sliders[SL_D]->value(), std::log(d) / 7, 1e-15);
+    d = 0.9995;
+    MCsweep();
+    EXPECT_EQ(d, 1);
+}
+
+}  // namespace
+}  // namespace partikum

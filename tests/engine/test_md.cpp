@@ -1,0 +1,122 @@
+// Molecular dynamics: energy conservation and the thermostats.
+// The thermostat tests are statistical: fixed seeds, tolerances from block
+// standard errors of the run itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/mcsweep.h"
+#include "engine/mdstep.h"
+#include "engine/methods.h"
+#include "engine_testing.h"
+
+namespace partikum {
+namespace {
+
+using namespace testing_support;
+
+class MD : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(2024); }
+    // A periodic LJ liquid, equilibrated by a few MC sweeps.
+    void liquid(int n, double rho, double temp, int sweeps = 40) {
+        lattice(n, rho);
+        T = temp;
+        MCreset(MC_NVT);
+        for (int k = 0; k < sweeps; k++) MCsweep();
+        ss.ncell = ncell_for_test(n);
+    }
+    static int ncell_for_test(int n) { return n <= 56 ? 1 : static_cast<int>(std::sqrt(n) / 3 + 0.5); }
+};
+
+// NVE leap-frog conserves Epot + Ekin (Ekin the average of the two half steps,
+// Epot at the positions where the forces were evaluated): no drift over 1e4 steps.
+TEST_F(MD, NVEConservesEnergy) {
+    liquid(100, 0.5, 1.0);
+    MDreset(MD_NVE);
+    MDstep(0);  // the first step removes the drift of the random start velocities
+    const int steps = 10000, window = 1000;
+    double first = 0, last = 0;
+    std::vector<double> E, K;
+    for (int k = 0; k < steps; k++) {
+        const double U = direct_pairs().U;
+        MDstep(0);
+        E.push_back((U + En.Ekin) / N);
+        K.push_back(En.Ekin / N);
+        if (k < window) first += E.back() / window;
+        if (k >= steps - window) last += E.back() / window;
+    }
+    // drift per particle, 0.1% of kT (the window means carry ~1e-4 of estimator noise)
+    EXPECT_LT(std::fabs(last - first), 1e-3 * T);
+    // the total energy fluctuates far less than its kinetic part
+    auto sd = [](const std::vector<double>& x) {
+        double m = 0, q = 0;
+        for (double y : x) m += y;
+        m /= x.size();
+        for (double y : x) q += (y - m) * (y - m);
+        return std::sqrt(q / x.size());
+    };
+    EXPECT_LT(sd(E), 0.05 * sd(K)) << sd(E) << " " << sd(K);
+}
+
+struct thermo_case {
+    int m;
+    double tau;
+};
+
+// Each NVT thermostat holds the mean kinetic temperature at T (statistical).
+TEST_F(MD, ThermostatsHoldTemperature) {
+    const thermo_case cases[] = {{MD_BERENDSEN, 0.1}, {MD_NOSE_HOOVER, 0.3}, {MD_ANDERSEN, 0.2},
+                                 {MD_MAXWELL, 0.2},   {MD_LANGEVIN, 0.5},    {MD_BUSSI, 0.1}};
+    for (const thermo_case& c : cases) {
+        SCOPED_TRACE(methodinfo[c.m]);
+        fresh(7 + c.m);
+        liquid(64, 0.5, 2.5, 100);
+        T = 2;  // start away from the target (a supercritical fluid)
+        tau = c.tau;
+        MDreset(static_cast<method_e>(c.m));
+        for (int k = 0; k < 1000; k++) MDstep(0);
+        std::vector<double> tk;
+        for (int k = 0; k < 15000; k++) {
+            MDstep(0);
+            tk.push_back(Tk);
+        }
+        const stat s = blocks(tk);
+        // Resampling and friction act on leap-frog half-step velocities, which
+        // biases the kinetic temperature by O(dt/tau), about 1% here (Maxwell
+        // high, Langevin low): 2% allowance beside the statistical error.
+        EXPECT_NEAR(s.mean, T, 3 * s.se + 0.02 * T) << "se " << s.se;
+    }
+}
+
+// Bussi samples the canonical kinetic energy, variance Nf T^2/2; Berendsen
+// suppresses the fluctuations (statistical; variance of the half-step kinetic
+// energy sum v^2/2, block errors).
+TEST_F(MD, BussiGivesCanonicalKineticVariance) {
+    for (int m : {MD_BUSSI, MD_BERENDSEN}) {
+        fresh(31);
+        liquid(32, 0.4, 1.0);
+        tau = 0.05;
+        MDreset(static_cast<method_e>(m));
+        for (int k = 0; k < 500; k++) MDstep(0);
+        std::vector<double> K, K2;
+        for (int k = 0; k < 40000; k++) {
+            MDstep(0);
+            double kin = 0;
+            for (int i = 0; i < N; i++) kin += (v[i].x * v[i].x + v[i].y * v[i].y) / 2;
+            K.push_back(kin);
+        }
+        const stat mean = blocks(K);
+        for (double k : K) K2.push_back((k - mean.mean) * (k - mean.mean));
+        const stat var = blocks(K2);
+        const double canonical = En.Nf * T * T / 2;
+        if (m == MD_BUSSI)
+            EXPECT_NEAR(var.mean, canonical, 3 * var.se + 0.03 * canonical) << "se " << var.se;
+        else
+            EXPECT_LT(var.mean, 0.5 * canonical);
+    }
+}
+
+}  // namespace
+}  // namespace partikum
