@@ -29,10 +29,52 @@ Fl_Color vermilion() { return fl_rgb_color(213, 94, 0); }
 struct picture_s {
     bool valid = false;
     blockresult_s b;
-    double ring[NRING];   // convergence values, oldest first (<= -8e99: empty)
+    bool ring_ready;      // the convergence graph is not restarting
+    double ring[NRING];   // its values, oldest first (<= -8e99: empty)
+    double vmin, vmax;    // its vertical range
+    double stdev;         // of its values
     int bc, Show, shownbrs, rec;
     double dt, dtfixed, nbr;
 } pic;
+
+// Range of the convergence graph of the previous block: the graph widens at
+// once and narrows by 10 % of the difference per block.
+double lmin = 0, lmax = 0;
+
+// Steps 3 and 4 of the convergence graph: statistics of the filled slots
+// and the vertical range with its memory.
+void convergence_range() {
+    pic.ring_ready = itot <= 428;
+    if (!pic.ring_ready) return;
+    for (int i = 0; i < NRING; i++) pic.ring[i] = etot[(itot + i) % NRING];
+    double e0 = 0;  // first filled slot in slot order: shift for accuracy
+    for (double v : etot)
+        if (v > -8e99) {
+            e0 = v;
+            break;
+        }
+    int n = 0;
+    double s1 = 0, s2 = 0, vmin = 1e99, vmax = -1e99;
+    for (double v : etot) {
+        if (!(v > -8e99)) continue;
+        n++;
+        s1 += v - e0;
+        s2 += (v - e0) * (v - e0);
+        vmin = std::fmin(vmin, v);
+        vmax = std::fmax(vmax, v);
+    }
+    if (justreset) {
+        justreset = 0;
+    } else {
+        if (lmin < vmin) vmin = 0.1 * vmin + 0.9 * lmin;
+        if (lmax > vmax) vmax = 0.1 * vmax + 0.9 * lmax;
+    }
+    lmin = vmin;
+    lmax = vmax;
+    pic.vmin = vmin;
+    pic.vmax = vmax;
+    pic.stdev = n > 1 ? std::sqrt((s2 - s1 * s1 / n) / (n - 1)) : 0;
+}
 
 void take_picture() {
     pic.valid = true;
@@ -44,8 +86,7 @@ void take_picture() {
     pic.dt = dt;
     pic.dtfixed = dtfixed;
     pic.nbr = ss.nbr;
-    if (lastblock.ringok)
-        for (int i = 0; i < NRING; i++) pic.ring[i] = etot[(itot + i) % NRING];
+    if (Show >= showEnergy && Show <= showIntMotion && lastblock.graphlabel) convergence_range();
 }
 
 // Deletes n characters at p (inside a NUL-terminated string).
@@ -169,9 +210,9 @@ void draw_convergence(int x, int y) {
         text("is not available", x + 21, y + 146);
         return;
     }
-    if (!pic.b.ringok) return;  // restart under way
+    if (!pic.ring_ready) return;  // restart under way
 
-    const double vmin = pic.b.vmin, vmax = pic.b.vmax, R = vmax - vmin;
+    const double vmin = pic.vmin, vmax = pic.vmax, R = vmax - vmin;
     fl_color(FL_BLACK);
     std::snprintf(buf, sizeof buf, "%.6g", vmax);
     text(buf, x + 11, y + 101);
@@ -187,7 +228,7 @@ void draw_convergence(int x, int y) {
         text("nothing to show \xe2\x80\x93 zero range", gx, y + 166);
         return;
     }
-    std::snprintf(buf, sizeof buf, "stdev=%.3g", pic.b.stdev);
+    std::snprintf(buf, sizeof buf, "stdev=%.3g", pic.stdev);
     text(buf, x + 141, y + 101);
 
     fl_color(0, 120, 0);
