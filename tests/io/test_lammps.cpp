@@ -403,6 +403,46 @@ TEST_F(LammpsExport, CanonicalRunAgreesOnMeanEnergy) {
     EXPECT_LT(std::fabs(a.mean - b.mean), tol);
 }
 
+// The hand-over keeps the total energy. The program's leap-frog kinetic
+// energy at the exported positions, (v-^2 + v+^2)/4 with v+ = v- + a dt,
+// exceeds the full-step one (v- + a dt/2)^2/2 that LAMMPS starts from by
+// exactly a^2 dt^2/8 per particle; with that the energies agree to 1e-5.
+// LAMMPS then conserves it over 4000 steps with the tabulated potential: no
+// drift, fluctuations of velocity Verlet of the same O(dt^2) size.
+TEST_F(LammpsExport, NveHandOverKeepsTotalEnergy) {
+    rndinit(0, 99);
+    bc = BC_PERIODIC;
+    setss(FF_LJ, 4);
+    T = 1.5;
+    random_configuration(100, std::sqrt(100 / 0.5), 0.95, 4);
+    MDreset(MD_NVE);
+    for (int k = 0; k < 500; k++) {
+        MDstep(0);
+        for (int i = 0; i < N; i++) {
+            r[i].x -= L * std::floor(r[i].x / L);
+            r[i].y -= L * std::floor(r[i].y / L);
+        }
+    }
+    ASSERT_EQ(export_lammps(name().c_str()), 0);
+    nimg = static_cast<int>(ss.c / L + 1);
+    measurement_pass();
+    double epot = En.Epot;
+    MDstep(0);  // forces at the exported positions, leap-frog energy around them
+    double a2 = 0;
+    for (int i = 0; i < N; i++) a2 += a[i].x * a[i].x + a[i].y * a[i].y;
+    double shift = a2 * dt * dt / 8 / N;
+    double etot = (epot + En.Ekin) / N - shift;
+    auto rows = thermo(run("sys", "-var nsteps 4000", "thermo 100\n"));
+    ASSERT_EQ(rows.size(), 41u);
+    EXPECT_LT(rel(rows[0][4], etot), 1e-5) << rows[0][4] << " vs " << etot;
+    double lo = rows[0][4], hi = lo;
+    for (const auto& row : rows) {
+        lo = std::fmin(lo, row[4]);
+        hi = std::fmax(hi, row[4]);
+    }
+    EXPECT_LT(hi - lo, 2 * shift) << "total energy per particle from " << lo << " to " << hi;
+}
+
 // Every method of the program becomes an input LAMMPS accepts and runs, under
 // every boundary condition (walls and gravity included).
 TEST_F(LammpsExport, EveryMethodRuns) {
