@@ -26,7 +26,9 @@ shot printline
 # the T slider (722, 392, 20 x 176; ln 5 at the top, ln 0.1 at the bottom):
 # drag the knob from T = 0.5 up to about T = 3
 xdotool mousemove --window "$GUI_WIN" 732 496 mousedown 1
-xdotool mousemove --window "$GUI_WIN" 732 470 mousemove --window "$GUI_WIN" 732 432 mouseup 1
+for y in 480 460 440 432; do sleep 0.1; xdotool mousemove --window "$GUI_WIN" 732 $y; done
+sleep 0.1
+xdotool mouseup 1
 poll 10 line2_vermilion || fail "line 2 not vermilion after moving the T slider"
 poll 10 line2_black || fail "line 2 does not turn black again after the slider"
 command "T"
