@@ -221,6 +221,21 @@ void wall_term(char* buf, size_t n, int attractive, bool energy, const char* dis
     }
 }
 
+// The two walls across one axis ('x' or 'y'): force and energy variables
+// fw<axis>, ew<axis> of the distances <axis> and <axis>hi-<axis>.
+void write_wall_pair(FILE* fp, char axis, int bit0, int bitL) {
+    char d0[8], dL[16], f0[128], fL[128], e0[128], eL[128];
+    std::snprintf(d0, sizeof d0, "%c", axis);
+    std::snprintf(dL, sizeof dL, "%chi-%c", axis, axis);
+    wall_term(f0, sizeof f0, walls & bit0, false, d0);
+    wall_term(fL, sizeof fL, walls & bitL, false, dL);
+    wall_term(e0, sizeof e0, walls & bit0, true, d0);
+    wall_term(eL, sizeof eL, walls & bitL, true, dL);
+    std::fprintf(fp, "# %c = 0: %s, %c = L: %s\n", axis, wallsg(walls & bit0), axis, wallsg(walls & bitL));
+    std::fprintf(fp, "variable fw%c atom %s-%s\n", axis, f0, fL);
+    std::fprintf(fp, "variable ew%c atom %s+%s\n", axis, e0, eL);
+}
+
 void write_walls(FILE* fp) {
     if (bc == BC_PERIODIC) return;
     std::fprintf(fp, "\n# Soft walls at 0 and at the box side: the 8-4 Lennard-Jones potential\n"
@@ -228,22 +243,9 @@ void write_walls(FILE* fp) {
                      "# attractive: u = w (5/(24 x^6) - 1/x^2), repulsive: u = w 5/(24 x^6),\n"
                      "# x = distance from the wall. Not in LAMMPS' virial or pressure.\n");
     std::fprintf(fp, "variable w equal %.17g\n", walldens);
-    char a0[128], a1[128], e0[128], e1[128];
-    wall_term(a0, sizeof a0, walls & WALL_Y0, false, "y");
-    wall_term(a1, sizeof a1, walls & WALL_YL, false, "yhi-y");
-    wall_term(e0, sizeof e0, walls & WALL_Y0, true, "y");
-    wall_term(e1, sizeof e1, walls & WALL_YL, true, "yhi-y");
-    std::fprintf(fp, "# y = 0: %s, y = L: %s\n", wallsg(walls & WALL_Y0), wallsg(walls & WALL_YL));
-    std::fprintf(fp, "variable fwy atom %s-%s\n", a0, a1);
-    std::fprintf(fp, "variable ewy atom %s+%s\n", e0, e1);
+    write_wall_pair(fp, 'y', WALL_Y0, WALL_YL);
     if (bc == BC_BOX) {
-        wall_term(a0, sizeof a0, walls & WALL_X0, false, "x");
-        wall_term(a1, sizeof a1, walls & WALL_XL, false, "xhi-x");
-        wall_term(e0, sizeof e0, walls & WALL_X0, true, "x");
-        wall_term(e1, sizeof e1, walls & WALL_XL, true, "xhi-x");
-        std::fprintf(fp, "# x = 0: %s, x = L: %s\n", wallsg(walls & WALL_X0), wallsg(walls & WALL_XL));
-        std::fprintf(fp, "variable fwx atom %s-%s\n", a0, a1);
-        std::fprintf(fp, "variable ewx atom %s+%s\n", e0, e1);
+        write_wall_pair(fp, 'x', WALL_X0, WALL_XL);
         std::fprintf(fp, "variable ew atom v_ewx+v_ewy\n");
         std::fprintf(fp, "fix walls all addforce v_fwx v_fwy 0.0 energy v_ew\n");
     } else {

@@ -338,6 +338,29 @@ TEST_F(LammpsExport, UnwritablePlaceWritesNothing) {
 
 namespace {
 
+// Wraps the coordinates into the box, as the frame does after its steps.
+void wrap() {
+    for (int i = 0; i < N; i++) {
+        r[i].x -= L * std::floor(r[i].x / L);
+        r[i].y -= L * std::floor(r[i].y / L);
+    }
+}
+
+// A periodic 8-4 Lennard-Jones liquid of 100 particles at density 0.5 and
+// temperature temp, after `steps` steps of method m in the program.
+void md_liquid(method_e m, double temp, int seed, int steps) {
+    rndinit(0, seed);
+    bc = BC_PERIODIC;
+    setss(FF_LJ, 4);
+    T = temp;
+    random_configuration(100, std::sqrt(100 / 0.5), 0.95, seed);
+    MDreset(m);
+    for (int k = 0; k < steps; k++) {
+        MDstep(0);
+        wrap();
+    }
+}
+
 // Mean and standard error of the mean from nb block averages.
 struct stat_s {
     double mean, se;
@@ -362,23 +385,7 @@ stat_s block_stats(const std::vector<double>& x, int nb) {
 // particle of a periodic LJ liquid within three combined standard errors of
 // 20 block averages each.
 TEST_F(LammpsExport, CanonicalRunAgreesOnMeanEnergy) {
-    rndinit(0, 12345);
-    bc = BC_PERIODIC;
-    setss(FF_LJ, 4);
-    T = 2;
-    random_configuration(100, std::sqrt(100 / 0.5), 0.95, 11);
-    MDreset(MD_BUSSI);
-    // the frame's wrapping of the coordinates into the box after the steps
-    auto wrap = [] {
-        for (int i = 0; i < N; i++) {
-            r[i].x -= L * std::floor(r[i].x / L);
-            r[i].y -= L * std::floor(r[i].y / L);
-        }
-    };
-    for (int k = 0; k < 1000; k++) {  // equilibration
-        MDstep(0);
-        wrap();
-    }
+    md_liquid(MD_BUSSI, 2, 11, 1000);  // equilibrated
     ASSERT_EQ(method, MD_BUSSI);
     ASSERT_EQ(export_lammps(name().c_str()), 0);
     const int steps = 12000, every = 10;
@@ -410,19 +417,7 @@ TEST_F(LammpsExport, CanonicalRunAgreesOnMeanEnergy) {
 // LAMMPS then conserves it over 4000 steps with the tabulated potential: no
 // drift, fluctuations of velocity Verlet of the same O(dt^2) size.
 TEST_F(LammpsExport, NveHandOverKeepsTotalEnergy) {
-    rndinit(0, 99);
-    bc = BC_PERIODIC;
-    setss(FF_LJ, 4);
-    T = 1.5;
-    random_configuration(100, std::sqrt(100 / 0.5), 0.95, 4);
-    MDreset(MD_NVE);
-    for (int k = 0; k < 500; k++) {
-        MDstep(0);
-        for (int i = 0; i < N; i++) {
-            r[i].x -= L * std::floor(r[i].x / L);
-            r[i].y -= L * std::floor(r[i].y / L);
-        }
-    }
+    md_liquid(MD_NVE, 1.5, 4, 500);
     ASSERT_EQ(export_lammps(name().c_str()), 0);
     nimg = static_cast<int>(ss.c / L + 1);
     measurement_pass();
