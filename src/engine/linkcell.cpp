@@ -1,6 +1,7 @@
 // Linked-cell grid and the chord-height half-disc scan.
 #include "engine/linkcell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,17 @@ constexpr double q = 0.9999999999999998;
 
 std::vector<linklist_s*> grid;  // n*n cell heads, column-major
 int gridn = 0;                  // size of the allocated grid
+
+// A packed mirror of the cell lists, rebuilt with them: the sites of every
+// cell in list order, cell after cell in column-major order (so the rows of
+// one column follow each other). The kernels read the partners' positions
+// from this consecutive memory instead of chasing `next` through the
+// particle-ordered site array; the order of the pairs stays that of the
+// lists. Site i sits at packpos[i]; cell c covers cellbeg[c] .. cellbeg[c+1].
+double packx[NMAX], packy[NMAX];
+linklist_s* packsite[NMAX];
+int packpos[NMAX];
+std::vector<int> cellbeg;
 
 // Cell index of a coordinate already in cell units, limited to lo..hi (a
 // particle that left a walled box, or a NaN, must still address the grid).
@@ -52,6 +64,206 @@ void debugdump_header(double rl) {
     }
 }
 
+// Hands the sites packx[k0..k1) that may lie within the cutoff to op(j, dx,
+// dy, rr), in order. Sites beyond it (rr > cut, where the pair terms are
+// exactly 0) are dropped first without a branch, in chunks, so that the pair
+// function sees only the partners that count; all sums stay those of one call
+// per site. A NaN distance is kept (it must show).
+template <class Op>
+inline void forspan(int k, int k1, const Op& op) {
+    constexpr int chunk = 64;
+    int ks[chunk];
+    double dxs[chunk], dys[chunk], rrs[chunk];
+    const double xi = lsloc.r.x, yi = lsloc.r.y, cut = op.cut;
+    while (k < k1) {
+        const int stop = std::min(k1, k + chunk);
+        int n = 0;
+        for (; k < stop; k++) {
+            const double dx = xi - packx[k], dy = yi - packy[k];
+            const double rr = dx * dx + dy * dy;
+            ks[n] = k;
+            dxs[n] = dx;
+            dys[n] = dy;
+            rrs[n] = rr;
+            n += !(rr > cut);
+        }
+        for (int m = 0; m < n; m++) op(packsite[ks[m]], dxs[m], dys[m], rrs[m]);
+    }
+}
+
+// The pair terms of the kernels, for the particle in lsloc and partner j.
+struct ForceOp {  // MDlc
+    pairfn fn = ss.lcf;
+    vector* ai = lsloc.a;
+    double cut = ss.cq;
+    void operator()(linklist_s* j, double dx, double dy, double rr) const {
+        const double fr = fn(rr);
+        if (fr != 0) {  // lets a NaN through on purpose
+            ai->x += fr * dx;
+            ai->y += fr * dy;
+            j->a->x -= fr * dx;
+            j->a->y -= fr * dy;
+        }
+    }
+};
+
+struct ForceVirialOp {  // MDlcPneeded
+    pairfn fn = ss.lcf;
+    vector* ai = lsloc.a;
+    double cut = ss.cq;
+    void operator()(linklist_s* j, double dx, double dy, double rr) const {
+        const double fr = fn(rr);
+        if (fr != 0) {
+            ai->x += fr * dx;
+            ai->y += fr * dy;
+            j->a->x -= fr * dx;
+            j->a->y -= fr * dy;
+            En.Pxx += fr * dx * dx;  // virial of the pair
+            En.Pyy += fr * dy * dy;
+        }
+    }
+};
+
+struct VicsekOp {  // MDlcVicsek
+    pairfn fn = ss.lcf;
+    vector* ai = lsloc.a;
+    double cut = ss.cq;
+    void operator()(linklist_s* j, double dx, double dy, double rr) const {
+        const double fr = fn(rr);
+        if (fr != 0) {
+            ai->x += fr * dx;
+            ai->y += fr * dy;
+            j->a->x -= fr * dx;
+            j->a->y -= fr * dy;
+            const double w = ss.cq - rr;  // neighbour weight
+            j->vnbr->x += w * lsloc.v->x;
+            j->vnbr->y += w * lsloc.v->y;
+            lsloc.vnbr->x += w * j->v->x;
+            lsloc.vnbr->y += w * j->v->y;
+            *lsloc.wnbr += w;
+            *j->wnbr += w;
+        }
+    }
+};
+
+struct VolumeOp {  // MCNPTlc
+    pairfn fn = ss.lcf;
+    double s2 = ss.rrscale;
+    // a pair counts when its old or its scaled distance is inside the cutoff
+    double cut = ss.rrscale < 1 ? ss.cq / ss.rrscale : ss.cq;
+    void operator()(linklist_s*, double, double, double rr) const {
+        ss.dU += fn(s2 * rr) - fn(rr);  // energy change of the pair under the scaling
+    }
+};
+
+// The rest of the list from head (a list of the grid of the last linklist()).
+template <class Op>
+inline void forlist(linklist_s* head) {
+    if (!head) return;
+    const int k0 = packpos[head->i];
+    // the list of head ends where its cell ends
+    const int c = static_cast<int>(std::upper_bound(cellbeg.begin(), cellbeg.end(), k0) - cellbeg.begin()) - 1;
+    forspan(k0, cellbeg[c + 1], Op());
+}
+
+// The scan hands the rows a..b of column jx (no wrap inside, lsloc shifted as
+// needed) to a visitor; ownrow is the particle's own row in its own column
+// (the kernel then gets only the sites after the particle), else -1.
+
+// Generic kernels: one call per cell, as the kernel interface says.
+struct CellVisit {
+    lckernel kernel;
+    linklist_s** cell;
+    int n;
+    void operator()(int jx, int a, int b, int ownrow) const {
+        for (int row = a; row <= b; row++)
+            kernel(row == ownrow ? lsloc.next : cell[static_cast<size_t>(jx) * n + row]);
+    }
+};
+
+// The engine's own kernels: the rows of a column lie one after the other in
+// the packed mirror, so the whole range is one span (the same pairs in the
+// same order as cell by cell).
+template <class Op>
+struct SpanVisit {
+    int n;
+    void operator()(int jx, int a, int b, int ownrow) const {
+        const int c0 = jx * n + a, c1 = jx * n + b;
+        const Op op;
+        if (ownrow >= a && ownrow <= b) {
+            forspan(cellbeg[c0], cellbeg[jx * n + ownrow], op);
+            forspan(packpos[lsloc.i] + 1, cellbeg[c1 + 1], op);
+        } else {
+            forspan(cellbeg[c0], cellbeg[c1 + 1], op);
+        }
+    }
+};
+
+// The half-disc scan of lc(); visit(jx, a, b, ownrow) as above.
+template <class Visit>
+void scan(linklist_s** cell, const Visit& visit) {
+    const int n = ss.ncell;
+    const double rl = n / L * q;
+    const double width = L / n * q;  // cell width for distances
+    const double R = ss.rlc, RR = R * R;
+    const bool periodic = bc == BC_PERIODIC;
+
+    for (int ix = 0; ix < n; ix++)
+        for (int iy = 0; iy < n; iy++)
+            for (linklist_s* s = cell[static_cast<size_t>(ix) * n + iy]; s; s = s->next) {
+                lsloc = *s;
+                const double y = s->r.y;
+                const double xr = s->r.x * rl, yr = y * rl;
+                int ixmax = clampint((s->r.x + R) * rl, 0, 2 * n);
+                if (bc == BC_BOX && ixmax > n - 1) ixmax = n - 1;
+                int jx = ix;
+                for (int jxu = ix; jxu <= ixmax; jxu++, jx++) {
+                    if (jx >= n) {  // wrapped round in x: look at the images
+                        jx = 0;
+                        lsloc.r.x -= L;
+                    }
+                    // distance from the particle to the near edge of the column
+                    const double dxmin = jxu == ix ? 0 : (jxu - xr) * width;
+                    double dyq = RR - dxmin * dxmin;  // squared chord half-height
+                    if (dyq < 0) {
+                        if (dyq / RR < -1e-12) {
+                            std::fprintf(stderr, "linkcell problem: dyq=%g, set to 0\n", dyq);
+                            std::printf("linkcell problem: dyq=%g, set to 0\n", dyq);
+                        }
+                        dyq = 0;
+                    }
+                    const double dy = std::sqrt(dyq);
+                    int iymax = clampint(yr + dy * rl, -n, 2 * n);
+                    if (!periodic && iymax > n - 1) iymax = n - 1;
+                    int iymin;
+                    int ownrow = -1;
+                    if (jx == ix) {  // own column upwards from the own cell
+                        iymin = iy;
+                        ownrow = iy;
+                        if (iymax < iy) iymax = iy;
+                    } else {
+                        iymin = clampint(n + yr - dy * rl, 0, 3 * n) - n;  // floor above -n
+                        if (iymin < 0 && !periodic) iymin = 0;
+                    }
+                    // rows in counter terms iymin..iymax; below 0 and from n on
+                    // they are periodic images, reached by shifting lsloc in y
+                    if (iymin < 0) {
+                        lsloc.r.y = y + L;
+                        visit(jx, iymin + n, n - 1, -1);
+                        iymin = 0;
+                    }
+                    lsloc.r.y = y;
+                    visit(jx, iymin, std::min(iymax, n - 1), ownrow);
+                    if (iymax >= n) {
+                        lsloc.r.y = y - L;
+                        // the own-row rule holds after the wrap too
+                        visit(jx, 0, iymax - n, ownrow);
+                    }
+                    lsloc.r.y = y;
+                }
+            }
+}
+
 }  // namespace
 
 int ncellauto(int n) { return n <= 56 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(n)) / 3 + 0.5); }
@@ -62,6 +274,7 @@ void setncell() {
 
 void reset_linkcell() {
     grid.clear();
+    cellbeg.clear();
     gridn = 0;
     lsloc = linklist_s{};
 }
@@ -74,6 +287,7 @@ linklist_s** linklist() {
     }
     if (n != gridn) {
         grid.assign(static_cast<size_t>(n) * n, nullptr);
+        cellbeg.assign(static_cast<size_t>(n) * n + 1, 0);
         gridn = n;
     } else {
         std::fill(grid.begin(), grid.end(), nullptr);
@@ -99,154 +313,41 @@ linklist_s** linklist() {
             s.vnbr = &vllast[i];
             s.wnbr = &wnbrs[i];
         }
-        int ix = cellindex(ri.x * rl, 0, n - 1), iy = cellindex(ri.y * rl, 0, n - 1);
+        const int ix = cellindex(ri.x * rl, 0, n - 1), iy = cellindex(ri.y * rl, 0, n - 1);
         linklist_s*& head = grid[static_cast<size_t>(ix) * n + iy];
         s.next = head;  // each list runs in decreasing particle index
         head = &s;
     }
+    int k = 0;
+    for (size_t c = 0; c < grid.size(); c++) {
+        cellbeg[c] = k;
+        for (linklist_s* s = grid[c]; s; s = s->next, k++) {
+            packx[k] = s->r.x;
+            packy[k] = s->r.y;
+            packsite[k] = s;
+            packpos[s->i] = k;
+        }
+    }
+    cellbeg[grid.size()] = k;
     return grid.data();
 }
 
 void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     const int n = ss.ncell;
-    const double rl = n / L * q;
-    const double width = L / n * q;  // cell width for distances
-    const double R = ss.rlc, RR = R * R;
-    const bool periodic = bc == BC_PERIODIC;
-    if (kernel == debuglc) debugdump_header(rl);
-
-    for (int ix = 0; ix < n; ix++)
-        for (int iy = 0; iy < n; iy++)
-            for (linklist_s* s = cell[static_cast<size_t>(ix) * n + iy]; s; s = s->next) {
-                lsloc = *s;
-                const double xr = s->r.x * rl, yr = s->r.y * rl;
-                int ixmax = clampint((s->r.x + R) * rl, 0, 2 * n);
-                if (bc == BC_BOX && ixmax > n - 1) ixmax = n - 1;
-                int jx = ix;
-                for (int jxu = ix; jxu <= ixmax; jxu++, jx++) {
-                    if (jx >= n) {  // wrapped round in x: look at the images
-                        jx = 0;
-                        lsloc.r.x -= L;
-                    }
-                    // distance from the particle to the near edge of the column
-                    const double dxmin = jxu == ix ? 0 : (jxu - xr) * width;
-                    double dyq = RR - dxmin * dxmin;  // squared chord half-height
-                    if (dyq < 0) {
-                        if (dyq / RR < -1e-12) {
-                            std::fprintf(stderr, "linkcell problem: dyq=%g, set to 0\n", dyq);
-                            std::printf("linkcell problem: dyq=%g, set to 0\n", dyq);
-                        }
-                        dyq = 0;
-                    }
-                    const double dy = std::sqrt(dyq);
-                    int iymax = clampint(yr + dy * rl, -n, 2 * n);
-                    if (!periodic && iymax > n - 1) iymax = n - 1;
-                    linklist_s** column = cell + static_cast<size_t>(jx) * n;
-                    if (jx == ix) {
-                        // own column upwards; in the own cell only the sites after this one
-                        if (iymax < iy) iymax = iy;
-                        int jy = iy;
-                        for (int jyu = iy; jyu <= iymax; jyu++) {
-                            kernel(jy == iy ? lsloc.next : column[jy]);
-                            if (++jy == n) {
-                                jy = 0;
-                                if (periodic) lsloc.r.y -= L;
-                            }
-                        }
-                    } else {
-                        int iymin = clampint(n + yr - dy * rl, 0, 3 * n) - n;  // floor above -n
-                        int jyu = iymin;
-                        if (iymin < 0) {
-                            if (periodic) lsloc.r.y += L;
-                            else jyu = 0;
-                        }
-                        int jy = jyu < 0 ? jyu + n : jyu;
-                        for (; jyu <= iymax; jyu++) {
-                            kernel(column[jy]);
-                            if (++jy == n) {
-                                jy = 0;
-                                if (periodic) lsloc.r.y -= L;
-                            }
-                        }
-                    }
-                    lsloc.r.y = s->r.y;
-                }
-            }
+    if (kernel == debuglc) debugdump_header(n / L * q);
+    if (kernel == MDlc) scan(cell, SpanVisit<ForceOp>{n});
+    else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
+    else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
+    else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
+    else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
 }
 
-void MDlc(linklist_s* j) {
-    const pairfn fn = ss.lcf;
-    const double xi = lsloc.r.x, yi = lsloc.r.y;
-    vector* ai = lsloc.a;
-    for (; j; j = j->next) {
-        const double dx = xi - j->r.x, dy = yi - j->r.y;
-        const double rr = dx * dx + dy * dy;
-        const double fr = fn(rr);
-        if (fr != 0) {  // lets a NaN through on purpose
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-        }
-    }
-}
-
-void MDlcPneeded(linklist_s* j) {
-    const pairfn fn = ss.lcf;
-    const double xi = lsloc.r.x, yi = lsloc.r.y;
-    vector* ai = lsloc.a;
-    for (; j; j = j->next) {
-        const double dx = xi - j->r.x, dy = yi - j->r.y;
-        const double rr = dx * dx + dy * dy;
-        const double fr = fn(rr);
-        if (fr != 0) {
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-            En.Pxx += fr * dx * dx;  // virial of the pair
-            En.Pyy += fr * dy * dy;
-        }
-    }
-}
-
-void MDlcVicsek(linklist_s* j) {
-    const pairfn fn = ss.lcf;
-    const double xi = lsloc.r.x, yi = lsloc.r.y;
-    vector* ai = lsloc.a;
-    for (; j; j = j->next) {
-        const double dx = xi - j->r.x, dy = yi - j->r.y;
-        const double rr = dx * dx + dy * dy;
-        const double fr = fn(rr);
-        if (fr != 0) {
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-            const double w = ss.cq - rr;  // neighbour weight
-            j->vnbr->x += w * lsloc.v->x;
-            j->vnbr->y += w * lsloc.v->y;
-            lsloc.vnbr->x += w * j->v->x;
-            lsloc.vnbr->y += w * j->v->y;
-            *lsloc.wnbr += w;
-            *j->wnbr += w;
-        }
-    }
-}
-
-void MCNPTlc(linklist_s* j) {
-    const pairfn fn = ss.lcf;
-    const double xi = lsloc.r.x, yi = lsloc.r.y, s2 = ss.rrscale;
-    double dU = 0;
-    for (; j; j = j->next) {
-        const double dx = xi - j->r.x, dy = yi - j->r.y;
-        const double rr = dx * dx + dy * dy;
-        dU += fn(s2 * rr) - fn(rr);  // energy change of the pair under the scaling
-    }
-    ss.dU += dU;
-}
+void MDlc(linklist_s* head) { forlist<ForceOp>(head); }
+void MDlcPneeded(linklist_s* head) { forlist<ForceVirialOp>(head); }
+void MDlcVicsek(linklist_s* head) { forlist<VicsekOp>(head); }
+void MCNPTlc(linklist_s* head) { forlist<VolumeOp>(head); }
 
 void debuglc(linklist_s* j) {
     for (; j; j = j->next) {

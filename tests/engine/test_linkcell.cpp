@@ -83,8 +83,13 @@ TEST_F(LinkCell, PairsWithinRadiusEqualDirectLoop) {
         }
 }
 
+// Calls a kernel cell by cell, through its list interface.
+void viaMDlcPneeded(linklist_s* head) { MDlcPneeded(head); }
+
 // Forces of the linked-cell kernels equal those of the double loop to rounding,
-// and the virial of MDlcPneeded equals sum f(rr) rr.
+// and the virial of MDlcPneeded equals sum f(rr) rr: for every bc, automatic
+// and forced cell counts, and whether lc walks the kernel's rows as one span
+// or hands it cell after cell.
 TEST_F(LinkCell, ForcesAndVirialEqualDirectLoop) {
     for (int boundary : {BC_BOX, BC_SLIT, BC_PERIODIC}) {
         lattice(300, 0.7, boundary);
@@ -101,20 +106,26 @@ TEST_F(LinkCell, ForcesAndVirialEqualDirectLoop) {
                 ref[i].x += fr * dx; ref[i].y += fr * dy;
                 ref[j].x -= fr * dx; ref[j].y -= fr * dy;
             }
-        for (int i = 0; i < N; i++) a[i] = zero;
-        En.Pxx = En.Pyy = 0;
-        ss.ncell = ncellauto(N);
-        ss.rlc = ss.c;
-        ss.lcf = f;
-        lc(MDlcPneeded);
         double fmax = 0;
         for (int i = 0; i < N; i++) fmax = std::max(fmax, std::fabs(ref[i].x) + std::fabs(ref[i].y));
-        for (int i = 0; i < N; i++) {
-            EXPECT_NEAR(a[i].x, ref[i].x, 1e-12 * fmax);
-            EXPECT_NEAR(a[i].y, ref[i].y, 1e-12 * fmax);
-        }
         const pairsums s = direct_pairs();
-        EXPECT_NEAR(En.Pxx + En.Pyy, s.W, 1e-11 * std::max(1.0, std::fabs(s.W)));
+        for (int nc : {ncellauto(N), 2, 5, 13})
+            for (lckernel kernel : {MDlc, MDlcPneeded, viaMDlcPneeded}) {
+                SCOPED_TRACE(::testing::Message() << "bc=" << boundary << " ncell=" << nc);
+                for (int i = 0; i < N; i++) a[i] = zero;
+                En.Pxx = En.Pyy = 0;
+                ss.ncell = nc;
+                ss.rlc = ss.c;
+                ss.lcf = f;
+                lc(kernel);
+                for (int i = 0; i < N; i++) {
+                    ASSERT_NEAR(a[i].x, ref[i].x, 1e-12 * fmax);
+                    ASSERT_NEAR(a[i].y, ref[i].y, 1e-12 * fmax);
+                }
+                if (kernel != MDlc) {
+                    EXPECT_NEAR(En.Pxx + En.Pyy, s.W, 1e-11 * std::max(1.0, std::fabs(s.W)));
+                }
+            }
     }
 }
 
