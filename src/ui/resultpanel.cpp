@@ -33,8 +33,8 @@ struct picture_s {
     double ring[NRING];   // its values, oldest first (<= -8e99: empty)
     double vmin, vmax;    // its vertical range
     double stdev;         // of its values
-    int bc, Show, shownbrs, rec, Nf;
-    double dt, dtfixed, T, P, nbr;
+    int bc, Show, shownbrs, rec;
+    double dt, dtfixed, nbr;
 } pic;
 
 // Range of the convergence graph of the previous block: the graph widens at
@@ -83,11 +83,8 @@ void take_picture() {
     pic.Show = Show;
     pic.shownbrs = shownbrs;
     pic.rec = recording();
-    pic.Nf = En.Nf;
     pic.dt = dt;
     pic.dtfixed = dtfixed;
-    pic.T = T;
-    pic.P = P;
     pic.nbr = ss.nbr;
     if (Show >= showEnergy && Show <= showIntMotion && lastblock.graphlabel) convergence_range();
 }
