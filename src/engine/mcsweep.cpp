@@ -5,7 +5,7 @@
 
 #include "engine/frame.h"
 #include "engine/linkcell.h"
-#include "engine/pending_stubs.h"
+#include "io/simfile.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
