@@ -122,7 +122,7 @@ TEST_F(MC, NPTReturnsNVTDensity) {
 // sums in a box smaller than twice the cutoff.
 TEST_F(MC, CreutzConservesEnergy) {
     for (double rho : {0.5, 0.3}) {
-        const int n = rho == 0.5 ? 60 : 10;  // the second box is 5.8 < 2c: images
+        const int n = rho == 0.5 ? 200 : 10;  // cells of the sweep; a box of 5.8 < 2c: images
         lattice(n, rho);
         T = 1.5;
         MCreset(MC_CREUTZ);
@@ -227,6 +227,34 @@ TEST_F(MC, VolumeTrialEnergyChange) {
         }
         EXPECT_TRUE(checked);
     }
+}
+
+// The cells of the sweep find the same energy change of a displacement as the
+// plain loop over all particles, to rounding, under every bc and for moves
+// that stay in a cell or cross into another or through a periodic side.
+TEST_F(MC, CellEnergyChangeEqualsDirectLoop) {
+    for (int boundary : {BC_BOX, BC_SLIT, BC_PERIODIC}) {
+        lattice(300, 0.6, boundary);
+        for (int i = 0; i < N; i++) {
+            r[i].x += 0.2 * rndcos();
+            r[i].y += 0.2 * rndcos();
+        }
+        ASSERT_TRUE(MCgrid_build());
+        for (int k = 0; k < 600; k++) {
+            const int i = static_cast<int>(irnd(N));
+            const double step = k % 3 == 0 ? 5 : 0.5;
+            double x1 = r[i].x + step * rndcos(), y1 = r[i].y + step * rndcos();
+            if (boundary != BC_BOX) x1 -= L * std::floor(x1 / L);
+            if (boundary == BC_PERIODIC) y1 -= L * std::floor(y1 / L);
+            x1 = std::min(std::max(x1, 0.0), L);
+            y1 = std::min(std::max(y1, 0.0), L);
+            const double ref = MCpairdU_direct(i, x1, y1);
+            ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-10 * std::max(1.0, std::fabs(ref)))
+                << "bc " << boundary << " i " << i;
+        }
+    }
+    lattice(30, 0.6);  // a box of fewer than 3 cells per side: the plain loop serves
+    EXPECT_FALSE(MCgrid_build());
 }
 
 }  // namespace
