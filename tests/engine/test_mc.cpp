@@ -171,5 +171,63 @@ TEST_F(MC, AutomaticMoveSize) {
     EXPECT_EQ(d, 1);
 }
 
+// The energy change of an NPT volume trial, which the sweep leaves in ss.dU:
+// equal to an independent sum over pairs (with every periodic image that can
+// come within the cutoff) plus walls and gravity of the scaled box. Rows: a
+// walled box with gravity, a periodic box through linked cells, and a
+// periodic box smaller than twice the cutoff (image sums).
+TEST_F(MC, VolumeTrialEnergyChange) {
+    struct row {
+        int boundary, n, ncell;
+        double rho, g;
+    } rows[] = {{BC_BOX, 60, 1, 0.4, 0.3}, {BC_PERIODIC, 200, 5, 0.5, 0}, {BC_PERIODIC, 12, 1, 0.4, 0}};
+    for (const row& c : rows) {
+        SCOPED_TRACE(::testing::Message() << "bc=" << c.boundary << " N=" << c.n);
+        lattice(c.n, c.rho, c.boundary);
+        gravity = c.g;
+        T = 2;
+        P = 1;
+        setd->value(0);
+        MCreset(MC_NPT);
+        dV = 0.05;
+        bool checked = false;
+        for (int k = 0; k < 50 && !checked; k++) {
+            ss.ncell = c.ncell;
+            Vaccepted = 0;
+            MCsweep();
+            if (Vaccepted) continue;  // the configuration was scaled; try again
+            const double s = std::sqrt(ss.rrscale);
+            double ref = 0;
+            const int kmax = c.boundary == BC_PERIODIC ? static_cast<int>(ss.c / (s * L)) + 2 : 0;
+            for (int i = 0; i < N; i++) {
+                const double x = r[i].x, y = r[i].y;
+                if (c.boundary != BC_PERIODIC)
+                    ref += uwally(s * y) - uwally(y) + uwallyL(s * (L - y)) - uwallyL(L - y) +
+                           uwallx(s * x) - uwallx(x) + uwallxL(s * (L - x)) - uwallxL(L - x) +
+                           gravity * (s - 1) * y;
+                for (int j = i + 1; j < N; j++)
+                    for (int kx = -kmax; kx <= kmax; kx++)
+                        for (int ky = -kmax; ky <= kmax; ky++) {
+                            double dx = x - r[j].x, dy = y - r[j].y;
+                            if (c.boundary == BC_PERIODIC && ss.c < Lh && ss.c < s * Lh) {
+                                if (kx || ky) continue;  // nearest image is all there is
+                                dx = ni(dx);
+                                dy = ni(dy);
+                            } else {
+                                dx += kx * L;
+                                dy += ky * L;
+                            }
+                            const double rr = dx * dx + dy * dy;
+                            ref += u(s * s * rr) - u(rr);
+                        }
+            }
+            EXPECT_NEAR(ss.dU, ref, 1e-9 * std::max(1.0, std::fabs(ref)));
+            EXPECT_NE(s, 1);
+            checked = true;
+        }
+        EXPECT_TRUE(checked);
+    }
+}
+
 }  // namespace
 }  // namespace partikum
