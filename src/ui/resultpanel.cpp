@@ -73,7 +73,8 @@ void convergence_range() {
     lmax = vmax;
     pic.vmin = vmin;
     pic.vmax = vmax;
-    pic.stdev = n > 1 ? std::sqrt((s2 - s1 * s1 / n) / (n - 1)) : 0;
+    // rounding may leave a tiny negative variance for nearly constant values
+    pic.stdev = n > 1 ? std::sqrt(std::fmax(0.0, (s2 - s1 * s1 / n) / (n - 1))) : 0;
 }
 
 void take_picture() {

@@ -28,7 +28,7 @@ shot printline
 xdotool mousemove --window "$GUI_WIN" 732 496 mousedown 1
 for y in 480 460 440 432; do sleep 0.1; xdotool mousemove --window "$GUI_WIN" 732 $y; done
 sleep 0.1
-xdotool mouseup 1
+xdotool mouseup 1 mousemove --window "$GUI_WIN" 300 300
 poll 10 line2_vermilion || fail "line 2 not vermilion after moving the T slider"
 poll 10 line2_black || fail "line 2 does not turn black again after the slider"
 command "T"

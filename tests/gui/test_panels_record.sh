@@ -8,7 +8,8 @@
 
 gui_start -N100
 
-record_button() { xdotool mousemove --window "$GUI_WIN" 996 603 click 1; }
+# the pointer leaves the button at once, so that no tooltip window shows up
+record_button() { xdotool mousemove --window "$GUI_WIN" 996 603 click 1 mousemove --window "$GUI_WIN" 300 300; }
 # "n=<blocks recorded>" at the right end of the result panel's first line
 count_shot() { shot count && convert "$GUI_WORK/count.png" -crop 80x20+1107+118 +repage "$GUI_WORK/$1.png"; }
 counting() { count_shot n1 && [ "$(nonwhite "$GUI_WORK/n1.png" 80 20 0 0)" != 0 ]; }
