@@ -91,60 +91,52 @@ inline void forspan(int k, int k1, const Op& op) {
     }
 }
 
-// The pair terms of the kernels, for the particle in lsloc and partner j.
-struct ForceOp {  // MDlc
+// The pair terms of the kernels, for the particle in lsloc and partner j:
+// the force of the pair on both, plus what Extra adds for a pair that acts.
+inline void pairforce(vector* ai, linklist_s* j, double fr, double dx, double dy) {
+    ai->x += fr * dx;
+    ai->y += fr * dy;
+    j->a->x -= fr * dx;
+    j->a->y -= fr * dy;
+}
+
+struct NoExtra {
+    void operator()(linklist_s*, double, double, double, double) const {}
+};
+struct VirialExtra {  // MDlcPneeded
+    void operator()(linklist_s*, double dx, double dy, double, double fr) const {
+        En.Pxx += fr * dx * dx;  // virial of the pair
+        En.Pyy += fr * dy * dy;
+    }
+};
+struct VicsekExtra {  // MDlcVicsek
+    void operator()(linklist_s* j, double, double, double rr, double) const {
+        const double w = ss.cq - rr;  // neighbour weight
+        j->vnbr->x += w * lsloc.v->x;
+        j->vnbr->y += w * lsloc.v->y;
+        lsloc.vnbr->x += w * j->v->x;
+        lsloc.vnbr->y += w * j->v->y;
+        *lsloc.wnbr += w;
+        *j->wnbr += w;
+    }
+};
+
+template <class Extra>
+struct ForceOp {
     pairfn fn = ss.lcf;
     vector* ai = lsloc.a;
     double cut = ss.cq;
     void operator()(linklist_s* j, double dx, double dy, double rr) const {
         const double fr = fn(rr);
         if (fr != 0) {  // lets a NaN through on purpose
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
+            pairforce(ai, j, fr, dx, dy);
+            Extra()(j, dx, dy, rr, fr);
         }
     }
 };
-
-struct ForceVirialOp {  // MDlcPneeded
-    pairfn fn = ss.lcf;
-    vector* ai = lsloc.a;
-    double cut = ss.cq;
-    void operator()(linklist_s* j, double dx, double dy, double rr) const {
-        const double fr = fn(rr);
-        if (fr != 0) {
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-            En.Pxx += fr * dx * dx;  // virial of the pair
-            En.Pyy += fr * dy * dy;
-        }
-    }
-};
-
-struct VicsekOp {  // MDlcVicsek
-    pairfn fn = ss.lcf;
-    vector* ai = lsloc.a;
-    double cut = ss.cq;
-    void operator()(linklist_s* j, double dx, double dy, double rr) const {
-        const double fr = fn(rr);
-        if (fr != 0) {
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-            const double w = ss.cq - rr;  // neighbour weight
-            j->vnbr->x += w * lsloc.v->x;
-            j->vnbr->y += w * lsloc.v->y;
-            lsloc.vnbr->x += w * j->v->x;
-            lsloc.vnbr->y += w * j->v->y;
-            *lsloc.wnbr += w;
-            *j->wnbr += w;
-        }
-    }
-};
+typedef ForceOp<NoExtra> PlainForceOp;
+typedef ForceOp<VirialExtra> ForceVirialOp;
+typedef ForceOp<VicsekExtra> VicsekOp;
 
 struct VolumeOp {  // MCNPTlc
     pairfn fn = ss.lcf;
@@ -336,7 +328,7 @@ void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     const int n = ss.ncell;
     if (kernel == debuglc) debugdump_header(n / L * q);
-    if (kernel == MDlc) scan(cell, SpanVisit<ForceOp>{n});
+    if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
     else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
@@ -344,7 +336,7 @@ void lc(lckernel kernel) {
     if (kernel == debuglc) std::exit(0);
 }
 
-void MDlc(linklist_s* head) { forlist<ForceOp>(head); }
+void MDlc(linklist_s* head) { forlist<PlainForceOp>(head); }
 void MDlcPneeded(linklist_s* head) { forlist<ForceVirialOp>(head); }
 void MDlcVicsek(linklist_s* head) { forlist<VicsekOp>(head); }
 void MCNPTlc(linklist_s* head) { forlist<VolumeOp>(head); }

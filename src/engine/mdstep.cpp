@@ -8,7 +8,6 @@
 #include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/methods.h"
-#include "engine/pending_stubs.h"
 #include "engine/thermostats.h"
 #include "engine/vicsek.h"
 #include "model/frontend.h"
