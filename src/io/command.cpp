@@ -229,6 +229,9 @@ void parse_cmd(char* text) {
             // variables and the demon keep their values
             mauto = 0;
             method = i;
+            // the count of degrees of freedom follows the method (MD recounts
+            // at every step anyway; MC would keep a stale count)
+            degrees_of_freedom();
             if (i < 1 || i > 13) {  // the automatic start: MC first, then Bussi
                 MCreset(MC_NVT);
                 mauto = MD_BUSSI;
