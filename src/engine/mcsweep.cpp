@@ -70,7 +70,9 @@ struct mcgrid_s {
 } grid;
 
 inline int gridcoord(double x, bool periodic) {
-    int k = static_cast<int>(std::floor(x * grid.rl));
+    double f = std::floor(x * grid.rl);
+    if (!(std::fabs(f) < 1e9)) f = 0;  // a lost (NaN or far-away) particle still gets a cell
+    int k = static_cast<int>(f);
     if (periodic) {
         k %= grid.n;
         if (k < 0) k += grid.n;
