@@ -27,6 +27,7 @@ int gridn = 0;                  // size of the allocated grid
 // lists. Site i sits at packpos[i]; cell c covers cellbeg[c] .. cellbeg[c+1].
 double packx[NMAX], packy[NMAX];
 linklist_s* packsite[NMAX];
+vector* packa[NMAX];  // the site's a, read without touching the site
 int packpos[NMAX];
 std::vector<int> cellbeg;
 
@@ -64,8 +65,8 @@ void debugdump_header(double rl) {
     }
 }
 
-// Hands the sites packx[k0..k1) that may lie within the cutoff to op(j, dx,
-// dy, rr), in order. Sites beyond it (rr > cut, where the pair terms are
+// Hands the sites packx[k0..k1) that may lie within the cutoff to op(k, dx,
+// dy, rr), k the packed index of the partner, in order. Sites beyond it (rr > cut, where the pair terms are
 // exactly 0) are dropped first without a branch, in chunks, so that the pair
 // function sees only the partners that count; all sums stay those of one call
 // per site. A NaN distance is kept (it must show).
@@ -87,30 +88,31 @@ inline void forspan(int k, int k1, const Op& op) {
             rrs[n] = rr;
             n += !(rr > cut);
         }
-        for (int m = 0; m < n; m++) op(packsite[ks[m]], dxs[m], dys[m], rrs[m]);
+        for (int m = 0; m < n; m++) op(ks[m], dxs[m], dys[m], rrs[m]);
     }
 }
 
 // The pair terms of the kernels, for the particle in lsloc and partner j:
 // the force of the pair on both, plus what Extra adds for a pair that acts.
-inline void pairforce(vector* ai, linklist_s* j, double fr, double dx, double dy) {
+inline void pairforce(vector* ai, vector* aj, double fr, double dx, double dy) {
     ai->x += fr * dx;
     ai->y += fr * dy;
-    j->a->x -= fr * dx;
-    j->a->y -= fr * dy;
+    aj->x -= fr * dx;
+    aj->y -= fr * dy;
 }
 
 struct NoExtra {
-    void operator()(linklist_s*, double, double, double, double) const {}
+    void operator()(int, double, double, double, double) const {}
 };
 struct VirialExtra {  // MDlcPneeded
-    void operator()(linklist_s*, double dx, double dy, double, double fr) const {
+    void operator()(int, double dx, double dy, double, double fr) const {
         En.Pxx += fr * dx * dx;  // virial of the pair
         En.Pyy += fr * dy * dy;
     }
 };
 struct VicsekExtra {  // MDlcVicsek
-    void operator()(linklist_s* j, double, double, double rr, double) const {
+    void operator()(int k, double, double, double rr, double) const {
+        const linklist_s* j = packsite[k];
         const double w = ss.cq - rr;  // neighbour weight
         j->vnbr->x += w * lsloc.v->x;
         j->vnbr->y += w * lsloc.v->y;
@@ -126,11 +128,11 @@ struct ForceOp {
     pairfn fn = ss.lcf;
     vector* ai = lsloc.a;
     double cut = ss.cq;
-    void operator()(linklist_s* j, double dx, double dy, double rr) const {
+    void operator()(int k, double dx, double dy, double rr) const {
         const double fr = fn(rr);
         if (fr != 0) {  // lets a NaN through on purpose
-            pairforce(ai, j, fr, dx, dy);
-            Extra()(j, dx, dy, rr, fr);
+            pairforce(ai, packa[k], fr, dx, dy);
+            Extra()(k, dx, dy, rr, fr);
         }
     }
 };
@@ -143,7 +145,7 @@ struct VolumeOp {  // MCNPTlc
     double s2 = ss.rrscale;
     // a pair counts when its old or its scaled distance is inside the cutoff
     double cut = ss.rrscale < 1 ? ss.cq / ss.rrscale : ss.cq;
-    void operator()(linklist_s*, double, double, double rr) const {
+    void operator()(int, double, double, double rr) const {
         ss.dU += fn(s2 * rr) - fn(rr);  // energy change of the pair under the scaling
     }
 };
@@ -317,6 +319,7 @@ linklist_s** linklist() {
             packx[k] = s->r.x;
             packy[k] = s->r.y;
             packsite[k] = s;
+            packa[k] = s->a;
             packpos[s->i] = k;
         }
     }

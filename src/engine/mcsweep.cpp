@@ -70,7 +70,9 @@ struct mcgrid_s {
 } grid;
 
 inline int gridcoord(double x, bool periodic) {
-    int k = static_cast<int>(std::floor(x * grid.rl));
+    double f = std::floor(x * grid.rl);
+    if (!(std::fabs(f) < 1e9)) f = 0;  // a lost (NaN or far-away) particle still gets a cell
+    int k = static_cast<int>(f);
     if (periodic) {
         k %= grid.n;
         if (k < 0) k += grid.n;
@@ -97,35 +99,54 @@ void grid_unlink(int i) {
     if (grid.next[i] >= 0) grid.prev[grid.next[i]] = grid.prev[i];
 }
 
-// Pair energy of a particle i placed at (x, y) with its partners in the
-// 3 x 3 cells around (x, y); distances as in the plain loop.
-double cellenergy(int i, double x, double y) {
+// Pair energy change of moving particle i from (x0, y0) to (x1, y1), summed
+// over its partners in the 3 x 3 cells around each place (one pass when both
+// places share a cell); distances as in the plain loop. Partners beyond the
+// cutoff, where u is exactly 0, are skipped before u is called.
+double celldU(int i, double x0, double y0, double x1, double y1) {
     const int n = grid.n;
     const bool px = bc != BC_BOX, py = bc == BC_PERIODIC;
-    const int cx = gridcoord(x, px), cy = gridcoord(y, py);
     const pairfn uu = u;
-    double U = 0;
-    for (int ax = cx - 1; ax <= cx + 1; ax++) {
-        int jx = ax;
-        if (jx < 0 || jx >= n) {
-            if (!px) continue;
-            jx = (jx + n) % n;
-        }
-        for (int ay = cy - 1; ay <= cy + 1; ay++) {
-            int jy = ay;
-            if (jy < 0 || jy >= n) {
-                if (!py) continue;
-                jy = (jy + n) % n;
+    const double cq = ss.cq;
+    const int c0x = gridcoord(x0, px), c0y = gridcoord(y0, py);
+    const int c1x = gridcoord(x1, px), c1y = gridcoord(y1, py);
+    const bool together = c0x == c1x && c0y == c1y;
+    double U0 = 0, U1 = 0;
+    // mode 0: both places (shared cells), 1: the old place only, 2: the new one
+    for (int mode = together ? 0 : 1; mode <= (together ? 0 : 2); mode++) {
+        const int cx = mode == 2 ? c1x : c0x, cy = mode == 2 ? c1y : c0y;
+        for (int ax = cx - 1; ax <= cx + 1; ax++) {
+            int jx = ax;
+            if (jx < 0 || jx >= n) {
+                if (!px) continue;
+                jx = (jx + n) % n;
             }
-            for (int j = grid.head[jx * n + jy]; j >= 0; j = grid.next[j]) {
-                if (j == i) continue;
-                const double dx = px ? nidist(x - r[j].x) : x - r[j].x;
-                const double dy = py ? nidist(y - r[j].y) : y - r[j].y;
-                U += uu(dx * dx + dy * dy);
+            for (int ay = cy - 1; ay <= cy + 1; ay++) {
+                int jy = ay;
+                if (jy < 0 || jy >= n) {
+                    if (!py) continue;
+                    jy = (jy + n) % n;
+                }
+                for (int j = grid.head[jx * n + jy]; j >= 0; j = grid.next[j]) {
+                    if (j == i) continue;
+                    const double xj = r[j].x, yj = r[j].y;
+                    if (mode != 2) {
+                        const double dx = px ? nidist(x0 - xj) : x0 - xj;
+                        const double dy = py ? nidist(y0 - yj) : y0 - yj;
+                        const double rr = dx * dx + dy * dy;
+                        if (!(rr > cq)) U0 += uu(rr);
+                    }
+                    if (mode != 1) {
+                        const double dx = px ? nidist(x1 - xj) : x1 - xj;
+                        const double dy = py ? nidist(y1 - yj) : y1 - yj;
+                        const double rr = dx * dx + dy * dy;
+                        if (!(rr > cq)) U1 += uu(rr);
+                    }
+                }
             }
         }
     }
-    return U;
+    return U1 - U0;
 }
 
 // Wall and gravity energy change of a displacement (x0, y0) -> (x1, y1).
@@ -236,9 +257,7 @@ bool MCgrid_build() {
 
 double MCpairdU_direct(int i, double x1, double y1) { return pairdU(i, r[i].x, r[i].y, x1, y1); }
 
-double MCpairdU_cells(int i, double x1, double y1) {
-    return cellenergy(i, x1, y1) - cellenergy(i, r[i].x, r[i].y);
-}
+double MCpairdU_cells(int i, double x1, double y1) { return celldU(i, r[i].x, r[i].y, x1, y1); }
 
 void MCsweep() {
     En.Ekin = 0;
