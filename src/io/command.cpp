@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/linkcell.h"
 #include "engine/frame.h"
 #include "engine/methods.h"
 #include "measure/graphs.h"
@@ -214,7 +215,7 @@ void parse_cmd(char* text) {
             if (i > 0)
                 ss.ncell = i < 34 ? i : 34;
             else
-                ss.ncell = N <= 56 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(N)) / 3 + 0.5);
+                ss.ncell = ncellauto(N);
         }
         append("ncell", ss.ncell);
     } else if (is("v")) {
