@@ -51,16 +51,27 @@ inline int floorclamp(double x, int lo, int hi) {
     return static_cast<int>(std::floor(x));
 }
 
-// Fills the grid from r with room for `room` extra sites per column; false
-// when a position is outside the box in a periodic direction.
+// A coordinate of a periodic direction folded into [0, L) (the cells hold
+// the folded copies; a NaN or a coordinate lost far away lands at 0).
+inline double fold(double x) {
+    if (x >= 0 && x < L) return x;
+    x -= L * std::floor(x / L);
+    return x >= 0 && x < L ? x : 0;
+}
+
+// The position of particle i as the grid holds it.
+inline vector gridpos(double x, double y) {
+    if (bc != BC_BOX) x = fold(x);
+    if (bc == BC_PERIODIC) y = fold(y);
+    return {x, y};
+}
+
+// Fills the grid from r with room for `room` extra sites per column.
 bool fill(int room) {
-    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     std::vector<int> n(static_cast<size_t>(m) * m, 0);
     for (int i = 0; i < N; i++) {
-        // the images are found through the cells only for positions inside the box
-        if (perx && !(r[i].x >= 0 && r[i].x <= L)) return false;
-        if (pery && !(r[i].y >= 0 && r[i].y <= L)) return false;
-        n[cellof(r[i].x, r[i].y)]++;
+        const vector p = gridpos(r[i].x, r[i].y);
+        n[cellof(p.x, p.y)]++;
     }
     int most = 0;
     rowbeg.assign(static_cast<size_t>(m) * (m + 1), 0);
@@ -75,10 +86,11 @@ bool fill(int room) {
     sid.assign(static_cast<size_t>(m) * colcap, -1);
     std::fill(n.begin(), n.end(), 0);  // now: sites placed per cell
     for (int i = 0; i < N; i++) {
-        const int c = cellof(r[i].x, r[i].y), cx = c / m, cy = c % m;
+        const vector p = gridpos(r[i].x, r[i].y);
+        const int c = cellof(p.x, p.y), cx = c / m, cy = c % m;
         const int k = cx * colcap + rowbeg[static_cast<size_t>(cx) * (m + 1) + cy] + n[c]++;
-        sx[k] = r[i].x;
-        sy[k] = r[i].y;
+        sx[k] = p.x;
+        sy[k] = p.y;
         sid[k] = i;
         cellof_[i] = c;
         slot_[i] = k;
@@ -90,7 +102,7 @@ bool fill(int room) {
 bool rebuild() {
     int most = 0;
     std::vector<int> n(static_cast<size_t>(m), 0);
-    for (int i = 0; i < N; i++) most = std::max(most, ++n[clampcell(r[i].x * rw)]);
+    for (int i = 0; i < N; i++) most = std::max(most, ++n[clampcell(gridpos(r[i].x, r[i].y).x * rw)]);
     return fill(std::max(8, most / 4));
 }
 
@@ -240,18 +252,21 @@ bool mcgrid_build(double range) {
 
 double mcgrid_dU(int i, double x0, double y0, double x1, double y1) {
     if (!std::isfinite(x1) || !std::isfinite(y1)) return NAN;  // never accepted
-    // the particle itself is no partner: its slot is emptied during the scan
+    const vector p0 = gridpos(x0, y0), p1 = gridpos(x1, y1);
+    // the particle itself is no partner: its slot is moved far away during the scan
     const int k = slot_[i];
+    const double keepx = sx[k], keepy = sy[k];
     sx[k] = sy[k] = FAR;
-    const double dU = u == uLJ ? displacement_dU(x0, y0, x1, y1, LJenergy{})
-                               : displacement_dU(x0, y0, x1, y1, anypair{u});
-    sx[k] = x0;
-    sy[k] = y0;
+    const double dU = u == uLJ ? displacement_dU(p0.x, p0.y, p1.x, p1.y, LJenergy{})
+                               : displacement_dU(p0.x, p0.y, p1.x, p1.y, anypair{u});
+    sx[k] = keepx;
+    sy[k] = keepy;
     return dU;
 }
 
 bool mcgrid_move(int i, double x, double y) {
-    const int c = cellof(x, y), old = cellof_[i];
+    const vector p = gridpos(x, y);
+    const int c = cellof(p.x, p.y), old = cellof_[i];
     int k = slot_[i];
     if (c != old) {
         const int ox = old / m, oy = old % m, nx = c / m, ny = c % m;
@@ -277,8 +292,8 @@ bool mcgrid_move(int i, double x, double y) {
         }
         cellof_[i] = c;
     }
-    sx[k] = x;
-    sy[k] = y;
+    sx[k] = p.x;
+    sy[k] = p.y;
     return true;
 }
 

@@ -11,7 +11,8 @@
 // pairs closer than R; farther ones contribute exactly 0 since the pair
 // energy vanishes beyond the cutoff), only in another order. The grid needs
 // R < Lh (one image per pair) and at least three cells per side; mcgrid_build
-// says whether it could be used.
+// says whether it could be used. The sweep reaches it through MCgrid_build
+// and MCpairdU_cells (engine/mcsweep.h).
 #pragma once
 
 namespace partikum {

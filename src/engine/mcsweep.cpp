@@ -1,12 +1,14 @@
 // One Monte Carlo sweep and the NPT volume trial.
 #include "engine/mcsweep.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
-#include "engine/pending_stubs.h"
+#include "io/simfile.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -18,12 +20,10 @@ namespace {
 // Nearest-image distance component (|dx| folded into 0..Lh).
 inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
 
-}  // namespace
-
 // Pair energy change of moving particle i from (x0, y0) to (x1, y1), summed
 // over all j != i for the current bc; image sums when the cutoff reaches
 // beyond half the box.
-double MCpairdU(int i, double x0, double y0, double x1, double y1) {
+double pairdU(int i, double x0, double y0, double x1, double y1) {
     double dU = 0;
     const pairfn uu = u;
     if (bc == BC_BOX) {
@@ -57,8 +57,6 @@ double MCpairdU(int i, double x0, double y0, double x1, double y1) {
     }
     return dU;
 }
-
-namespace {
 
 // Wall and gravity energy change of a displacement (x0, y0) -> (x1, y1).
 double walldU(double x0, double y0, double x1, double y1) {
@@ -156,6 +154,12 @@ void volumetrial(bool adjust) {
 
 }  // namespace
 
+bool MCgrid_build() { return mcgrid_build(ss.c); }
+
+double MCpairdU_direct(int i, double x1, double y1) { return pairdU(i, r[i].x, r[i].y, x1, y1); }
+
+double MCpairdU_cells(int i, double x1, double y1) { return mcgrid_dU(i, r[i].x, r[i].y, x1, y1); }
+
 void MCsweep() {
     En.Ekin = 0;
     Lh = L / 2;
@@ -164,8 +168,8 @@ void MCsweep() {
     const double k = 0.003 / std::sqrt(static_cast<double>(N));
     const bool creutz = method == MC_CREUTZ;
     const bool haswalls = bc != BC_PERIODIC;
-    // O(neighbours) per move with cells; the plain loop for small systems and boxes
-    bool cells = ss.ncell > 1 && mcgrid_build(ss.c);
+    // O(neighbours) per move through the cells; the plain loop for small systems and boxes
+    bool cells = ss.ncell > 1 && MCgrid_build();
 
     for (int i = 0; i < N; i++) {
         if (d > 1) d = 1;
@@ -178,7 +182,7 @@ void MCsweep() {
         const double x1 = wrap(x0 + ux * d * Lh), y1 = wrap(y0 + uy * d * Lh);
 
         double dU = haswalls ? walldU(x0, y0, x1, y1) : 0;
-        dU += cells ? mcgrid_dU(i, x0, y0, x1, y1) : MCpairdU(i, x0, y0, x1, y1);
+        dU += cells ? MCpairdU_cells(i, x1, y1) : pairdU(i, x0, y0, x1, y1);
 
         // demon energy: Creutz's conserved bag, or an exponential deviate of mean T
         const double threshold = creutz ? bag : (bag = -T * std::log(rnd()));
@@ -186,7 +190,7 @@ void MCsweep() {
             bag = threshold - dU;
             r[i].x = x1;
             r[i].y = y1;
-            if (cells) cells = mcgrid_move(i, x1, y1);
+            if (cells) cells = mcgrid_move(i, x1, y1);  // false: the plain loop takes over
             accepted++;
             if (adjust) d *= 1 + k * (1 - acc);
         } else {

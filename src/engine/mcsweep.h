@@ -20,10 +20,17 @@ namespace partikum {
 // One sweep of the current MC method (MC_CREUTZ, MC_NVT or MC_NPT).
 void MCsweep();
 
-// Pair energy change of moving particle i from (x0, y0) to (x1, y1) by the
-// plain loop over all j != i (nearest images, or all images within nimg
-// boxes when the cutoff reaches beyond half the box). The sweep uses it for
-// small systems and as the reference of the cell grid (engine/mccells.h).
-double MCpairdU(int i, double x0, double y0, double x1, double y1);
+// The pair energy change of a displacement is summed over the partners near
+// the old and the new place through the cell grid of engine/mccells.h
+// whenever the box holds 3 or more cells per side and the cutoff is below
+// half the box; otherwise, and as the reference, by the plain loop over all
+// particles (with images in small boxes). Both give the same sum up to
+// rounding (other order).
+// Builds the cell grid from r; false when the plain loop must serve.
+bool MCgrid_build();
+// Pair energy change of moving particle i from r[i] to (x1, y1): plain loop,
+// and through the grid of the last MCgrid_build().
+double MCpairdU_direct(int i, double x1, double y1);
+double MCpairdU_cells(int i, double x1, double y1);
 
 }  // namespace partikum
