@@ -129,8 +129,11 @@ void volumetrial(bool adjust) {
         ss.dU += volumedU_direct(s * s, flag);
     }
 
-    // (V'/V)^N exp(-(P dV + dU)/T), V the full box area
-    if (std::exp(2 * N * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd()) {
+    // (V'/V)^(N+1) exp(-(P dV + dU)/T), V the full box area: (V'/V)^N is the
+    // Jacobian of scaling the coordinates, one more V'/V because the trial is
+    // uniform in ln V rather than in V (without it <rho> = P/T N/(N-1) for
+    // the ideal gas)
+    if (std::exp(2 * (N + 1) * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd()) {
         Vaccepted++;
         if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
         if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT

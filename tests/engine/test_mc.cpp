@@ -152,6 +152,30 @@ TEST_F(MC, IdealGasPressure) {
     EXPECT_NEAR(md.P.mean, 0.2 * T, 3 * md.P.se + 0.02 * 0.2 * T);
 }
 
+// NPT Monte Carlo of the ideal gas: V is distributed as V^N exp(-PV/T), so
+// <N/V> = P/T exactly, for any N. A trial uniform in ln V needs the factor
+// (V'/V)^(N+1); with (V'/V)^N the density would come out N/(N-1) too high,
+// 11 % for N = 10. Statistical: three block standard errors.
+TEST_F(MC, IdealGasNPTDensity) {
+    ss.a = 0;
+    setss(FF_PD, 2);
+    lattice(10, 0.2);
+    T = 1.3;
+    P = 0.2 * T;
+    setd->value(0);  // fixed move sizes: exact detailed balance
+    dV = 0.3;
+    MCreset(MC_NPT);
+    std::vector<double> rho;
+    for (int k = 0; k < 40000; k++) {
+        MCsweep();
+        wrap_into_box();
+        if (k >= 2000) rho.push_back(N / (L * L));
+    }
+    const stat s = blocks(rho);
+    EXPECT_NEAR(s.mean, P / T, 3 * s.se) << s.mean << "+-" << s.se;
+    EXPECT_LT(s.se, 0.01 * P / T);  // fine enough to see the N/(N-1) bias
+}
+
 // The move size: a sweep with every move accepted grows d by
 // (1 + 0.003 (1 - acc)/sqrt(N))^N, and d never exceeds 1.
 TEST_F(MC, AutomaticMoveSize) {
