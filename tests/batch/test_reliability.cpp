@@ -229,13 +229,13 @@ TEST_F(Reliability, DiskFullProtocolWrite) {
 }
 
 // N+ pressed 3000 times into a box at close packing (hexagonal close
-// packing: rho = 2/sqrt(3) for disks of diameter 1), by a fast hand: 50
+// packing: rho = 2/sqrt(3) for disks of diameter 1), by a fast hand: 100
 // presses between two frames (the measurement pass of a frame at 3000
 // particles visits all 4.5 million pairs, too slow for 3000 frames here),
 // under MD: every insertion ends (its exclusion distance shrinks), the
 // overlaps make MD fail and fall back to MC with the banner's message,
 // the particle number stops at 3000, and the state stays finite.
-constexpr int PRESSES_PER_FRAME = 50;
+constexpr int PRESSES_PER_FRAME = 100;
 TEST_F(Reliability, NPlusIntoClosePacking) {
     N = 20;
     setss(FF_LJ, 4);
