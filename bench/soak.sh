@@ -54,6 +54,7 @@ export BATCH FRAMES OUT
 seq 0 16 | xargs -P "$JOBS" -I{} bash -c 'one {}'
 
 bad=0
+tframes=0 tfails=0 maxpeak=0 maxgrowth=0
 printf '%-4s %7s %9s %10s %9s %8s %8s %7s\n' sys frames failures recovered nonfinite rss0/MB peak/MB status
 for i in $(seq 0 16); do
     d=$OUT/I$i
@@ -72,8 +73,13 @@ for i in $(seq 0 16); do
     st=$(cat "$d/status.txt")
     printf '%-4s %7s %9s %10s %9s %8.1f %8.1f %7s\n' "I$i" "${frames:-?}" "$fails" "$rec" "$nonfin" \
         "$(echo "$early/1024" | bc -l)" "$(echo "$peak/1024" | bc -l)" "$st"
+    tframes=$((tframes + ${frames:-0})) tfails=$((tfails + fails))
+    [ "$peak" -gt "$maxpeak" ] && maxpeak=$peak
+    [ $((peak - early)) -gt "$maxgrowth" ] && maxgrowth=$((peak - early))
     if [ "$st" != 0 ] || [ "$nonfin" != 0 ] || [ "$rec" = NO ] || [ "$frames" != "$FRAMES" ] ||
        [ $((peak - early)) -gt 20480 ]; then bad=1; fi
 done
+printf 'total: %d frames, %d MD failures, largest peak %.1f MB, largest growth %.1f MB\n' "$tframes" \
+    "$tfails" "$(echo "$maxpeak/1024" | bc -l)" "$(echo "$maxgrowth/1024" | bc -l)"
 [ $bad -eq 0 ] && echo "soak: passed" || echo "soak: FAILED (files in $OUT)"
 exit $bad
