@@ -1,6 +1,7 @@
 // Speed of the engines: MD steps per second and MC sweeps per second for
 // periodic Lennard-Jones liquids (rho = 0.73, T = 0.7, c = 4).
-//   build/bench_engine --benchmark_min_time=2
+//   cmake -S . -B build -DPARTIKUM_BENCH=ON && cmake --build build --target bench_engine
+//   build/bench_engine --benchmark_min_time=2 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>

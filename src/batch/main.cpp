@@ -163,20 +163,31 @@ int main(int argc, char** argv) {
 
     reset_state();
 
-    // The program options, with the long ones taken out (so that a lone
-    // FILE.sim beside long options is still the start-up file).
+    // The program options, with the long ones taken out. Without a toolkit
+    // to hand them to, a single argument that is no option is the start-up
+    // file, whatever options stand beside it.
     std::vector<char*> args;
-    for (int i = 0; i < argc; i++)
-        if (i == 0 || !is_long_option(argv[i])) args.push_back(argv[i]);
+    const char* file = nullptr;
+    for (int i = 0; i < argc; i++) {
+        if (i > 0 && is_long_option(argv[i])) continue;
+        if (i > 0 && argv[i][0] != '-') {
+            if (file) {
+                std::fprintf(stderr, "partikum-batch: two start-up files \"%s\" and \"%s\"\n", file, argv[i]);
+                return 2;
+            }
+            file = argv[i];
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
     startup_s s;
     rc = parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
     if (rc >= 0) return rc;
     if (s.fltk_args.size() > 1) {
-        std::fprintf(stderr, "partikum-batch: argument \"%s\" is not understood (a .sim file must be the only "
-                             "argument besides long options)\n",
-                     s.fltk_args[1].c_str());
+        std::fprintf(stderr, "partikum-batch: option \"%s\" is not understood\n", s.fltk_args[1].c_str());
         return 2;
     }
+    if (file) s.file = file;
     apply_options(s);
     slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
     start_configuration(s);

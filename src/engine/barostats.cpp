@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/pending_stubs.h"
 #include "engine/thermostats.h"
+#include "io/simfile.h"
 #include "model/controls.h"
 #include "model/state.h"
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/linkcell.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
@@ -181,7 +182,7 @@ void get_data() {
 void frame() {
     get_data();
     if (run->value() != 0) {
-        if (ss.lcauto) ss.ncell = N <= 56 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(N)) / 3 + 0.5);
+        setncell();
         for (int i = 0; i < speed.stride; i++) {
             if (i == speed.stride - 1) measurement_pass();  // once per frame
             if (method <= MC_NPT) {

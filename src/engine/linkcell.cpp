@@ -27,6 +27,7 @@ int gridn = 0;                  // size of the allocated grid
 // lists. Site i sits at packpos[i]; cell c covers cellbeg[c] .. cellbeg[c+1].
 double packx[NMAX], packy[NMAX];
 linklist_s* packsite[NMAX];
+vector* packa[NMAX];  // the site's a, read without touching the site
 int packpos[NMAX];
 std::vector<int> cellbeg;
 
@@ -64,8 +65,8 @@ void debugdump_header(double rl) {
     }
 }
 
-// Hands the sites packx[k0..k1) that may lie within the cutoff to op(j, dx,
-// dy, rr), in order. Sites beyond it (rr > cut, where the pair terms are
+// Hands the sites packx[k0..k1) that may lie within the cutoff to op(k, dx,
+// dy, rr), k the packed index of the partner, in order. Sites beyond it (rr > cut, where the pair terms are
 // exactly 0) are dropped first without a branch, in chunks, so that the pair
 // function sees only the partners that count; all sums stay those of one call
 // per site. A NaN distance is kept (it must show).
@@ -87,71 +88,64 @@ inline void forspan(int k, int k1, const Op& op) {
             rrs[n] = rr;
             n += !(rr > cut);
         }
-        for (int m = 0; m < n; m++) op(packsite[ks[m]], dxs[m], dys[m], rrs[m]);
+        for (int m = 0; m < n; m++) op(ks[m], dxs[m], dys[m], rrs[m]);
     }
 }
 
-// The pair terms of the kernels, for the particle in lsloc and partner j.
-struct ForceOp {  // MDlc
+// The pair terms of the kernels, for the particle in lsloc and partner j:
+// the force of the pair on both, plus what Extra adds for a pair that acts.
+inline void pairforce(vector* ai, vector* aj, double fr, double dx, double dy) {
+    ai->x += fr * dx;
+    ai->y += fr * dy;
+    aj->x -= fr * dx;
+    aj->y -= fr * dy;
+}
+
+struct NoExtra {
+    void operator()(int, double, double, double, double) const {}
+};
+struct VirialExtra {  // MDlcPneeded
+    void operator()(int, double dx, double dy, double, double fr) const {
+        En.Pxx += fr * dx * dx;  // virial of the pair
+        En.Pyy += fr * dy * dy;
+    }
+};
+struct VicsekExtra {  // MDlcVicsek
+    void operator()(int k, double, double, double rr, double) const {
+        const linklist_s* j = packsite[k];
+        const double w = ss.cq - rr;  // neighbour weight
+        j->vnbr->x += w * lsloc.v->x;
+        j->vnbr->y += w * lsloc.v->y;
+        lsloc.vnbr->x += w * j->v->x;
+        lsloc.vnbr->y += w * j->v->y;
+        *lsloc.wnbr += w;
+        *j->wnbr += w;
+    }
+};
+
+template <class Extra>
+struct ForceOp {
     pairfn fn = ss.lcf;
     vector* ai = lsloc.a;
     double cut = ss.cq;
-    void operator()(linklist_s* j, double dx, double dy, double rr) const {
+    void operator()(int k, double dx, double dy, double rr) const {
         const double fr = fn(rr);
         if (fr != 0) {  // lets a NaN through on purpose
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
+            pairforce(ai, packa[k], fr, dx, dy);
+            Extra()(k, dx, dy, rr, fr);
         }
     }
 };
-
-struct ForceVirialOp {  // MDlcPneeded
-    pairfn fn = ss.lcf;
-    vector* ai = lsloc.a;
-    double cut = ss.cq;
-    void operator()(linklist_s* j, double dx, double dy, double rr) const {
-        const double fr = fn(rr);
-        if (fr != 0) {
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-            En.Pxx += fr * dx * dx;  // virial of the pair
-            En.Pyy += fr * dy * dy;
-        }
-    }
-};
-
-struct VicsekOp {  // MDlcVicsek
-    pairfn fn = ss.lcf;
-    vector* ai = lsloc.a;
-    double cut = ss.cq;
-    void operator()(linklist_s* j, double dx, double dy, double rr) const {
-        const double fr = fn(rr);
-        if (fr != 0) {
-            ai->x += fr * dx;
-            ai->y += fr * dy;
-            j->a->x -= fr * dx;
-            j->a->y -= fr * dy;
-            const double w = ss.cq - rr;  // neighbour weight
-            j->vnbr->x += w * lsloc.v->x;
-            j->vnbr->y += w * lsloc.v->y;
-            lsloc.vnbr->x += w * j->v->x;
-            lsloc.vnbr->y += w * j->v->y;
-            *lsloc.wnbr += w;
-            *j->wnbr += w;
-        }
-    }
-};
+typedef ForceOp<NoExtra> PlainForceOp;
+typedef ForceOp<VirialExtra> ForceVirialOp;
+typedef ForceOp<VicsekExtra> VicsekOp;
 
 struct VolumeOp {  // MCNPTlc
     pairfn fn = ss.lcf;
     double s2 = ss.rrscale;
     // a pair counts when its old or its scaled distance is inside the cutoff
     double cut = ss.rrscale < 1 ? ss.cq / ss.rrscale : ss.cq;
-    void operator()(linklist_s*, double, double, double rr) const {
+    void operator()(int, double, double, double rr) const {
         ss.dU += fn(s2 * rr) - fn(rr);  // energy change of the pair under the scaling
     }
 };
@@ -325,6 +319,7 @@ linklist_s** linklist() {
             packx[k] = s->r.x;
             packy[k] = s->r.y;
             packsite[k] = s;
+            packa[k] = s->a;
             packpos[s->i] = k;
         }
     }
@@ -336,7 +331,7 @@ void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     const int n = ss.ncell;
     if (kernel == debuglc) debugdump_header(n / L * q);
-    if (kernel == MDlc) scan(cell, SpanVisit<ForceOp>{n});
+    if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
     else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
@@ -344,7 +339,7 @@ void lc(lckernel kernel) {
     if (kernel == debuglc) std::exit(0);
 }
 
-void MDlc(linklist_s* head) { forlist<ForceOp>(head); }
+void MDlc(linklist_s* head) { forlist<PlainForceOp>(head); }
 void MDlcPneeded(linklist_s* head) { forlist<ForceVirialOp>(head); }
 void MDlcVicsek(linklist_s* head) { forlist<VicsekOp>(head); }
 void MCNPTlc(linklist_s* head) { forlist<VolumeOp>(head); }

@@ -20,4 +20,16 @@ namespace partikum {
 // One sweep of the current MC method (MC_CREUTZ, MC_NVT or MC_NPT).
 void MCsweep();
 
+// The pair energy change of a displacement is summed over the partners in the
+// 3 x 3 cells (at least c wide) around the old and the new place whenever the
+// box holds 3 or more such cells per side; otherwise, and as the reference,
+// by the plain loop over all particles (with images in small boxes). Both give
+// the same sum up to rounding (other order).
+// Builds the cell grid from r; false when the plain loop must serve.
+bool MCgrid_build();
+// Pair energy change of moving particle i from r[i] to (x1, y1): plain loop,
+// and through the grid of the last MCgrid_build().
+double MCpairdU_direct(int i, double x1, double y1);
+double MCpairdU_cells(int i, double x1, double y1);
+
 }  // namespace partikum

@@ -8,7 +8,6 @@
 #include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/methods.h"
-#include "engine/pending_stubs.h"
 #include "engine/thermostats.h"
 #include "engine/vicsek.h"
 #include "model/frontend.h"
@@ -126,7 +125,8 @@ void MDstep(int Pneeded_arg) {
     // leap-frog
     double Kx = 0, Ky = 0, Mx = 0, My = 0;
     for (int i = 0; i < N; i++) {
-        if (a[i].x * a[i].x + a[i].y * a[i].y > 1e7) {  // the step has exploded
+        // the step has exploded (a NaN force, e.g. of two disks at one point, too)
+        if (!(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
             if (debug)
                 std::fprintf(stderr, "MDerror: i=%d r=[%g %g] v=[%g %g] a=[%g %g]\n", i, r[i].x,
                              r[i].y, v[i].x, v[i].y, a[i].x, a[i].y);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/pending_stubs.h"
+#include "io/simfile.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/linkcell.h"
 #include "engine/frame.h"
 #include "engine/methods.h"
 #include "measure/graphs.h"
@@ -217,7 +218,7 @@ void parse_cmd(char* text) {
             if (i > 0)
                 ss.ncell = i < 34 ? i : 34;
             else
-                ss.ncell = N <= 56 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(N)) / 3 + 0.5);
+                ss.ncell = ncellauto(N);
         }
         append("ncell", ss.ncell);
     } else if (is("v")) {
@@ -232,6 +233,9 @@ void parse_cmd(char* text) {
             // variables and the demon keep their values
             mauto = 0;
             method = i;
+            // the count of degrees of freedom follows the method (MD recounts
+            // at every step anyway; MC would keep a stale count)
+            degrees_of_freedom();
             if (i < 1 || i > 13) {  // the automatic start: MC first, then Bussi
                 MCreset(MC_NVT);
                 mauto = MD_BUSSI;

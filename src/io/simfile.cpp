@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/methods.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/state.h"
@@ -115,6 +116,11 @@ int loadsim(const char* name) {
     ss.a = h.a; ss.b = h.b; ss.c = h.c;
     std::memcpy(r, rbuf, sizeof(vector) * N);
     std::memcpy(v, vbuf, sizeof(vector) * N);
+    Lh = L / 2;
+    // N, bc and the method came from the file: the degrees of freedom must
+    // follow, or a Monte Carlo run would take its kinetic pressure from the
+    // count of the previous system.
+    degrees_of_freedom();
     put_data();
     return 0;
 }

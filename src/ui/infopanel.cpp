@@ -100,6 +100,8 @@ void InfoPanel::draw() {
     char buf[64];
     const int x = this->x(), y = this->y(), h = this->h();
     Fl_Box::draw();
+    // long values (a large timing excess, ncell) must not run past the panel
+    fl_push_clip(x, y, w(), h);
     fl_font(FL_HELVETICA, 20);
 
     method_label();
@@ -200,6 +202,7 @@ void InfoPanel::draw() {
         st.n++;
     }
     fl_color(FL_BLACK);
+    fl_pop_clip();
 }
 
 }  // namespace partikum

@@ -33,8 +33,8 @@ struct picture_s {
     double ring[NRING];   // its values, oldest first (<= -8e99: empty)
     double vmin, vmax;    // its vertical range
     double stdev;         // of its values
-    int bc, Show, shownbrs, rec, Nf;
-    double dt, dtfixed, T, P, nbr;
+    int bc, Show, shownbrs, rec;
+    double dt, dtfixed, nbr;
 } pic;
 
 // Range of the convergence graph of the previous block: the graph widens at
@@ -73,7 +73,8 @@ void convergence_range() {
     lmax = vmax;
     pic.vmin = vmin;
     pic.vmax = vmax;
-    pic.stdev = n > 1 ? std::sqrt((s2 - s1 * s1 / n) / (n - 1)) : 0;
+    // rounding may leave a tiny negative variance for nearly constant values
+    pic.stdev = n > 1 ? std::sqrt(std::fmax(0.0, (s2 - s1 * s1 / n) / (n - 1))) : 0;
 }
 
 void take_picture() {
@@ -83,11 +84,8 @@ void take_picture() {
     pic.Show = Show;
     pic.shownbrs = shownbrs;
     pic.rec = recording();
-    pic.Nf = En.Nf;
     pic.dt = dt;
     pic.dtfixed = dtfixed;
-    pic.T = T;
-    pic.P = P;
     pic.nbr = ss.nbr;
     if (Show >= showEnergy && Show <= showIntMotion && lastblock.graphlabel) convergence_range();
 }

@@ -10,10 +10,7 @@ void show_widget(Fl_Widget* w, bool on) {
 
 void Choice::value(double v) {
     const int i = static_cast<int>(v);
-    if (i >= 0 && i < size() - 1) {  // size() counts the terminating item
-        Fl_Choice::value(i);
-        redraw();
-    }
+    if (i >= 0 && i < size() - 1) Fl_Choice::value(i);  // size() counts the terminating item
 }
 
 const char* Input::text() const {

@@ -54,7 +54,8 @@ class Choice : public Fl_Choice, public Control {
 public:
     Choice(int x, int y, int w, int h, const char* l = nullptr) : Fl_Choice(x, y, w, h, l) {}
     double value() const override { return Fl_Choice::value(); }
-    // An index outside the menu leaves the choice as it is.
+    // An index outside the menu leaves the choice as it is; FLTK redraws
+    // the choice only when its item changes.
     void value(double v) override;
     bool visible() const override { return Fl_Widget::visible() != 0; }
     void visible(bool on) override { show_widget(this, on); }

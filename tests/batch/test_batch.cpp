@@ -68,7 +68,7 @@ TEST_F(Batch, RecordingIsDeterministic) {
 TEST_F(Batch, SavedStateRunsOn) {
     ASSERT_EQ(batch("-I11 -N300 -Z3 --frames=50 --save=c.sim"), 0) << err;
     ASSERT_TRUE(exists("c.sim"));
-    ASSERT_EQ(batch("c.sim --frames=50 --save=d.sim"), 0) << err;
+    ASSERT_EQ(batch("c.sim -Z4 --frames=50 --save=d.sim"), 0) << err;
     // The crystal of 331 particles continued: N survives, and the run moved on.
     std::string c = read(dir + "/c.sim"), d = read(dir + "/d.sim");
     EXPECT_NE(c, d);
@@ -109,7 +109,8 @@ TEST_F(Batch, BadOptions) {
         {"--walls=16", 2, "--walls"},
         {"--include=all", 2, "--include"},
         {"--bogus", 2, "unknown option"},
-        {"-N600 run.sim", 2, "not understood"},
+        {"-x", 2, "not understood"},
+        {"a.sim b.sim", 2, "two start-up files"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -240,6 +245,46 @@ TEST_F(LinkCell, VicsekNeighbourSums) {
         EXPECT_NEAR(vllast[i].x, wx, 1e-10 * std::max(1.0, w));
         EXPECT_NEAR(vllast[i].y, wy, 1e-10 * std::max(1.0, w));
     }
+}
+
+// The diagnostic dump lists the pairs of the double loop ("P" lines, nearest
+// images) and those of the scan ("L" lines); the pairs inside the cutoff (C)
+// are the same in both, and the program ends with exit code 0.
+TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
+    const std::string name = ::testing::TempDir() + "partikum_lcdump.txt";
+    for (int boundary : {BC_SLIT, BC_PERIODIC}) {
+        random_config(80, boundary);
+        ss.ncell = 4;
+        ss.rlc = ss.c;
+        EXPECT_EXIT(
+            {
+                if (!std::freopen(name.c_str(), "w", stdout)) std::exit(3);
+                lc(debuglc);
+            },
+            ::testing::ExitedWithCode(0), "");
+        std::ifstream in(name);
+        std::string line;
+        std::set<std::pair<int, int>> P, Lset;
+        int header = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("# box=", 0) == 0) {
+                ++header;
+                continue;
+            }
+            std::istringstream w(line);
+            std::vector<std::string> tok;
+            for (std::string t; w >> t;) tok.push_back(t);
+            if (tok.size() != 5) continue;  // a "cfg" line
+            const int i = std::stoi(tok[2]), j = std::stoi(tok[3]);
+            const std::pair<int, int> key(std::min(i, j), std::max(i, j));
+            if (tok[4] == "PC") P.insert(key);
+            if (tok[4] == "LC") Lset.insert(key);
+        }
+        EXPECT_EQ(header, 1);
+        EXPECT_FALSE(P.empty());
+        EXPECT_EQ(P, Lset) << "bc " << boundary;
+    }
+    std::remove(name.c_str());
 }
 
 }  // namespace

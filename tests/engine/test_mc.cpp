@@ -122,7 +122,7 @@ TEST_F(MC, NPTReturnsNVTDensity) {
 // sums in a box smaller than twice the cutoff.
 TEST_F(MC, CreutzConservesEnergy) {
     for (double rho : {0.5, 0.3}) {
-        const int n = rho == 0.5 ? 60 : 10;  // the second box is 5.8 < 2c: images
+        const int n = rho == 0.5 ? 200 : 10;  // cells of the sweep; a box of 5.8 < 2c: images
         lattice(n, rho);
         T = 1.5;
         MCreset(MC_CREUTZ);
@@ -152,6 +152,30 @@ TEST_F(MC, IdealGasPressure) {
     EXPECT_NEAR(md.P.mean, 0.2 * T, 3 * md.P.se + 0.02 * 0.2 * T);
 }
 
+// NPT Monte Carlo of the ideal gas: V is distributed as V^N exp(-PV/T), so
+// <N/V> = P/T exactly, for any N. A trial uniform in ln V needs the factor
+// (V'/V)^(N+1); with (V'/V)^N the density would come out N/(N-1) too high,
+// 11 % for N = 10. Statistical: three block standard errors.
+TEST_F(MC, IdealGasNPTDensity) {
+    ss.a = 0;
+    setss(FF_PD, 2);
+    lattice(10, 0.2);
+    T = 1.3;
+    P = 0.2 * T;
+    setd->value(0);  // fixed move sizes: exact detailed balance
+    dV = 0.3;
+    MCreset(MC_NPT);
+    std::vector<double> rho;
+    for (int k = 0; k < 40000; k++) {
+        MCsweep();
+        wrap_into_box();
+        if (k >= 2000) rho.push_back(N / (L * L));
+    }
+    const stat s = blocks(rho);
+    EXPECT_NEAR(s.mean, P / T, 3 * s.se) << s.mean << "+-" << s.se;
+    EXPECT_LT(s.se, 0.01 * P / T);  // fine enough to see the N/(N-1) bias
+}
+
 // The move size: a sweep with every move accepted grows d by
 // (1 + 0.003 (1 - acc)/sqrt(N))^N, and d never exceeds 1.
 TEST_F(MC, AutomaticMoveSize) {
@@ -169,6 +193,92 @@ TEST_F(MC, AutomaticMoveSize) {
     d = 0.9995;
     MCsweep();
     EXPECT_EQ(d, 1);
+}
+
+// The energy change of an NPT volume trial, which the sweep leaves in ss.dU:
+// equal to an independent sum over pairs (with every periodic image that can
+// come within the cutoff) plus walls and gravity of the scaled box. Rows: a
+// walled box with gravity, a periodic box through linked cells, and a
+// periodic box smaller than twice the cutoff (image sums).
+TEST_F(MC, VolumeTrialEnergyChange) {
+    struct row {
+        int boundary, n, ncell;
+        double rho, g;
+    } rows[] = {{BC_BOX, 60, 1, 0.4, 0.3}, {BC_PERIODIC, 200, 5, 0.5, 0}, {BC_PERIODIC, 12, 1, 0.4, 0}};
+    for (const row& c : rows) {
+        SCOPED_TRACE(::testing::Message() << "bc=" << c.boundary << " N=" << c.n);
+        lattice(c.n, c.rho, c.boundary);
+        gravity = c.g;
+        T = 2;
+        P = 1;
+        setd->value(0);
+        MCreset(MC_NPT);
+        dV = 0.05;
+        bool checked = false;
+        for (int k = 0; k < 50 && !checked; k++) {
+            ss.ncell = c.ncell;
+            Vaccepted = 0;
+            MCsweep();
+            if (Vaccepted) continue;  // the configuration was scaled; try again
+            const double s = std::sqrt(ss.rrscale);
+            double ref = 0;
+            const int kmax = c.boundary == BC_PERIODIC ? static_cast<int>(ss.c / (s * L)) + 2 : 0;
+            for (int i = 0; i < N; i++) {
+                const double x = r[i].x, y = r[i].y;
+                if (c.boundary != BC_PERIODIC)
+                    ref += uwally(s * y) - uwally(y) + uwallyL(s * (L - y)) - uwallyL(L - y) +
+                           uwallx(s * x) - uwallx(x) + uwallxL(s * (L - x)) - uwallxL(L - x) +
+                           gravity * (s - 1) * y;
+                for (int j = i + 1; j < N; j++)
+                    for (int kx = -kmax; kx <= kmax; kx++)
+                        for (int ky = -kmax; ky <= kmax; ky++) {
+                            double dx = x - r[j].x, dy = y - r[j].y;
+                            if (c.boundary == BC_PERIODIC && ss.c < Lh && ss.c < s * Lh) {
+                                if (kx || ky) continue;  // nearest image is all there is
+                                dx = ni(dx);
+                                dy = ni(dy);
+                            } else {
+                                dx += kx * L;
+                                dy += ky * L;
+                            }
+                            const double rr = dx * dx + dy * dy;
+                            ref += u(s * s * rr) - u(rr);
+                        }
+            }
+            EXPECT_NEAR(ss.dU, ref, 1e-9 * std::max(1.0, std::fabs(ref)));
+            EXPECT_NE(s, 1);
+            checked = true;
+        }
+        EXPECT_TRUE(checked);
+    }
+}
+
+// The cells of the sweep find the same energy change of a displacement as the
+// plain loop over all particles, to rounding, under every bc and for moves
+// that stay in a cell or cross into another or through a periodic side.
+TEST_F(MC, CellEnergyChangeEqualsDirectLoop) {
+    for (int boundary : {BC_BOX, BC_SLIT, BC_PERIODIC}) {
+        lattice(300, 0.6, boundary);
+        for (int i = 0; i < N; i++) {
+            r[i].x += 0.2 * rndcos();
+            r[i].y += 0.2 * rndcos();
+        }
+        ASSERT_TRUE(MCgrid_build());
+        for (int k = 0; k < 600; k++) {
+            const int i = static_cast<int>(irnd(N));
+            const double step = k % 3 == 0 ? 5 : 0.5;
+            double x1 = r[i].x + step * rndcos(), y1 = r[i].y + step * rndcos();
+            if (boundary != BC_BOX) x1 -= L * std::floor(x1 / L);
+            if (boundary == BC_PERIODIC) y1 -= L * std::floor(y1 / L);
+            x1 = std::min(std::max(x1, 0.0), L);
+            y1 = std::min(std::max(y1, 0.0), L);
+            const double ref = MCpairdU_direct(i, x1, y1);
+            ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-10 * std::max(1.0, std::fabs(ref)))
+                << "bc " << boundary << " i " << i;
+        }
+    }
+    lattice(30, 0.6);  // a box of fewer than 3 cells per side: the plain loop serves
+    EXPECT_FALSE(MCgrid_build());
 }
 
 }  // namespace

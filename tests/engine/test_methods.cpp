@@ -102,6 +102,21 @@ TEST_F(Methods, OverlapSwitchesToMonteCarlo) {
     EXPECT_EQ(En.Nf, 2 * N);
 }
 
+// Two disks at exactly one point give a NaN force (0 * inf); that too is a
+// failed step, not a silent NaN configuration.
+TEST_F(Methods, CoincidentDisksFailTheStep) {
+    N = 2;
+    bc = BC_PERIODIC;
+    L = 10;
+    Lh = 5;
+    r[0] = r[1] = {5, 5};
+    MDreset(MD_LANGEVIN);
+    MDstep(0);
+    EXPECT_EQ(method, MC_NVT);
+    EXPECT_EQ(mauto, MD_LANGEVIN);
+    EXPECT_TRUE(std::isfinite(r[0].x) && std::isfinite(r[1].x));
+}
+
 // A failed NPT molecular dynamics continues as NPT Monte Carlo; a large
 // system runs fewer recovery sweeps; a lost box is rebuilt.
 TEST_F(Methods, FailureRecoveryVariants) {

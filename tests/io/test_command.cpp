@@ -94,6 +94,8 @@ TEST_F(Command, EdgeCases) {
         {"trace=1", "trace=4 ", [] { return trace == 4; }},
         {"method=0", "method=2 ", [] { return method == MC_NVT && mauto == MD_BUSSI && mcstart == 60; }},
         {"method=99", "method=2 ", [] { return method == MC_NVT && mauto == MD_BUSSI; }},
+        // Metropolis counts 2N degrees of freedom from the switch on
+        {"method=2", "method=2 ", [] { return method == MC_NVT && mauto == 0 && En.Nf == 600; }},
         {"show=7", "Show=7 ", [] { return Show == 7; }},
         {"show=11", "Show=0 ", [] { return Show == 0; }},
         {"L=30", "L=30 ", [] { return std::fabs(sliders[SL_RHO]->value() - std::log(300 / (28.8 * 28.8))) < 1e-14; }},

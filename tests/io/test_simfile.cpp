@@ -109,6 +109,31 @@ TEST_F(SimFile, RoundTrip) {
               " # N bc walls T L wall dt d method P dV tau qtau g a b c\n");
 }
 
+// A loaded system counts its own degrees of freedom: 2N for Monte Carlo
+// (disks in 2D), 2N less the conserved momentum components for MD. A stale
+// count from the previous system would give Monte Carlo a wrong kinetic
+// pressure Nf*T/(2 L^2) until the next reset.
+TEST_F(SimFile, LoadedSystemCountsItsDegreesOfFreedom) {
+    struct Case {
+        int method, bc, Nf;
+    } cases[] = {{MC_NVT, BC_PERIODIC, 246}, {MC_CREUTZ, BC_BOX, 246}, {MD_BUSSI, BC_PERIODIC, 244},
+                 {MD_BUSSI, BC_SLIT, 245}, {MD_LANGEVIN, BC_PERIODIC, 246}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        reset_state();
+        install_recorders();
+        make_state();  // N = 123
+        method = c.method;
+        bc = c.bc;
+        ASSERT_EQ(savesim("n.sim"), 0);
+        reset_state();
+        install_recorders();
+        En.Nf = 7;  // whatever the previous system had
+        ASSERT_EQ(loadsim("n.sim"), 0);
+        EXPECT_EQ(En.Nf, c.Nf);
+    }
+}
+
 // A hand-edited file: text before the comment is fine, the second line is not
 // examined, and an overlong particle line is one record (its tail is skipped).
 TEST_F(SimFile, HandEditedFile) {
