@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/pairfast.h"
 #include "measure/profiles.h"
+#include "model/potentials.h"
 
 namespace partikum {
 
@@ -126,9 +128,16 @@ struct VicsekExtra {  // MDlcVicsek
     }
 };
 
-template <class Extra>
+template <class Fn>
+inline Fn make_pairfn() { return Fn{}; }
+template <>
+inline anypair make_pairfn<anypair>() { return anypair{ss.lcf}; }
+
+// Fn: the pair function, through ss.lcf (anypair) or the inline
+// Lennard-Jones force when ss.lcf is fLJ (the same values, engine/pairfast.h).
+template <class Extra, class Fn = anypair>
 struct ForceOp {
-    pairfn fn = ss.lcf;
+    Fn fn = make_pairfn<Fn>();
     vector* ai = lsloc.a;
     double cut = ss.cq;
     void operator()(int k, double dx, double dy, double rr) const {
@@ -142,6 +151,8 @@ struct ForceOp {
 typedef ForceOp<NoExtra> PlainForceOp;
 typedef ForceOp<VirialExtra> ForceVirialOp;
 typedef ForceOp<VicsekExtra> VicsekOp;
+typedef ForceOp<NoExtra, LJforce> LJForceOp;
+typedef ForceOp<VirialExtra, LJforce> LJForceVirialOp;
 
 struct VolumeOp {  // MCNPTlc
     pairfn fn = ss.lcf;
@@ -156,14 +167,20 @@ struct VolumeOp {  // MCNPTlc
 // The measurement pass (MEASlc, MEASlcRDF): the energy and virial terms of
 // every pair within the cutoff (u and f are exactly 0 beyond it); with the
 // RDF also every pair within the histogram's range is counted.
-template <bool RDF>
+template <bool RDF, class F = anypair, class U = anypair>
 struct MeasureOp {
+    F ff = F{f};
+    U uu = U{u};
     double cq = ss.cq;
     double cut = RDF ? std::max(ss.cq, RDFMAX * RDFMAX * 1.000001) : ss.cq;
     void operator()(int, double dx, double dy, double rr) const {
-        if (!(rr > cq)) pairterms(dx, dy, rr);
+        if (!(rr > cq)) pairterms(dx, dy, rr, ff, uu);
         if (RDF) rdfcount(rr);
     }
+};
+template <bool RDF>
+struct LJMeasureOp : MeasureOp<RDF, LJforce, LJenergy> {
+    LJMeasureOp() : MeasureOp<RDF, LJforce, LJenergy>{LJforce{}, LJenergy{}} {}
 };
 
 struct NeighbourOp {  // NBRlc
@@ -357,11 +374,16 @@ void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     const int n = ss.ncell;
     if (kernel == debuglc) debugdump_header(n / L * q);
-    if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
+    const bool lj = ss.lcf == fLJ, ljboth = f == fLJ && u == uLJ;
+    if (kernel == MDlc && lj) scan(cell, SpanVisit<LJForceOp>{n});
+    else if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
+    else if (kernel == MDlcPneeded && lj) scan(cell, SpanVisit<LJForceVirialOp>{n});
     else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
+    else if (kernel == MEASlc && ljboth) scan(cell, SpanVisit<LJMeasureOp<false>>{n});
     else if (kernel == MEASlc) scan(cell, SpanVisit<MeasureOp<false>>{n});
+    else if (kernel == MEASlcRDF && ljboth) scan(cell, SpanVisit<LJMeasureOp<true>>{n});
     else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});

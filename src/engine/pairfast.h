@@ -4,9 +4,25 @@
 // The loops use them only when u == uLJ (respectively f == fLJ).
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "model/state.h"
 
 namespace partikum {
+
+// c ? a : b without a branch (the loops would stall on an unpredictable one);
+// the bits of the chosen value are passed on unchanged.
+inline double pick(bool c, double a, double b) {
+    std::uint64_t ua, ub;
+    std::memcpy(&ua, &a, sizeof a);
+    std::memcpy(&ub, &b, sizeof b);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
+    const std::uint64_t v = (ua & mask) | (ub & ~mask);
+    double out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
 
 // The smoothed Lennard-Jones energy and force with the constants of ss held
 // in registers. Both branches are computed and one is selected, so that the
@@ -20,8 +36,7 @@ struct LJenergy {
         const double core = 4 * (ir4 * ir4 - ir4);
         const double x = rr - cq;
         const double spline = A * x * x;
-        const double v = rr < r0q ? core : spline;
-        return rr > cq ? 0 : v;
+        return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
 struct LJforce {
@@ -30,8 +45,7 @@ struct LJforce {
         const double ir2 = 1 / rr;
         const double core = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;
         const double spline = B * (rr - cq);
-        const double v = rr < r0q ? core : spline;
-        return rr > cq ? 0 : v;
+        return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
 

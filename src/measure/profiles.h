@@ -24,13 +24,16 @@ extern unsigned hist[NBINS + 1];
 extern double rhosum[NBINS];  // sum over recorded blocks of the normalised block profile
 
 // The energy and virial terms of one pair (d = (dx, dy), rr = |d|^2) of the
-// measurement pass.
-inline void pairterms(double dx, double dy, double rr) {
-    const double F = f(rr);
-    En.Pxx += F * dx * dx;  // virial of the pair
-    En.Pyy += F * dy * dy;
-    En.Epot += u(rr);
+// measurement pass, with the force and energy functions ff, uu (f and u, or
+// the same values computed inline).
+template <class F, class U>
+inline void pairterms(double dx, double dy, double rr, const F& ff, const U& uu) {
+    const double F_ = ff(rr);
+    En.Pxx += F_ * dx * dx;  // virial of the pair
+    En.Pyy += F_ * dy * dy;
+    En.Epot += uu(rr);
 }
+inline void pairterms(double dx, double dy, double rr) { pairterms(dx, dy, rr, f, u); }
 
 // The RDF histogram: bin width 0.02, so pairs up to RDFMAX = 8.6 are counted.
 constexpr double RDFMAX = (NBINS + 1) / 50.0;
