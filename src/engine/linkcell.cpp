@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "measure/profiles.h"
+
 namespace partikum {
 
 linklist_s lsloc;
+int nbrcount[NMAX];
 
 namespace {
 
@@ -147,6 +150,29 @@ struct VolumeOp {  // MCNPTlc
     double cut = ss.rrscale < 1 ? ss.cq / ss.rrscale : ss.cq;
     void operator()(int, double, double, double rr) const {
         ss.dU += fn(s2 * rr) - fn(rr);  // energy change of the pair under the scaling
+    }
+};
+
+// The measurement pass (MEASlc, MEASlcRDF): the energy and virial terms of
+// every pair within the cutoff (u and f are exactly 0 beyond it); with the
+// RDF also every pair within the histogram's range is counted.
+template <bool RDF>
+struct MeasureOp {
+    double cq = ss.cq;
+    double cut = RDF ? std::max(ss.cq, RDFMAX * RDFMAX * 1.000001) : ss.cq;
+    void operator()(int, double dx, double dy, double rr) const {
+        if (!(rr > cq)) pairterms(dx, dy, rr);
+        if (RDF) rdfcount(rr);
+    }
+};
+
+struct NeighbourOp {  // NBRlc
+    double cut = ss.nbrq;
+    void operator()(int k, double, double, double rr) const {
+        if (rr < cut) {
+            nbrcount[lsloc.i]++;
+            nbrcount[packsite[k]->i]++;
+        }
     }
 };
 
@@ -335,6 +361,9 @@ void lc(lckernel kernel) {
     else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
+    else if (kernel == MEASlc) scan(cell, SpanVisit<MeasureOp<false>>{n});
+    else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
+    else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
 }
@@ -343,6 +372,9 @@ void MDlc(linklist_s* head) { forlist<PlainForceOp>(head); }
 void MDlcPneeded(linklist_s* head) { forlist<ForceVirialOp>(head); }
 void MDlcVicsek(linklist_s* head) { forlist<VicsekOp>(head); }
 void MCNPTlc(linklist_s* head) { forlist<VolumeOp>(head); }
+void MEASlc(linklist_s* head) { forlist<MeasureOp<false>>(head); }
+void MEASlcRDF(linklist_s* head) { forlist<MeasureOp<true>>(head); }
+void NBRlc(linklist_s* head) { forlist<NeighbourOp>(head); }
 
 void debuglc(linklist_s* j) {
     for (; j; j = j->next) {

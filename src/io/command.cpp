@@ -103,13 +103,16 @@ void parse_cmd(char* text) {
         if (*num && !std::strchr("+-.,0123456789", *num)) syntax_ok = false;
         x = std::atof(num);
         i = to_int(num);
-        if (std::isnan(x)) syntax_ok = false;  // "-nan" would poison a slider
+        // "-nan" or "inf" would poison a slider or the force field
+        if (!std::isfinite(x)) syntax_ok = false;
         assign = true;
     }
     // a and b shape the potential: the force field is set up again with them
+    // (held within +-1e6: their squares enter the double well, and beyond that
+    // height a penetrable disk is a hard disk anyway)
     auto shape_parameter = [assign, x](double& p, const char* label) {
         if (assign) {
-            p = x;
+            p = clamp(x, -1e6, 1e6);
             setss(ss.ff, ss.c);
         }
         append(label, p);

@@ -64,10 +64,15 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
                 break;
             case 'P': s.commands = val; s.have_commands = true; break;
             case 'T': s.timeout = std::atof(val); s.timeout_set = true; break;
-            case 'U':
-                s.delay = static_cast<int>(std::atof(val) * 1000000 + 0.5);
+            case 'U': {
+                // held within 0 ... 1000 s: the microseconds must fit an int, and a
+                // negative delay would become a sleep of hours
+                double sec = std::atof(val);
+                sec = sec > 0 ? (sec < 1000 ? sec : 1000) : 0;  // also nan -> 0
+                s.delay = static_cast<int>(sec * 1000000 + 0.5);
                 s.delay_set = true;
                 break;
+            }
             case 'Z': s.seed = std::atoi(val); break;
             default:
                 print_usage(err, s.delay);

@@ -46,11 +46,23 @@ header_s current_header() {
 }
 
 // A header the simulation can run with: the particle arrays hold N, bc and
-// method index tables, L and T divide.
+// method index tables, L and T divide, every number is finite (a nan or inf
+// would spread through every force and sum), the sliders take the logarithms
+// of T, d and tau, and a walled side leaves room inside its 0.6 layer.
 bool usable(const header_s& h) {
+    const double all[] = {h.T, h.L, h.walldens, h.dt, h.d, h.P, h.dV, h.tau, h.qtau, h.gravity, h.a, h.b, h.c};
+    for (double x : all)
+        if (!std::isfinite(x)) return false;
+    const double Lmin = h.bc == BC_PERIODIC ? 0 : 1.2;
     return h.N >= 1 && h.N <= NMAX && h.bc >= 0 && h.bc <= 2 && h.method >= 0 && h.method < NMETHODS &&
-           std::isfinite(h.L) && h.L > 0 && std::isfinite(h.T) && h.T > 0;
+           h.L > Lmin && h.T > 0 && h.d > 0 && h.tau > 0;
 }
+
+// Particle data the engines can take: finite, and positions no further than
+// one box side outside the box (the frames wrap them by adding or
+// subtracting L, which would never end for 1e300).
+bool finite(const vector& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool near_box(const vector& p, double L) { return p.x >= -L && p.x <= 2 * L && p.y >= -L && p.y <= 2 * L; }
 
 // Particle data read from a file before it is taken over.
 vector rbuf[NMAX], vbuf[NMAX];
@@ -92,7 +104,8 @@ int loadsim(const char* name) {
     if (!read_line(in, line, sizeof line) || !usable(h)) return fail("read \"%s\": bad header or bad format");
     for (int i = 0; i < h.N; i++) {
         if (!read_line(in, line, sizeof line)) return fail("read \"%s\": too short file or bad format");
-        if (std::sscanf(line, "%lf %lf %lf %lf", &rbuf[i].x, &rbuf[i].y, &vbuf[i].x, &vbuf[i].y) != 4)
+        if (std::sscanf(line, "%lf %lf %lf %lf", &rbuf[i].x, &rbuf[i].y, &vbuf[i].x, &vbuf[i].y) != 4 ||
+            !finite(rbuf[i]) || !finite(vbuf[i]) || !near_box(rbuf[i], h.L))
             return fail("read \"%s\": too short file or bad format");
     }
     std::fclose(in);

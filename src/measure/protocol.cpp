@@ -181,6 +181,14 @@ void write_cp(std::FILE* out, bool csv) {
     if (!csv) std::fputs("\n", out);
 }
 
+// Closes a file of the measurement; false when anything written to it was
+// lost (a full disk shows only here: the writes themselves are buffered).
+bool closed_whole(std::FILE* f) {
+    bool ok = std::ferror(f) == 0;
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
 // Opens a CSV file of its own; on failure says so (the text form follows).
 std::FILE* open_own_csv(const char* fmt, const char* tag) {
     std::FILE* out = std::fopen(with_suffix(fmt, tag, files.num), "wt");
@@ -188,8 +196,11 @@ std::FILE* open_own_csv(const char* fmt, const char* tag) {
     return out;
 }
 
-// Steps 4.1-4.6 of the save. Returns 0 when written, 1 when the protocol
-// could not be opened (nothing has been touched then).
+// The save: protocol, summary line and the CSV tables. Returns 0 when
+// written, 1 when the protocol could not be opened (nothing has been touched
+// then) or a file of the measurement could not be written completely (the
+// measurement number is taken back: the recording stays and a later save
+// writes it whole).
 int save() {
     ensure_ext();
     const bool wantcsv = buttons[BT_CSV]->value() != 0;
@@ -202,6 +213,7 @@ int save() {
         return 1;
     }
     files.csv = nullptr;
+    bool whole = true;
     if (wantcsv) {
         with_suffix(".csv", nullptr, 0);
         files.csv = std::fopen(files.name, files.num == 0 ? "wt" : "at");
@@ -219,7 +231,7 @@ int save() {
         std::FILE* cp = wantcsv ? open_own_csv("-CP%d.csv", nullptr) : nullptr;
         if (cp) {
             write_cp(cp, true);
-            std::fclose(cp);
+            whole = closed_whole(cp) && whole;
         } else {
             write_cp(out, false);
         }
@@ -229,15 +241,20 @@ int save() {
         std::FILE* dp = files.csv ? open_own_csv("-%s%d.csv", profile_tag()) : nullptr;
         if (dp) {
             write_profile_table(dp, true, recorded_blocks(), files.num);
-            std::fclose(dp);
+            whole = closed_whole(dp) && whole;
         } else {
             write_profile_table(out, false, recorded_blocks(), files.num);
         }
     }
-    if (files.csv) std::fclose(files.csv);
+    if (files.csv) whole = closed_whole(files.csv) && whole;
     files.csv = nullptr;
-    std::fclose(out);
+    whole = closed_whole(out) && whole;
     *files.ext = 0;
+    if (!whole) {
+        files.num -= 1;
+        fe_alert("cannot write the protocol");
+        return 1;
+    }
     return 0;
 }
 

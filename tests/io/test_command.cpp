@@ -51,6 +51,10 @@ TEST_F(Command, EdgeCases) {
         {"T", "T=1 ", [] { return sliders[SL_T]->value() == 0; }},  // query: slider 0 = ln 1
         {"T=abc", "Error:syntax ", [] { return sliders[SL_T]->value() == 0; }},
         {"T=-nan", "Error:syntax ", [] { return sliders[SL_T]->value() == 0; }},
+        {"T=1e999", "Error:syntax ", [] { return sliders[SL_T]->value() == 0; }},  // inf is no number either
+        {"b=-inf", "Error:syntax ", [] { return ss.b == 1.4; }},
+        {"a=1e300", "a=1e+06 ", [] { return ss.a == 1e6 && std::isfinite(ss.aq); }},  // a² must stay finite
+        {"b=-1e300", "b=-1e+06 ", [] { return ss.b == -1e6 && std::isfinite(ss.bq); }},
         {"X=1", "Error:variable ", [] { return true; }},
         {"", "Error:variable ", [] { return true; }},
         {"D=0.5", "d=0.5 ", [] { return std::fabs(sliders[SL_D]->value() - std::log(0.5) / 7) < 1e-15; }},

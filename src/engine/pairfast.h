@@ -1,0 +1,44 @@
+// Inline copies of the smoothed Lennard-Jones pair functions for the hot
+// loops: the same arithmetic as uLJ and fLJ (model/potentials.cpp), so the
+// results are bitwise equal (tested), without the call through the function pointer.
+// The loops use them only when u == uLJ (respectively f == fLJ).
+#pragma once
+
+#include "model/state.h"
+
+namespace partikum {
+
+// The smoothed Lennard-Jones energy and force with the constants of ss held
+// in registers. Both branches are computed and one is selected, so that the
+// loops do not stall on the branch between the core and the spline; the
+// selected value is computed exactly as in the functions of the model.
+struct LJenergy {
+    double cq = ss.cq, r0q = ss.r0q, A = ss.A;
+    double operator()(double rr) const {
+        const double ir2 = 1 / rr;
+        const double ir4 = ir2 * ir2;
+        const double core = 4 * (ir4 * ir4 - ir4);
+        const double x = rr - cq;
+        const double spline = A * x * x;
+        const double v = rr < r0q ? core : spline;
+        return rr > cq ? 0 : v;
+    }
+};
+struct LJforce {
+    double cq = ss.cq, r0q = ss.r0q, B = ss.B;
+    double operator()(double rr) const {
+        const double ir2 = 1 / rr;
+        const double core = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;
+        const double spline = B * (rr - cq);
+        const double v = rr < r0q ? core : spline;
+        return rr > cq ? 0 : v;
+    }
+};
+
+// Any pair function through its pointer, as a callable like the above.
+struct anypair {
+    pairfn fn;
+    double operator()(double rr) const { return fn(rr); }
+};
+
+}  // namespace partikum

@@ -1,0 +1,286 @@
+// Reliability in a lab class: files that cannot be written, names at the
+// limit, a full disk, a student hammering N+, and options far out of range.
+// Each case must end with its message, lose no measurement and not hang.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame.h"
+#include "engine/methods.h"
+#include "io/options.h"
+#include "measure/blocks.h"
+#include "measure/graphs.h"
+#include "measure/protocol.h"
+#include "model/controls.h"
+#include "model/frontend.h"
+#include "model/potentials.h"
+#include "model/random.h"
+#include "model/reset.h"
+#include "model/state.h"
+#include "prepare/initcfg.h"
+
+using namespace partikum;
+
+namespace {
+
+std::vector<std::string> alerts;
+int answer = 1;  // the end-of-recording dialog: "save"
+void rec_alert(const char* s) { alerts.push_back(s); }
+int rec_choice(const char*, const char*, const char*, const char*) { return answer; }
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A fresh program with a small recording gas in MD, in a scratch directory.
+class Reliability : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_state();
+        rndinit(0, 4711);
+        alerts.clear();
+        answer = 1;
+        frontend.alert = rec_alert;
+        frontend.choice = rec_choice;
+        char tmpl[] = "/tmp/partikum-rel-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_NE(getcwd(old, sizeof old), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void TearDown() override {
+        if (!mnt.empty()) std::system(("umount " + mnt + " 2>/dev/null").c_str());
+        if (chdir(old) != 0) ADD_FAILURE() << "cannot return to " << old;
+        std::system(("rm -rf " + dir).c_str());
+    }
+    void gas() {
+        N = 40;
+        setss(FF_LJ, 4);
+        initcfg(CFG_GAS);
+        incl->value(3);  // convergence profile and distribution too
+        for (int k = 0; k < 15; k++) headless_tick();  // past the switch to MD
+        ASSERT_EQ(method, MD_BUSSI);
+    }
+    // `blocks` blocks of 10 frames with the record button on.
+    void record(int blocks) {
+        buttons[BT_RECORD]->value(1);
+        for (int k = 0; k < 10 * blocks; k++) headless_tick();
+        headless_tick();  // the panel evaluates the last block before the next frame
+    }
+    // The record button released with "save" answered: the dialog's path.
+    void stop() {
+        buttons[BT_RECORD]->value(0);
+        tick_before_flush();
+    }
+    // After a failed save: the message, the button still on, every block kept,
+    // the numbering not advanced; then a save into the scratch directory holds
+    // all blocks and the next one.
+    void expect_kept_then_saved(int blocks) {
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_EQ(alerts.back(), "cannot write the protocol");
+        EXPECT_EQ(buttons[BT_RECORD]->value(), 1);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(recorded_blocks(), blocks);
+        EXPECT_EQ(files.num, 0);
+        record(1);
+        ASSERT_EQ(set_protocol_name((dir + "/kept").c_str()), 0);
+        alerts.clear();
+        stop();
+        EXPECT_TRUE(alerts.empty()) << alerts.front();
+        EXPECT_EQ(head, nullptr);
+        char expect[64];
+        std::snprintf(expect, sizeof expect, " %d blocks (block length=10", blocks + 1);
+        EXPECT_NE(read(dir + "/kept.txt").find(expect), std::string::npos);
+        EXPECT_NE(read(dir + "/kept.txt").find("# 1 ==="), std::string::npos);
+    }
+    // Runs partikum-batch in `wd` (a shell fragment may come first).
+    int batch(const std::string& pre, const std::string& args) {
+        std::string cmd = pre + PARTIKUM_BATCH " " + args + " >" + dir + "/out.txt 2>" + dir + "/err.txt";
+        int rc = std::system(cmd.c_str());
+        out = read(dir + "/out.txt");
+        err = read(dir + "/err.txt");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+
+    std::string dir, mnt, out, err;
+    char old[4096];
+};
+
+// A working directory where nothing can be created (it has been removed,
+// which stops root too), and a protocol name under a regular file: the
+// save says "cannot write the protocol" and the recording goes on intact.
+TEST_F(Reliability, UnwritableWorkingDirectory) {
+    gas();
+    record(2);
+    ASSERT_EQ(mkdir("gone", 0755), 0);
+    ASSERT_EQ(chdir("gone"), 0);
+    ASSERT_EQ(rmdir((dir + "/gone").c_str()), 0);
+    FILE* probe = std::fopen("probe", "w");
+    if (probe) std::fclose(probe);
+    ASSERT_EQ(probe, nullptr) << "a removed directory took a file";
+    stop();
+    expect_kept_then_saved(2);
+
+    // a regular file where a directory should be
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    { std::ofstream("file") << "x"; }
+    ASSERT_EQ(set_protocol_name("file/x"), 0);
+    record(2);
+    alerts.clear();
+    stop();
+    expect_kept_then_saved(2);
+
+    // The runner in a removed directory: the message and a failing status.
+    EXPECT_EQ(batch("mkdir " + dir + "/w && cd " + dir + "/w && rmdir " + dir + "/w && ",
+                    "-Z3 -N30 --frames=40 --record"),
+              1);
+    EXPECT_NE(err.find("cannot write the protocol"), std::string::npos) << err;
+    EXPECT_NE(err.find("the measurement could not be saved"), std::string::npos) << err;
+}
+
+// Protocol names of 243 bytes (the longest: "-CRDP<k>.csv" still fits a
+// file name of 255) and 244 bytes (refused with "filename too long"; the
+// measurement goes to the default name instead of being lost).
+TEST_F(Reliability, ProtocolNameAtTheLimit) {
+    const std::string n243(243, 'p'), n244(244, 'q');
+    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -Pshow=7 -O" + n243 + " --frames=40 --record --include=both"),
+              0)
+        << err;
+    EXPECT_TRUE(exists(dir + "/" + n243 + ".txt"));
+    EXPECT_TRUE(exists(dir + "/" + n243 + ".csv"));
+    EXPECT_TRUE(exists(dir + "/" + n243 + "-CP1.csv"));
+    EXPECT_TRUE(exists(dir + "/" + n243 + "-RDF1.csv"));
+
+    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -O" + n244 + " --frames=40 --record"), 0) << err;
+    EXPECT_NE(err.find("filename too long"), std::string::npos) << err;
+    EXPECT_NE(read(dir + "/partikum.txt").find("=========== MEASUREMENT =========== # 1"), std::string::npos);
+
+    // The same in the program: the old name stays, the recording is saved.
+    gas();
+    ASSERT_EQ(set_protocol_name(n243.c_str()), 0);
+    EXPECT_EQ(set_protocol_name(n244.c_str()), 1);
+    EXPECT_EQ(alerts.back(), "filename too long");
+    EXPECT_EQ(std::string(files.name), n243);
+    Show = showRDF;
+    record(2);
+    stop();
+    EXPECT_EQ(head, nullptr);
+    EXPECT_NE(read(n243 + ".txt").find(" 2 blocks"), std::string::npos);
+    EXPECT_TRUE(exists(n243 + "-RDF1.csv"));
+}
+
+// A full disk: the files open but their contents do not reach the disk (on
+// a 4 kB tmpfs filled up beforehand when this machine lets us mount one,
+// and always through /dev/full behind each file name). The save notices it
+// when closing, says "cannot write the protocol" and keeps the recording.
+TEST_F(Reliability, DiskFullProtocolWrite) {
+    gas();
+    struct Place {
+        const char* what;
+        bool ready;
+        std::string name;
+    };
+    std::vector<Place> places;
+    // every file of the measurement lands on the full device
+    for (const char* f : {"full.txt", "full.csv", "full-CP1.csv", "full-RDF1.csv"})
+        ASSERT_EQ(symlink("/dev/full", f), 0);
+    places.push_back({"/dev/full", true, dir + "/full"});
+    mnt = dir + "/tmpfs";
+    ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+    bool mounted = std::system(("mount -t tmpfs -o size=4k tmpfs " + mnt + " 2>/dev/null").c_str()) == 0;
+    if (mounted) {
+        // fill it: the first page of the protocol can no longer be stored
+        FILE* f = std::fopen((mnt + "/filler").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::string page(4096, 'f');
+        while (std::fwrite(page.data(), 1, page.size(), f) == page.size() && std::fflush(f) == 0) {}
+        std::fclose(f);
+    } else {
+        mnt.clear();
+        std::fprintf(stderr, "note: no tmpfs can be mounted here; the full disk is /dev/full only\n");
+    }
+    places.push_back({"small tmpfs", mounted, mnt + "/run"});
+    for (const Place& p : places) {
+        if (!p.ready) continue;
+        SCOPED_TRACE(p.what);
+        Show = showRDF;
+        ASSERT_EQ(set_protocol_name(p.name.c_str()), 0);
+        record(2);
+        alerts.clear();
+        stop();
+        expect_kept_then_saved(2);
+        buttons[BT_RECORD]->value(0);
+        headless_tick();
+    }
+}
+
+// N+ pressed 3000 times into a box at close packing (hexagonal close
+// packing: rho = 2/sqrt(3) for disks of diameter 1), by a fast hand: 100
+// presses between two frames (the measurement pass of a frame at 3000
+// particles visits all 4.5 million pairs, too slow for 3000 frames here),
+// under MD: every insertion ends (its exclusion distance shrinks), the
+// overlaps make MD fail and fall back to MC with the banner's message,
+// the particle number stops at 3000, and the state stays finite.
+constexpr int PRESSES_PER_FRAME = 100;
+TEST_F(Reliability, NPlusIntoClosePacking) {
+    N = 20;
+    setss(FF_LJ, 4);
+    initcfg(CFG_GAS);
+    for (int k = 0; k < 10; k++) headless_tick();
+    sliders[SL_RHO]->value(std::log(2 / std::sqrt(3.0)));
+    sliders[SL_SPEED]->value(-5);  // one step per frame
+    Show = showQuantities;         // no distribution to sample
+    int failures = 0;
+    for (int k = 1; k <= 3000; k++) {
+        const double v = sliders[SL_N]->value();  // the N+ button
+        sliders[SL_N]->value(std::cbrt(static_cast<int>(v * v * v + 1.5)));
+        if (k % PRESSES_PER_FRAME) continue;
+        headless_tick();
+        if (lasterrmessage == 1) failures++;
+        lasterrmessage = 0;
+    }
+    EXPECT_EQ(N, NMAX);
+    EXPECT_TRUE(std::isfinite(L));
+    EXPECT_NEAR(L2rho(L), 2 / std::sqrt(3.0), 1e-9);
+    EXPECT_GT(failures, 0);
+    for (int i = 0; i < N; i++) {
+        ASSERT_TRUE(r[i].x >= 0 && r[i].x <= L && r[i].y >= 0 && r[i].y <= L) << i;
+        ASSERT_TRUE(std::isfinite(v[i].x) && std::isfinite(v[i].y)) << i;
+    }
+}
+
+// Options far out of range are held, not undefined: a delay of 6000 s
+// or of -1 s becomes one the microsecond int can hold and usleep can wait.
+TEST(ReliabilityOptions, DelayHeld) {
+    struct Case {
+        const char* arg;
+        double delay;
+    } cases[] = {{"-U6000", 1e9}, {"-U-1", 0}, {"-Unan", 0}, {"-U0.5", 5e5}};
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"partikum", c.arg};
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        startup_s s;
+        FILE* sink = std::fopen("/dev/null", "w");
+        EXPECT_EQ(parse_options(2, argv.data(), s, sink), -1) << c.arg;
+        std::fclose(sink);
+        EXPECT_EQ(s.delay, c.delay) << c.arg;
+    }
+}
+
+}  // namespace
