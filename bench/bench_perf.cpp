@@ -18,7 +18,6 @@
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/potentials.h"
-#include "model/random.h"
 #include "model/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
@@ -26,58 +25,6 @@
 
 namespace partikum {
 namespace {
-
-// A periodic LJ liquid of n particles, from a square lattice, melted by MD at T.
-void liquid(int n) {
-    reset_state();
-    rndinit(0, 42);
-    setss(FF_LJ, 4);
-    setwalls();
-    N = n;
-    bc = BC_PERIODIC;
-    L = rho2L(0.73);
-    Lh = L / 2;
-    T = 0.7;
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    for (int i = 0; i < n; i++) r[i] = {(i % side + 0.5) * L / side, (i / side + 0.5) * L / side};
-    setncell();
-    MDreset(MD_BUSSI);
-    for (int k = 0; k < 300; k++) MDstep(0);
-}
-
-void wrap() {  // what the frame does after its steps
-    for (int i = 0; i < N; i++) {
-        r[i].x -= L * std::floor(r[i].x / L);
-        r[i].y -= L * std::floor(r[i].y / L);
-    }
-}
-
-void BM_MD(benchmark::State& state, int m) {
-    liquid(static_cast<int>(state.range(0)));
-    MDreset(static_cast<method_e>(m));
-    int k = 0;
-    for (auto _ : state) {
-        MDstep(0);
-        if (++k % 10 == 0) wrap();
-    }
-    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
-}
-
-// Metropolis sweeps; cells = false forces the plain O(N) loop per move.
-void BM_MC(benchmark::State& state, bool cells) {
-    liquid(static_cast<int>(state.range(0)));
-    MCreset(MC_NVT);
-    for (int k = 0; k < 5; k++) MCsweep();
-    for (auto _ : state) {
-        if (!cells) ss.ncell = 1;
-        else setncell();
-        accepted = 0;
-        MCsweep();
-    }
-    state.counters["sweeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
-}
 
 // The start-up of "partikum-batch -I10 -N3000 -Pspeed=11.2,show=7" with the
 // colour mode Neighbors: MD at maximum speed (stride 10) with the RDF shown.
@@ -93,6 +40,40 @@ void maxspeed_start(int n) {
     slider2speed(sliders[SL_SPEED]->value());
     start_configuration(s);
     colormode->value(CM_NEIGHBORS);
+}
+
+// The liquid of the engine benchmarks as the program prepares it: the
+// periodic liquid of n particles, then the method m at rho = 0.73, T = 0.7
+// (the sliders the frame reads), equilibrated by the frames of the window.
+void liquid(int n, int m) {
+    maxspeed_start(n);
+    for (int k = 0; k < 100; k++) headless_tick();  // the MC start and the switch to MD
+    method_callback(m)(nullptr, nullptr);
+    sliders[SL_RHO]->value(std::log(0.73));
+    sliders[SL_T]->value(std::log(0.7));
+    for (int k = 0; k < 30; k++) headless_tick();
+}
+
+void BM_MD(benchmark::State& state, int m) {
+    liquid(static_cast<int>(state.range(0)), m);
+    for (auto _ : state) MDstep(0);
+    state.counters["rho"] = L2rho(L);
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
+// Metropolis sweeps; cells = false forces the plain O(N) loop per move.
+void BM_MC(benchmark::State& state, bool cells) {
+    liquid(static_cast<int>(state.range(0)), MC_NVT);
+    for (auto _ : state) {
+        if (!cells) ss.ncell = 1;
+        else setncell();
+        accepted = 0;
+        MCsweep();
+    }
+    state.counters["rho"] = L2rho(L);
+    state.counters["sweeps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
 }
 
 // One frame of the window without painting: the result panel's block
