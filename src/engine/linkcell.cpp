@@ -7,9 +7,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/pairfast.h"
+#include "measure/profiles.h"
+#include "model/potentials.h"
+
 namespace partikum {
 
 linklist_s lsloc;
+int nbrcount[NMAX];
 
 namespace {
 
@@ -123,9 +128,16 @@ struct VicsekExtra {  // MDlcVicsek
     }
 };
 
-template <class Extra>
+template <class Fn>
+inline Fn make_pairfn() { return Fn{}; }
+template <>
+inline anypair make_pairfn<anypair>() { return anypair{ss.lcf}; }
+
+// Fn: the pair function, through ss.lcf (anypair) or the inline
+// Lennard-Jones force when ss.lcf is fLJ (the same values, engine/pairfast.h).
+template <class Extra, class Fn = anypair>
 struct ForceOp {
-    pairfn fn = ss.lcf;
+    Fn fn = make_pairfn<Fn>();
     vector* ai = lsloc.a;
     double cut = ss.cq;
     void operator()(int k, double dx, double dy, double rr) const {
@@ -139,6 +151,8 @@ struct ForceOp {
 typedef ForceOp<NoExtra> PlainForceOp;
 typedef ForceOp<VirialExtra> ForceVirialOp;
 typedef ForceOp<VicsekExtra> VicsekOp;
+typedef ForceOp<NoExtra, LJforce> LJForceOp;
+typedef ForceOp<VirialExtra, LJforce> LJForceVirialOp;
 
 struct VolumeOp {  // MCNPTlc
     pairfn fn = ss.lcf;
@@ -147,6 +161,35 @@ struct VolumeOp {  // MCNPTlc
     double cut = ss.rrscale < 1 ? ss.cq / ss.rrscale : ss.cq;
     void operator()(int, double, double, double rr) const {
         ss.dU += fn(s2 * rr) - fn(rr);  // energy change of the pair under the scaling
+    }
+};
+
+// The measurement pass (MEASlc, MEASlcRDF): the energy and virial terms of
+// every pair within the cutoff (u and f are exactly 0 beyond it); with the
+// RDF also every pair within the histogram's range is counted.
+template <bool RDF, class F = anypair, class U = anypair>
+struct MeasureOp {
+    F ff = F{f};
+    U uu = U{u};
+    double cq = ss.cq;
+    double cut = RDF ? std::max(ss.cq, RDFMAX * RDFMAX * 1.000001) : ss.cq;
+    void operator()(int, double dx, double dy, double rr) const {
+        if (!(rr > cq)) pairterms(dx, dy, rr, ff, uu);
+        if (RDF) rdfcount(rr);
+    }
+};
+template <bool RDF>
+struct LJMeasureOp : MeasureOp<RDF, LJforce, LJenergy> {
+    LJMeasureOp() : MeasureOp<RDF, LJforce, LJenergy>{LJforce{}, LJenergy{}} {}
+};
+
+struct NeighbourOp {  // NBRlc
+    double cut = ss.nbrq;
+    void operator()(int k, double, double, double rr) const {
+        if (rr < cut) {
+            nbrcount[lsloc.i]++;
+            nbrcount[packsite[k]->i]++;
+        }
     }
 };
 
@@ -331,10 +374,18 @@ void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     const int n = ss.ncell;
     if (kernel == debuglc) debugdump_header(n / L * q);
-    if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
+    const bool lj = ss.lcf == fLJ, ljboth = f == fLJ && u == uLJ;
+    if (kernel == MDlc && lj) scan(cell, SpanVisit<LJForceOp>{n});
+    else if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
+    else if (kernel == MDlcPneeded && lj) scan(cell, SpanVisit<LJForceVirialOp>{n});
     else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
+    else if (kernel == MEASlc && ljboth) scan(cell, SpanVisit<LJMeasureOp<false>>{n});
+    else if (kernel == MEASlc) scan(cell, SpanVisit<MeasureOp<false>>{n});
+    else if (kernel == MEASlcRDF && ljboth) scan(cell, SpanVisit<LJMeasureOp<true>>{n});
+    else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
+    else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
 }
@@ -343,6 +394,9 @@ void MDlc(linklist_s* head) { forlist<PlainForceOp>(head); }
 void MDlcPneeded(linklist_s* head) { forlist<ForceVirialOp>(head); }
 void MDlcVicsek(linklist_s* head) { forlist<VicsekOp>(head); }
 void MCNPTlc(linklist_s* head) { forlist<VolumeOp>(head); }
+void MEASlc(linklist_s* head) { forlist<MeasureOp<false>>(head); }
+void MEASlcRDF(linklist_s* head) { forlist<MeasureOp<true>>(head); }
+void NBRlc(linklist_s* head) { forlist<NeighbourOp>(head); }
 
 void debuglc(linklist_s* j) {
     for (; j; j = j->next) {

@@ -39,6 +39,15 @@ void MDlcPneeded(linklist_s* head);  // forces and the virial into En.Pxx, En.Py
 void MDlcVicsek(linklist_s* head);   // forces and the Vicsek neighbour sums
 void MCNPTlc(linklist_s* head);      // ss.dU += lcf(rrscale*rr) - lcf(rr)
 void debuglc(linklist_s* head);      // one "L" line per pair (diagnostic dump)
+// Kernels of the measurement pass (measure/measure.h), R = ss.c, or the
+// RDF's range RDFMAX when the RDF is shown: pairterms() of every pair within
+// the cutoff (measure/profiles.h), and for MEASlcRDF rdfcount() of every pair.
+void MEASlc(linklist_s* head);
+void MEASlcRDF(linklist_s* head);
+// Neighbour counts of the colouring, R = ss.nbr: for every pair closer than
+// ss.nbr one neighbour more for each particle in nbrcount (the caller clears it).
+void NBRlc(linklist_s* head);
+extern int nbrcount[NMAX];
 
 // The automatic cell count for n particles: 1 (no grid) for n <= 56, else
 // (int)(sqrt(n)/3 + 0.5), about nine particles per cell.

@@ -7,6 +7,7 @@
 
 #include "engine/frame.h"
 #include "engine/linkcell.h"
+#include "engine/mccells.h"
 #include "io/simfile.h"
 #include "model/controls.h"
 #include "model/random.h"
@@ -55,98 +56,6 @@ double pairdU(int i, double x0, double y0, double x1, double y1) {
         }
     }
     return dU;
-}
-
-// The sweep's cell grid: cells at least c wide, so that every partner within
-// the cutoff of a point lies in the 3 x 3 cells around the point's cell. It is
-// rebuilt at the start of every sweep (N, L and the positions may have changed
-// since) and follows every accepted move; with fewer than 3 cells per side the
-// plain loop above serves instead.
-struct mcgrid_s {
-    int n = 0;          // cells per side; 0: no grid in use
-    double rl = 0;      // cells per unit length
-    std::vector<int> head;  // first particle of each cell, -1 if none
-    int next[NMAX], prev[NMAX], cell[NMAX];
-} grid;
-
-inline int gridcoord(double x, bool periodic) {
-    double f = std::floor(x * grid.rl);
-    if (!(std::fabs(f) < 1e9)) f = 0;  // a lost (NaN or far-away) particle still gets a cell
-    int k = static_cast<int>(f);
-    if (periodic) {
-        k %= grid.n;
-        if (k < 0) k += grid.n;
-    } else {
-        k = std::min(grid.n - 1, std::max(0, k));
-    }
-    return k;
-}
-inline int gridcell(double x, double y) {
-    return gridcoord(x, bc != BC_BOX) * grid.n + gridcoord(y, bc == BC_PERIODIC);
-}
-
-void grid_link(int i, int c) {
-    grid.cell[i] = c;
-    grid.prev[i] = -1;
-    grid.next[i] = grid.head[c];
-    if (grid.head[c] >= 0) grid.prev[grid.head[c]] = i;
-    grid.head[c] = i;
-}
-void grid_unlink(int i) {
-    const int c = grid.cell[i];
-    if (grid.prev[i] >= 0) grid.next[grid.prev[i]] = grid.next[i];
-    else grid.head[c] = grid.next[i];
-    if (grid.next[i] >= 0) grid.prev[grid.next[i]] = grid.prev[i];
-}
-
-// Pair energy change of moving particle i from (x0, y0) to (x1, y1), summed
-// over its partners in the 3 x 3 cells around each place (one pass when both
-// places share a cell); distances as in the plain loop. Partners beyond the
-// cutoff, where u is exactly 0, are skipped before u is called.
-double celldU(int i, double x0, double y0, double x1, double y1) {
-    const int n = grid.n;
-    const bool px = bc != BC_BOX, py = bc == BC_PERIODIC;
-    const pairfn uu = u;
-    const double cq = ss.cq;
-    const int c0x = gridcoord(x0, px), c0y = gridcoord(y0, py);
-    const int c1x = gridcoord(x1, px), c1y = gridcoord(y1, py);
-    const bool together = c0x == c1x && c0y == c1y;
-    double U0 = 0, U1 = 0;
-    // mode 0: both places (shared cells), 1: the old place only, 2: the new one
-    for (int mode = together ? 0 : 1; mode <= (together ? 0 : 2); mode++) {
-        const int cx = mode == 2 ? c1x : c0x, cy = mode == 2 ? c1y : c0y;
-        for (int ax = cx - 1; ax <= cx + 1; ax++) {
-            int jx = ax;
-            if (jx < 0 || jx >= n) {
-                if (!px) continue;
-                jx = (jx + n) % n;
-            }
-            for (int ay = cy - 1; ay <= cy + 1; ay++) {
-                int jy = ay;
-                if (jy < 0 || jy >= n) {
-                    if (!py) continue;
-                    jy = (jy + n) % n;
-                }
-                for (int j = grid.head[jx * n + jy]; j >= 0; j = grid.next[j]) {
-                    if (j == i) continue;
-                    const double xj = r[j].x, yj = r[j].y;
-                    if (mode != 2) {
-                        const double dx = px ? nidist(x0 - xj) : x0 - xj;
-                        const double dy = py ? nidist(y0 - yj) : y0 - yj;
-                        const double rr = dx * dx + dy * dy;
-                        if (!(rr > cq)) U0 += uu(rr);
-                    }
-                    if (mode != 1) {
-                        const double dx = px ? nidist(x1 - xj) : x1 - xj;
-                        const double dy = py ? nidist(y1 - yj) : y1 - yj;
-                        const double rr = dx * dx + dy * dy;
-                        if (!(rr > cq)) U1 += uu(rr);
-                    }
-                }
-            }
-        }
-    }
-    return U1 - U0;
 }
 
 // Wall and gravity energy change of a displacement (x0, y0) -> (x1, y1).
@@ -248,19 +157,11 @@ void volumetrial(bool adjust) {
 
 }  // namespace
 
-bool MCgrid_build() {
-    const int n = static_cast<int>(L / ss.c);
-    grid.n = n >= 3 && ss.c < Lh ? n : 0;
-    if (!grid.n) return false;
-    grid.rl = n / L;
-    grid.head.assign(static_cast<size_t>(n) * n, -1);
-    for (int i = N - 1; i >= 0; i--) grid_link(i, gridcell(r[i].x, r[i].y));
-    return true;
-}
+bool MCgrid_build() { return mcgrid_build(ss.c); }
 
 double MCpairdU_direct(int i, double x1, double y1) { return pairdU(i, r[i].x, r[i].y, x1, y1); }
 
-double MCpairdU_cells(int i, double x1, double y1) { return celldU(i, r[i].x, r[i].y, x1, y1); }
+double MCpairdU_cells(int i, double x1, double y1) { return mcgrid_dU(i, r[i].x, r[i].y, x1, y1); }
 
 void MCsweep() {
     En.Ekin = 0;
@@ -270,7 +171,8 @@ void MCsweep() {
     const double k = 0.003 / std::sqrt(static_cast<double>(N));
     const bool creutz = method == MC_CREUTZ;
     const bool haswalls = bc != BC_PERIODIC;
-    const bool cells = MCgrid_build();
+    // O(neighbours) per move through the cells; the plain loop for small systems and boxes
+    bool cells = ss.ncell > 1 && MCgrid_build();
 
     for (int i = 0; i < N; i++) {
         if (d > 1) d = 1;
@@ -291,13 +193,7 @@ void MCsweep() {
             bag = threshold - dU;
             r[i].x = x1;
             r[i].y = y1;
-            if (cells) {  // the particle may have changed its cell
-                const int c = gridcell(x1, y1);
-                if (c != grid.cell[i]) {
-                    grid_unlink(i);
-                    grid_link(i, c);
-                }
-            }
+            if (cells) cells = mcgrid_move(i, x1, y1);  // false: the plain loop takes over
             accepted++;
             if (adjust) d *= 1 + k * (1 - acc);
         } else {

@@ -20,11 +20,12 @@ namespace partikum {
 // One sweep of the current MC method (MC_CREUTZ, MC_NVT or MC_NPT).
 void MCsweep();
 
-// The pair energy change of a displacement is summed over the partners in the
-// 3 x 3 cells (at least c wide) around the old and the new place whenever the
-// box holds 3 or more such cells per side; otherwise, and as the reference,
-// by the plain loop over all particles (with images in small boxes). Both give
-// the same sum up to rounding (other order).
+// The pair energy change of a displacement is summed over the partners near
+// the old and the new place through the cell grid of engine/mccells.h
+// whenever the box holds 3 or more cells per side and the cutoff is below
+// half the box; otherwise, and as the reference, by the plain loop over all
+// particles (with images in small boxes). Both give the same sum up to
+// rounding (other order).
 // Builds the cell grid from r; false when the plain loop must serve.
 bool MCgrid_build();
 // Pair energy change of moving particle i from r[i] to (x1, y1): plain loop,

@@ -1,9 +1,11 @@
 // The measurement pass, the per-cycle sums and the frame accumulation.
 #include "measure/measure.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/frame.h"
+#include "engine/linkcell.h"
 #include "measure/graphs.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
@@ -30,6 +32,10 @@ void measurement_pass() {
     En.Pxx = En.Pyy = 0;
     addP = Show == showRDF ? addPRDF : addPonly;
     const bool manyimages = !(Lh > ss.c);  // the box is smaller than twice the cutoff
+    // The pairs through the linked cells when the range (the cutoff, or the
+    // RDF's range while it is shown) fits in half the box; else the plain loop.
+    const double R = Show == showRDF ? std::max(ss.c, RDFMAX) : ss.c;
+    const bool cells = ss.ncell > 1 && R < Lh;
     for (int i = 0; i < N; i++) {
         const double x = r[i].x, y = r[i].y;
         En.Epot += gravity * y;  // potential energy in the gravity field
@@ -47,6 +53,7 @@ void measurement_pass() {
             En.Pxx += x * F0 + (L - x) * F1;
             En.Epot += uwallx(x) + uwallxL(L - x);
         }
+        if (cells) continue;
         for (int j = i + 1; j < N; j++) {
             double dx = x - r[j].x, dy = y - r[j].y;
             if (bc == BC_BOX) {
@@ -68,6 +75,10 @@ void measurement_pass() {
                 }
             }
         }
+    }
+    if (cells) {
+        ss.rlc = R;
+        lc(Show == showRDF ? MEASlcRDF : MEASlc);
     }
     profile_fill();
     if (method == MC_CREUTZ) {

@@ -26,22 +26,12 @@ double rhosum[NBINS];
 
 constexpr double PI = 3.14159265358979323846;
 
-void addPonly(double dx, double dy) {
-    double rr = dx * dx + dy * dy;
-    double F = f(rr);
-    En.Pxx += F * dx * dx;  // virial of the pair
-    En.Pyy += F * dy * dy;
-    En.Epot += u(rr);
-}
+void addPonly(double dx, double dy) { pairterms(dx, dy, dx * dx + dy * dy); }
 
 void addPRDF(double dx, double dy) {
-    double rr = dx * dx + dy * dy;
-    double F = f(rr);
-    En.Pxx += F * dx * dx;
-    En.Pyy += F * dy * dy;
-    En.Epot += u(rr);
-    double k = 50 * std::sqrt(rr);  // bin width 0.02
-    if (k < NBINS + 1) hist[static_cast<int>(k)]++;
+    const double rr = dx * dx + dy * dy;
+    pairterms(dx, dy, rr);
+    rdfcount(rr);
 }
 
 void profile_fill() {

@@ -12,6 +12,7 @@
 // Bin 429 collects values just beyond the range (only smoothing uses it).
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 
 #include "model/state.h"
@@ -22,8 +23,27 @@ constexpr int NBINS = 429;
 extern unsigned hist[NBINS + 1];
 extern double rhosum[NBINS];  // sum over recorded blocks of the normalised block profile
 
-// Pair kernels of the measurement pass: virial and energy; addPRDF also
-// counts the pair in the RDF histogram.
+// The energy and virial terms of one pair (d = (dx, dy), rr = |d|^2) of the
+// measurement pass, with the force and energy functions ff, uu (f and u, or
+// the same values computed inline).
+template <class F, class U>
+inline void pairterms(double dx, double dy, double rr, const F& ff, const U& uu) {
+    const double F_ = ff(rr);
+    En.Pxx += F_ * dx * dx;  // virial of the pair
+    En.Pyy += F_ * dy * dy;
+    En.Epot += uu(rr);
+}
+inline void pairterms(double dx, double dy, double rr) { pairterms(dx, dy, rr, f, u); }
+
+// The RDF histogram: bin width 0.02, so pairs up to RDFMAX = 8.6 are counted.
+constexpr double RDFMAX = (NBINS + 1) / 50.0;
+inline void rdfcount(double rr) {
+    const double k = 50 * std::sqrt(rr);
+    if (k < NBINS + 1) hist[static_cast<int>(k)]++;
+}
+
+// Pair kernels of the direct loop of the measurement pass: virial and
+// energy; addPRDF also counts the pair in the RDF histogram.
 void addPonly(double dx, double dy);
 void addPRDF(double dx, double dy);
 

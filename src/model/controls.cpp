@@ -45,34 +45,31 @@ void update_visibility() {
     sliders[SL_P]->visible(npt);
     sliders[SL_RHO]->visible(!npt);
 
-    auto show = [](int b, bool on) { buttons[b]->visible(on); };
-    switch (bc) {
-        case BC_BOX:
-            show(BT_LEFT, true); show(BT_RIGHT, true);
-            show(BT_SHIFT_LEFT, false); show(BT_SHIFT_RIGHT, false);
-            show(BT_TOP, true); show(BT_BOTTOM, true); show(BT_INVERT, true);
-            show(BT_SHIFT_UP, false); show(BT_SHIFT_DOWN, false);
-            sliders[SL_G]->visible(true);
-            sliders[SL_C]->visible(false);
-            break;
-        case BC_SLIT:
-            show(BT_LEFT, false); show(BT_RIGHT, false);
-            show(BT_SHIFT_LEFT, true); show(BT_SHIFT_RIGHT, true);
-            show(BT_TOP, true); show(BT_BOTTOM, true); show(BT_INVERT, true);
-            show(BT_SHIFT_UP, false); show(BT_SHIFT_DOWN, false);
-            sliders[SL_G]->visible(true);
-            sliders[SL_C]->visible(false);
-            break;
-        case BC_PERIODIC:
-            show(BT_LEFT, false); show(BT_RIGHT, false);
-            show(BT_SHIFT_LEFT, true); show(BT_SHIFT_RIGHT, true);
-            show(BT_TOP, false); show(BT_BOTTOM, false); show(BT_INVERT, false);
-            show(BT_SHIFT_UP, true); show(BT_SHIFT_DOWN, true);
-            sliders[SL_G]->value(0);
-            sliders[SL_G]->visible(false);
-            sliders[SL_C]->visible(method == MD_VICSEK);
-            break;
-        default: break;
+    // Walls act only in the directions that are not periodic; shifts move the
+    // configuration only along periodic directions.
+    struct bcview {
+        bool xwalls, xshifts, ywalls, yshifts, gravity;
+    };
+    static const bcview views[3] = {
+        {true, false, true, false, true},   // box
+        {false, true, true, false, true},   // slit: x periodic
+        {false, true, false, true, false},  // periodic
+    };
+    if (bc >= BC_BOX && bc <= BC_PERIODIC) {
+        const bcview& w = views[bc];
+        buttons[BT_LEFT]->visible(w.xwalls);
+        buttons[BT_RIGHT]->visible(w.xwalls);
+        buttons[BT_SHIFT_LEFT]->visible(w.xshifts);
+        buttons[BT_SHIFT_RIGHT]->visible(w.xshifts);
+        buttons[BT_TOP]->visible(w.ywalls);
+        buttons[BT_BOTTOM]->visible(w.ywalls);
+        buttons[BT_INVERT]->visible(w.ywalls);
+        buttons[BT_SHIFT_UP]->visible(w.yshifts);
+        buttons[BT_SHIFT_DOWN]->visible(w.yshifts);
+        if (!w.gravity) sliders[SL_G]->value(0);
+        sliders[SL_G]->visible(w.gravity);
+        // the cutoff slider serves the Vicsek model only, in periodic boundaries
+        sliders[SL_C]->visible(bc == BC_PERIODIC && method == MD_VICSEK);
     }
     if (std::fabs(sliders[SL_G]->value()) < 0.0017) sliders[SL_G]->value(0);
 }

@@ -37,22 +37,27 @@ void install_headless_frontend() {
     frontend = frontend_s{h_alert, h_alert, h_choice, h_width, h_choose, h_fatal};
 }
 
-void fe_alert(const char* fmt, ...) {
+namespace {
+// Formats into a bounded buffer and hands the text to a hook.
+void vhand(void (*hook)(const char*), const char* fmt, va_list ap) {
     char buf[1024];
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    hook(buf);
+}
+}  // namespace
+
+void fe_alert(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    vhand(frontend.alert, fmt, ap);
     va_end(ap);
-    frontend.alert(buf);
 }
 
 void fe_message(const char* fmt, ...) {
-    char buf[1024];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    vhand(frontend.message, fmt, ap);
     va_end(ap);
-    frontend.message(buf);
 }
 
 int fe_choice(const char* text, const char* b0, const char* b1, const char* b2) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/linkcell.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -65,21 +66,30 @@ void y_split() {
 
 void neighbors() {
     // Coordination number: the other particles closer than ss.nbr, with the
-    // nearest image in the periodic directions. Plain pair loop, each pair once.
+    // nearest image in the periodic directions, each pair once: through the
+    // linked cells when ss.nbr fits in half the box, else the plain pair loop.
     static int count[NMAX];
-    const bool px = bc != BC_BOX, py = bc == BC_PERIODIC;
-    for (int i = 0; i < N; i++) count[i] = 0;
-    for (int i = 0; i < N; i++)
-        for (int j = i + 1; j < N; j++) {
-            double dx = std::fabs(r[i].x - r[j].x), dy = std::fabs(r[i].y - r[j].y);
-            if (px) dx = Lh - std::fabs(Lh - dx);
-            if (py) dy = Lh - std::fabs(Lh - dy);
-            if (dx * dx + dy * dy < ss.nbrq) {
-                count[i]++;
-                count[j]++;
+    const int* n = count;
+    if (ss.ncell > 1 && ss.nbr < Lh && N > 1) {
+        for (int i = 0; i < N; i++) nbrcount[i] = 0;
+        ss.rlc = ss.nbr;
+        lc(NBRlc);
+        n = nbrcount;
+    } else {
+        const bool px = bc != BC_BOX, py = bc == BC_PERIODIC;
+        for (int i = 0; i < N; i++) count[i] = 0;
+        for (int i = 0; i < N; i++)
+            for (int j = i + 1; j < N; j++) {
+                double dx = std::fabs(r[i].x - r[j].x), dy = std::fabs(r[i].y - r[j].y);
+                if (px) dx = Lh - std::fabs(Lh - dx);
+                if (py) dy = Lh - std::fabs(Lh - dy);
+                if (dx * dx + dy * dy < ss.nbrq) {
+                    count[i]++;
+                    count[j]++;
+                }
             }
-        }
-    for (int i = 0; i < N; i++) molcol[i] = nbrcol[count[i] < 7 ? count[i] : 7];
+    }
+    for (int i = 0; i < N; i++) molcol[i] = nbrcol[n[i] < 7 ? n[i] : 7];
 }
 
 void art() {

@@ -1,0 +1,300 @@
+// The cell grid of the Monte Carlo displacements (see mccells.h).
+//
+// Storage: the sites of one column of cells lie packed in one run of memory,
+// row after row (rowbeg gives where each row starts), so the rows of a
+// column within the disc are one span scanned without a branch per site. A
+// particle that crosses a cell edge is carried from row to row by swapping
+// it with the first or last site of the row in between (O(1) per row); a
+// column has room for more sites than it held at the build, and when it
+// overflows the grid is rebuilt with more room.
+#include "engine/mccells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/pairfast.h"
+#include "model/potentials.h"
+#include "model/state.h"
+
+namespace partikum {
+
+namespace {
+
+// 1 - 2^-52: keeps a coordinate just below L inside the last cell.
+constexpr double q = 0.9999999999999998;
+// Position given to the moved particle's own slot while its partners are
+// summed: so far away that rr exceeds every cutoff, yet rr stays finite.
+constexpr double FAR = 1e150;
+
+int m = 0;               // cells per side
+int colcap = 0;          // slots per column
+double rw = 0;           // cells per unit length
+double R = 0;            // pair range
+std::vector<double> sx, sy;  // slot positions, column after column
+std::vector<int> sid;        // particle of a slot
+std::vector<int> rowbeg;     // per column m + 1 offsets: row cy is [rowbeg[cy], rowbeg[cy+1])
+int cellof_[NMAX], slot_[NMAX];  // cell (cx*m + cy) of particle i and its slot
+
+inline int clampcell(double xc) {
+    if (!(xc > 0)) return 0;  // also NaN
+    if (xc >= m - 1) return m - 1;
+    return static_cast<int>(xc);
+}
+
+inline int cellof(double x, double y) { return clampcell(x * rw) * m + clampcell(y * rw); }
+
+// floor of a value limited to lo..hi (coordinates far outside stay addressable)
+inline int floorclamp(double x, int lo, int hi) {
+    if (!(x > lo)) return lo;
+    if (x >= hi) return hi;
+    return static_cast<int>(std::floor(x));
+}
+
+// A coordinate of a periodic direction folded into [0, L) (the cells hold
+// the folded copies; a NaN or a coordinate lost far away lands at 0).
+inline double fold(double x) {
+    if (x >= 0 && x < L) return x;
+    x -= L * std::floor(x / L);
+    return x >= 0 && x < L ? x : 0;
+}
+
+// The position of particle i as the grid holds it.
+inline vector gridpos(double x, double y) {
+    if (bc != BC_BOX) x = fold(x);
+    if (bc == BC_PERIODIC) y = fold(y);
+    return {x, y};
+}
+
+// Fills the grid from r with room for `room` extra sites per column.
+bool fill(int room) {
+    std::vector<int> n(static_cast<size_t>(m) * m, 0);
+    for (int i = 0; i < N; i++) {
+        const vector p = gridpos(r[i].x, r[i].y);
+        n[cellof(p.x, p.y)]++;
+    }
+    int most = 0;
+    rowbeg.assign(static_cast<size_t>(m) * (m + 1), 0);
+    for (int cx = 0; cx < m; cx++) {
+        int* rb = &rowbeg[static_cast<size_t>(cx) * (m + 1)];
+        for (int cy = 0; cy < m; cy++) rb[cy + 1] = rb[cy] + n[cx * m + cy];
+        most = std::max(most, rb[m]);
+    }
+    colcap = most + room;
+    sx.assign(static_cast<size_t>(m) * colcap, 0);
+    sy.assign(static_cast<size_t>(m) * colcap, 0);
+    sid.assign(static_cast<size_t>(m) * colcap, -1);
+    std::fill(n.begin(), n.end(), 0);  // now: sites placed per cell
+    for (int i = 0; i < N; i++) {
+        const vector p = gridpos(r[i].x, r[i].y);
+        const int c = cellof(p.x, p.y), cx = c / m, cy = c % m;
+        const int k = cx * colcap + rowbeg[static_cast<size_t>(cx) * (m + 1) + cy] + n[c]++;
+        sx[k] = p.x;
+        sy[k] = p.y;
+        sid[k] = i;
+        cellof_[i] = c;
+        slot_[i] = k;
+    }
+    return true;
+}
+
+// Room for a quarter more sites than the fullest column held, at least 8.
+bool rebuild() {
+    int most = 0;
+    std::vector<int> n(static_cast<size_t>(m), 0);
+    for (int i = 0; i < N; i++) most = std::max(most, ++n[clampcell(gridpos(r[i].x, r[i].y).x * rw)]);
+    return fill(std::max(8, most / 4));
+}
+
+void swapslots(int a, int b) {
+    std::swap(sx[a], sx[b]);
+    std::swap(sy[a], sy[b]);
+    std::swap(sid[a], sid[b]);
+    slot_[sid[a]] = a;
+    slot_[sid[b]] = b;
+}
+
+// Carries the site in slot s of column cx from row a to row b; returns its slot.
+int carry(int cx, int s, int a, int b) {
+    int* rb = &rowbeg[static_cast<size_t>(cx) * (m + 1)];
+    const int base = cx * colcap;
+    for (; a < b; a++) {  // upwards: trade places with the last site of row a
+        const int last = base + rb[a + 1] - 1;
+        swapslots(s, last);
+        s = last;
+        rb[a + 1]--;  // it is now the first site of row a + 1
+    }
+    for (; a > b; a--) {  // downwards: with the first site of row a
+        const int first = base + rb[a];
+        swapslots(s, first);
+        s = first;
+        rb[a]++;  // it is now the last site of row a - 1
+    }
+    return s;
+}
+
+// Calls run(k0, k1, shx, shy) for the runs of slots [k0, k1) of the cells
+// that meet the disc of radius rad around (x, y); (shx, shy) is the shift (0
+// or +-L) that takes the point to the periodic image facing those cells. Each cell's rows are taken
+// within the chord half-height of the disc at the column's near edge.
+template <class Run>
+void scan(double x, double y, double rad, const Run& run) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const double xr = x * rw, yr = y * rw, radc = rad * rw, radq = radc * radc;
+    int c0 = floorclamp(xr - radc, -m, 2 * m - 1), c1 = floorclamp(xr + radc, -m, 2 * m - 1);
+    if (!perx) {
+        c0 = std::max(c0, 0);
+        c1 = std::min(c1, m - 1);
+    }
+    for (int cu = c0; cu <= c1; cu++) {
+        const int kx = cu < 0 ? -1 : cu >= m ? 1 : 0;  // image of the column
+        const int cx = cu - kx * m;
+        // distance from the point to the near edge of the column, in cells
+        const double dxmin = cu > xr ? cu - xr : cu + 1 < xr ? xr - cu - 1 : 0;
+        const double hq = radq - dxmin * dxmin;
+        if (hq < 0) continue;
+        const double h = std::sqrt(hq);
+        int r0 = floorclamp(yr - h, -m, 2 * m - 1), r1 = floorclamp(yr + h, -m, 2 * m - 1);
+        if (!pery) {
+            r0 = std::max(r0, 0);
+            r1 = std::min(r1, m - 1);
+        }
+        const double shx = -kx * L;
+        const int base = cx * colcap;
+        const int* rb = &rowbeg[static_cast<size_t>(cx) * (m + 1)];
+        if (r0 < 0) {  // rows of the image below
+            run(base + rb[r0 + m], base + rb[std::min(r1 + m, m - 1) + 1], shx, L);
+            r0 = 0;
+        }
+        if (r0 <= r1 && r0 < m) run(base + rb[r0], base + rb[std::min(r1, m - 1) + 1], shx, 0.0);
+        if (r1 >= m) run(base + rb[std::max(r0, m) - m], base + rb[r1 - m + 1], shx, -L);
+    }
+}
+
+// Sum of U(rr) over the slots of the runs around (x, y) within R.
+template <class U>
+double energy_at(double x, double y, const U& uu) {
+    double e = 0;
+    const double cut = ss.cq;
+    scan(x, y, R, [&](int k, int k1, double shx, double shy) {
+        const double px = x + shx, py = y + shy;
+        const double* X = sx.data();
+        const double* Y = sy.data();
+        double s = 0;
+        for (; k < k1; k++) {
+            const double dx = px - X[k], dy = py - Y[k];
+            const double rr = dx * dx + dy * dy;
+            if (rr <= cut) s += uu(rr);  // beyond the cutoff U is exactly 0
+        }
+        e += s;
+    });
+    return e;
+}
+
+// Sum over the slots near both places of U(rr1) - U(rr0), rr0 from (x0, y0),
+// rr1 from (x0 + ddx, y0 + ddy); the two discs of radius R lie inside the
+// scanned disc about the midpoint.
+template <class U>
+double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
+    double dU = 0;
+    const double cut = ss.cq;
+    scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
+        const double px = x0 + shx, py = y0 + shy;
+        const double* X = sx.data();
+        const double* Y = sy.data();
+        constexpr int chunk = 64;
+        double rr0s[chunk], rr1s[chunk];
+        double s = 0;
+        while (k < k1) {
+            const int stop = std::min(k1, k + chunk);
+            int n = 0;
+            for (; k < stop; k++) {  // keep, without a branch, the sites that count
+                const double dx0 = px - X[k], dy0 = py - Y[k];
+                const double dx1 = dx0 + ddx, dy1 = dy0 + ddy;
+                const double rr0 = dx0 * dx0 + dy0 * dy0, rr1 = dx1 * dx1 + dy1 * dy1;
+                rr0s[n] = rr0;
+                rr1s[n] = rr1;
+                n += std::min(rr0, rr1) <= cut;
+            }
+            for (int j = 0; j < n; j++) s += uu(rr1s[j]) - uu(rr0s[j]);
+        }
+        dU += s;
+    });
+    return dU;
+}
+
+template <class U>
+double displacement_dU(double x0, double y0, double x1, double y1, const U& uu) {
+    // the new place as the image nearest to the old one
+    double ddx = x1 - x0, ddy = y1 - y0;
+    if (bc != BC_BOX) ddx = ni(ddx);
+    if (bc == BC_PERIODIC) ddy = ni(ddy);
+    const double half = 0.5 * std::sqrt(ddx * ddx + ddy * ddy);
+    // a short step: one scan of both places; a long one: two separate discs
+    if (half < 0.4 * R) return energy_change(x0, y0, ddx, ddy, half, uu);
+    return energy_at(x1, y1, uu) - energy_at(x0, y0, uu);
+}
+
+}  // namespace
+
+bool mcgrid_build(double range) {
+    if (!(range > 0) || !(range < Lh) || N < 1) return false;
+    // cells about R/2 wide, but not many more cells than particles
+    int n = static_cast<int>(2 * L / range);
+    const int nmax = static_cast<int>(std::sqrt(static_cast<double>(N))) + 1;
+    if (n > nmax) n = nmax;
+    if (n < 3) return false;
+    m = n;
+    R = range;
+    rw = m / L * q;
+    return rebuild();
+}
+
+double mcgrid_dU(int i, double x0, double y0, double x1, double y1) {
+    if (!std::isfinite(x1) || !std::isfinite(y1)) return NAN;  // never accepted
+    const vector p0 = gridpos(x0, y0), p1 = gridpos(x1, y1);
+    // the particle itself is no partner: its slot is moved far away during the scan
+    const int k = slot_[i];
+    const double keepx = sx[k], keepy = sy[k];
+    sx[k] = sy[k] = FAR;
+    const double dU = u == uLJ ? displacement_dU(p0.x, p0.y, p1.x, p1.y, LJenergy{})
+                               : displacement_dU(p0.x, p0.y, p1.x, p1.y, anypair{u});
+    sx[k] = keepx;
+    sy[k] = keepy;
+    return dU;
+}
+
+bool mcgrid_move(int i, double x, double y) {
+    const vector p = gridpos(x, y);
+    const int c = cellof(p.x, p.y), old = cellof_[i];
+    int k = slot_[i];
+    if (c != old) {
+        const int ox = old / m, oy = old % m, nx = c / m, ny = c % m;
+        if (nx == ox) {
+            k = carry(ox, k, oy, ny);
+        } else {
+            // out of the old column: to its end, then drop it
+            int* rb = &rowbeg[static_cast<size_t>(ox) * (m + 1)];
+            k = carry(ox, k, oy, m - 1);
+            swapslots(k, ox * colcap + rb[m] - 1);
+            rb[m]--;
+            // into the new column: append to its last row, then down to row ny
+            int* nb = &rowbeg[static_cast<size_t>(nx) * (m + 1)];
+            if (nb[m] == colcap) {
+                r[i].x = x;
+                r[i].y = y;
+                return rebuild();  // a crowded column: more room for every column
+            }
+            k = nx * colcap + nb[m]++;
+            sid[k] = i;
+            slot_[i] = k;
+            k = carry(nx, k, m - 1, ny);
+        }
+        cellof_[i] = c;
+    }
+    sx[k] = p.x;
+    sy[k] = p.y;
+    return true;
+}
+
+}  // namespace partikum

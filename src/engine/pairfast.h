@@ -1,0 +1,58 @@
+// Inline copies of the smoothed Lennard-Jones pair functions for the hot
+// loops: the same arithmetic as uLJ and fLJ (model/potentials.cpp), so the
+// results are bitwise equal (tested), without the call through the function pointer.
+// The loops use them only when u == uLJ (respectively f == fLJ).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/state.h"
+
+namespace partikum {
+
+// c ? a : b without a branch (the loops would stall on an unpredictable one);
+// the bits of the chosen value are passed on unchanged.
+inline double pick(bool c, double a, double b) {
+    std::uint64_t ua, ub;
+    std::memcpy(&ua, &a, sizeof a);
+    std::memcpy(&ub, &b, sizeof b);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(c);
+    const std::uint64_t v = (ua & mask) | (ub & ~mask);
+    double out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+
+// The smoothed Lennard-Jones energy and force with the constants of ss held
+// in registers. Both branches are computed and one is selected, so that the
+// loops do not stall on the branch between the core and the spline; the
+// selected value is computed exactly as in the functions of the model.
+struct LJenergy {
+    double cq = ss.cq, r0q = ss.r0q, A = ss.A;
+    double operator()(double rr) const {
+        const double ir2 = 1 / rr;
+        const double ir4 = ir2 * ir2;
+        const double core = 4 * (ir4 * ir4 - ir4);
+        const double x = rr - cq;
+        const double spline = A * x * x;
+        return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
+    }
+};
+struct LJforce {
+    double cq = ss.cq, r0q = ss.r0q, B = ss.B;
+    double operator()(double rr) const {
+        const double ir2 = 1 / rr;
+        const double core = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;
+        const double spline = B * (rr - cq);
+        return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
+    }
+};
+
+// Any pair function through its pointer, as a callable like the above.
+struct anypair {
+    pairfn fn;
+    double operator()(double rr) const { return fn(rr); }
+};
+
+}  // namespace partikum

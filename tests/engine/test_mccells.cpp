@@ -1,0 +1,126 @@
+// The cell grid of the Monte Carlo displacements against the plain loop, and
+// the inline Lennard-Jones functions against the model's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/linkcell.h"
+#include "engine/mccells.h"
+#include "engine/mcsweep.h"
+#include "engine/methods.h"
+#include "engine/pairfast.h"
+#include "engine_testing.h"
+
+namespace partikum {
+namespace {
+
+using namespace testing_support;
+
+class MCcells : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(4321); }
+};
+
+// The inline copies compute the smoothed Lennard-Jones energy and force bit
+// for bit as the model's functions, in the core, the spline and beyond the
+// cutoff (the cell loops may use either).
+TEST_F(MCcells, InlineLennardJonesIsBitwiseTheModels) {
+    for (double c : {2.5, 4.0}) {
+        setss(FF_LJ, c);
+        const LJenergy U;
+        const LJforce F;
+        for (double rr = 0.5; rr < ss.cq * 1.2; rr *= 1.001) {
+            const double u0 = uLJ(rr), u1 = U(rr), f0 = fLJ(rr), f1 = F(rr);
+            ASSERT_EQ(std::memcmp(&u0, &u1, sizeof u0), 0) << rr;
+            ASSERT_EQ(std::memcmp(&f0, &f1, sizeof f0), 0) << rr;
+        }
+    }
+}
+
+// A sweep is a sequence of accepted moves that carry particles across cell
+// edges, into other columns and through the periodic sides. After every
+// accepted move the grid must still give, for trial moves short and long,
+// the energy change of the plain loop over all particles to rounding; under
+// every bc, for Lennard-Jones (inline path) and the polynomial potential
+// (through the pointer), also when one cell gets crowded (a rebuild).
+TEST_F(MCcells, GridFollowsAcceptedMoves) {
+    struct cfg {
+        int boundary, ff;
+        double rho;
+    };
+    const cfg cases[] = {{BC_BOX, FF_LJ, 0.6},      {BC_SLIT, FF_LJ, 0.6}, {BC_PERIODIC, FF_LJ, 0.6},
+                         {BC_PERIODIC, FF_PD, 0.9}, {BC_SLIT, FF_PD, 0.3}, {BC_BOX, FF_PD, 0.3}};
+    for (const cfg& c : cases) {
+        fresh(4321);
+        if (c.ff != FF_LJ) setss(c.ff, 3);
+        lattice(400, c.rho, c.boundary);
+        for (int i = 0; i < N; i++) {
+            r[i].x += 0.3 * rndcos();
+            r[i].y += 0.3 * rndcos();
+        }
+        ASSERT_TRUE(MCgrid_build()) << c.boundary;
+        int checked = 0;
+        for (int k = 0; k < 3000; k++) {
+            const int i = static_cast<int>(irnd(N));
+            // mostly short steps; every 7th a long one; the last 100 pile onto one spot
+            const double step = k % 7 == 0 ? 0.4 * L : 0.6;
+            double x1 = r[i].x + step * rndcos(), y1 = r[i].y + step * rndcos();
+            if (k >= 2900) {
+                x1 = 0.5 * L + 0.01 * rndcos();
+                y1 = 0.5 * L + 0.01 * rndcos();
+            }
+            x1 -= L * std::floor(x1 / L);
+            y1 -= L * std::floor(y1 / L);
+            const double ref = MCpairdU_direct(i, x1, y1);
+            if (k % 5 == 0 || k >= 2900) {
+                ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref)))
+                    << "bc " << c.boundary << " ff " << c.ff << " move " << k;
+                checked++;
+            }
+            if (k % 2 == 0 || k >= 2900) {  // accept: the grid follows
+                r[i].x = x1;
+                r[i].y = y1;
+                ASSERT_TRUE(mcgrid_move(i, x1, y1));
+            }
+        }
+        EXPECT_GT(checked, 600);
+    }
+}
+
+// A whole Metropolis sweep through the cells keeps the energy bookkeeping of
+// the plain loop: the sum of the accepted energy changes equals the change of
+// the total pair energy (each accepted dU was the true one), under every bc.
+TEST_F(MCcells, SweepEnergyBookkeeping) {
+    for (int boundary : {BC_BOX, BC_SLIT, BC_PERIODIC}) {
+        fresh(99);
+        lattice(300, 0.6, boundary);
+        setncell();
+        MCreset(MC_NVT);
+        const double U0 = direct_pairs().U;
+        double sumdU = 0;
+        // replay the sweep's decisions: every accepted move's dU through the grid
+        ASSERT_TRUE(MCgrid_build());
+        for (int k = 0; k < 2000; k++) {
+            const int i = static_cast<int>(irnd(N));
+            double x1 = r[i].x + 0.3 * rndcos(), y1 = r[i].y + 0.3 * rndcos();
+            x1 -= L * std::floor(x1 / L);
+            y1 -= L * std::floor(y1 / L);
+            const double dU = MCpairdU_cells(i, x1, y1);
+            if (-T * std::log(rnd()) > dU) {
+                sumdU += dU;
+                r[i].x = x1;
+                r[i].y = y1;
+                ASSERT_TRUE(mcgrid_move(i, x1, y1));
+            }
+        }
+        EXPECT_NEAR(U0 + sumdU, direct_pairs().U, 1e-9 * std::fabs(U0)) << "bc " << boundary;
+        // and the sweep itself runs through the cells in this box
+        EXPECT_TRUE(MCgrid_build());
+        MCsweep();
+        EXPECT_GT(accepted, 0);
+    }
+}
+
+}  // namespace
+}  // namespace partikum
