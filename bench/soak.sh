@@ -21,6 +21,9 @@
 # and exits with status 1 when any system has a non-finite value, a crash, a
 # failure not recovered or memory that grew by more than 20 MB.
 #
+# SOAK_ARGS adds program options to every run, e.g. SOAK_ARGS=-N3000 for the
+# largest systems (runs whose configuration sets N keep their own N).
+#
 # The runner is started with -D1000000000: debug mode, so that failures are
 # written to standard error, with the periodic timing report never due.
 set -u
@@ -28,12 +31,13 @@ BATCH=$(realpath "${1:-build/partikum-batch}")
 FRAMES=${2:-20000}
 JOBS=${3:-$(nproc)}
 OUT=$(mktemp -d /tmp/partikum_soak.XXXXXX)
-echo "soak: $FRAMES frames per system, $JOBS at a time, files in $OUT"
+SOAK_ARGS=${SOAK_ARGS:-}
+echo "soak: $FRAMES frames per system, $JOBS at a time, options ${SOAK_ARGS:-none}, files in $OUT"
 
 one() {
     local i=$1 dir=$OUT/I$1
     mkdir -p "$dir" && cd "$dir" || return 1
-    "$BATCH" -D1000000000 -Z$((1000 + i)) -I"$i" -Pspeed=11.2 --frames="$FRAMES" --record --include=both \
+    "$BATCH" -D1000000000 -Z$((1000 + i)) -I"$i" ${SOAK_ARGS:-} -Pspeed=11.2 --frames="$FRAMES" --record --include=both \
         >blocks.txt 2>stderr.txt &
     local pid=$! start=$SECONDS early=0 peak=0 rss
     while kill -0 $pid 2>/dev/null; do
@@ -50,7 +54,7 @@ one() {
     echo "$early $peak" >rss.txt
 }
 export -f one
-export BATCH FRAMES OUT
+export BATCH FRAMES OUT SOAK_ARGS
 seq 0 16 | xargs -P "$JOBS" -I{} bash -c 'one {}'
 
 bad=0

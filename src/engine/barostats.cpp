@@ -65,7 +65,11 @@ void npt_mtk() {
                  (Nf + 1) * T * xi0 + W / 2 * (lambdav * lambdav + lambdav0 * lambdav0) +
                  P * L * L;
     double s = std::exp(lambdav * dt);
-    if (L * s > 1e10) s = 1;  // refuse to grow without bound
+    // Refuse to grow without bound, and to collapse: at a tiny T the box mass
+    // W is tiny and one step can shrink L to nothing; below 0.1 sqrt(N) (where
+    // the failure recovery calls the box lost) the images per pair, c/L, would
+    // run into the millions.
+    if (L * s > 1e10 || L * s < 0.1 * std::sqrt(static_cast<double>(N))) s = 1;
     scalebox(s);
 }
 

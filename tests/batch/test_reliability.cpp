@@ -263,6 +263,31 @@ TEST_F(Reliability, NPlusIntoClosePacking) {
     }
 }
 
+// The Martyna-Tobias-Klein barostat at T = 1e-9: the box mass W is
+// proportional to T, so one step could shrink the box to nothing (and the
+// next step would scan c/L periodic images per pair). The box never gets
+// smaller than 0.1 sqrt(N), where the failure recovery would call it lost;
+// the failing MD falls back to MC and returns.
+TEST_F(Reliability, BarostatAtZeroTemperatureKeepsTheBox) {
+    N = 150;
+    setss(FF_LJ, 4);
+    initcfg(CFG_GAS);
+    sliders[SL_T]->value(std::log(1e-9));
+    sliders[SL_SPEED]->value(-5);  // one step per frame: L is seen after every step
+    for (int k = 0; k < 70; k++) headless_tick();  // past the start in MC
+    method_callback(MD_NPT_MTK)(nullptr, nullptr);
+    const double Lmin = 0.1 * std::sqrt(150.0);
+    int returns = 0;  // MC -> MTK again after a failure
+    for (int k = 0; k < 1500; k++) {
+        const int before = method;
+        headless_tick();
+        if (before != MD_NPT_MTK && method == MD_NPT_MTK) returns++;
+        ASSERT_GE(L, Lmin) << "frame " << k;
+        ASSERT_TRUE(std::isfinite(En.Epot)) << "frame " << k;
+    }
+    EXPECT_GE(returns, 2);
+}
+
 // Options far out of range are held, not undefined: a delay of 6000 s
 // or of -1 s becomes one the microsecond int can hold and usleep can wait.
 TEST(ReliabilityOptions, DelayHeld) {
