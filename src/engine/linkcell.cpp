@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "engine/pairfast.h"
@@ -106,7 +107,15 @@ inline void forspan(int k, int k1, const Op& op) {
             rrs[n] = rr;
             n += !(rr > cut);
         }
-        for (int m = 0; m < n; m++) op(ks[m], dxs[m], dys[m], rrs[m]);
+        int m = 0;
+        if constexpr (Op::twoatonce)  // the pair function of two pairs at once, then each in order
+            for (; m + 1 < n; m += 2) {
+                const pair2 rr2 = {rrs[m], rrs[m + 1]};
+                const pair2 fr = op.fn2(rr2);
+                op.act(ks[m], dxs[m], dys[m], rrs[m], fr[0]);
+                op.act(ks[m + 1], dxs[m + 1], dys[m + 1], rrs[m + 1], fr[1]);
+            }
+        for (; m < n; m++) op(ks[m], dxs[m], dys[m], rrs[m]);
     }
 }
 
@@ -153,13 +162,16 @@ struct ForceOp {
     Fn fn = make_pairfn<Fn>();
     vector* ai = lsloc.a;
     double cut = ss.cq;
-    void operator()(int k, double dx, double dy, double rr) const {
-        const double fr = fn(rr);
+    // the inline Lennard-Jones force also comes two pairs at a time
+    static constexpr bool twoatonce = std::is_same<Fn, LJforce>::value;
+    pair2 fn2(pair2 rr) const { return fLJ2(rr, fn); }  // only for Fn = LJforce
+    void act(int k, double dx, double dy, double rr, double fr) const {
         if (fr != 0) {  // lets a NaN through on purpose
             pairforce(ai, packa[k], fr, dx, dy);
             Extra()(k, dx, dy, rr, fr);
         }
     }
+    void operator()(int k, double dx, double dy, double rr) const { act(k, dx, dy, rr, fn(rr)); }
 };
 typedef ForceOp<NoExtra> PlainForceOp;
 typedef ForceOp<VirialExtra> ForceVirialOp;
@@ -168,6 +180,7 @@ typedef ForceOp<NoExtra, LJforce> LJForceOp;
 typedef ForceOp<VirialExtra, LJforce> LJForceVirialOp;
 
 struct VolumeOp {  // MCNPTlc
+    static constexpr bool twoatonce = false;
     pairfn fn = ss.lcf;
     double s2 = ss.rrscale;
     // a pair counts when its old or its scaled distance is inside the cutoff
@@ -182,6 +195,7 @@ struct VolumeOp {  // MCNPTlc
 // RDF also every pair within the histogram's range is counted.
 template <bool RDF, class F = anypair, class U = anypair>
 struct MeasureOp {
+    static constexpr bool twoatonce = false;
     F ff = F{f};
     U uu = U{u};
     double cq = ss.cq;
@@ -197,6 +211,7 @@ struct LJMeasureOp : MeasureOp<RDF, LJforce, LJenergy> {
 };
 
 struct NeighbourOp {  // NBRlc
+    static constexpr bool twoatonce = false;
     double cut = ss.nbrq;
     void operator()(int k, double, double, double rr) const {
         if (rr < cut) {

@@ -191,6 +191,24 @@ double energy_at(double x, double y, const U& uu) {
     return e;
 }
 
+// Sum of U(rr1[j]) - U(rr0[j]), j < n; the inline Lennard-Jones evaluates
+// both terms of a pair together.
+template <class U>
+inline double sumdiff(const double* rr1, const double* rr0, int n, const U& uu) {
+    double s = 0;
+    for (int j = 0; j < n; j++) s += uu(rr1[j]) - uu(rr0[j]);
+    return s;
+}
+inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenergy& uu) {
+    double s = 0;
+    for (int j = 0; j < n; j++) {
+        const pair2 rr = {rr1[j], rr0[j]};
+        const pair2 e = uLJ2(rr, uu);
+        s += e[0] - e[1];
+    }
+    return s;
+}
+
 // Sum over the slots near both places of U(rr1) - U(rr0), rr0 from (x0, y0),
 // rr1 from (x0 + ddx, y0 + ddy); the two discs of radius R lie inside the
 // scanned disc about the midpoint.
@@ -216,7 +234,7 @@ double energy_change(double x0, double y0, double ddx, double ddy, double half, 
                 rr1s[n] = rr1;
                 n += std::min(rr0, rr1) <= cut;
             }
-            for (int j = 0; j < n; j++) s += uu(rr1s[j]) - uu(rr0s[j]);
+            s += sumdiff(rr1s, rr0s, n, uu);
         }
         dU += s;
     });

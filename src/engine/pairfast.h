@@ -39,6 +39,19 @@ struct LJenergy {
         return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
+// Two squared distances at once (GCC/Clang vector extension: one SSE2
+// register on x86-64, plain code elsewhere); each lane as the scalar form.
+typedef double pair2 __attribute__((vector_size(16)));
+inline pair2 uLJ2(pair2 rr, const LJenergy& e) {
+    const pair2 ir2 = 1.0 / rr;
+    const pair2 ir4 = ir2 * ir2;
+    const pair2 core = 4 * (ir4 * ir4 - ir4);
+    const pair2 x = rr - e.cq;
+    const pair2 spline = e.A * x * x;
+    const pair2 zero = {0, 0};
+    return rr > e.cq ? zero : (rr < e.r0q ? core : spline);
+}
+
 struct LJforce {
     double cq = ss.cq, r0q = ss.r0q, B = ss.B;
     double operator()(double rr) const {
@@ -48,6 +61,13 @@ struct LJforce {
         return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
+inline pair2 fLJ2(pair2 rr, const LJforce& f) {
+    const pair2 ir2 = 1.0 / rr;
+    const pair2 core = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;
+    const pair2 spline = f.B * (rr - f.cq);
+    const pair2 zero = {0, 0};
+    return rr > f.cq ? zero : (rr < f.r0q ? core : spline);
+}
 
 // Any pair function through its pointer, as a callable like the above.
 struct anypair {

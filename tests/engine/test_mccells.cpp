@@ -24,7 +24,7 @@ protected:
 
 // The inline copies compute the smoothed Lennard-Jones energy and force bit
 // for bit as the model's functions, in the core, the spline and beyond the
-// cutoff (the cell loops may use either).
+// cutoff, one at a time and two at once (the cell loops may use any form).
 TEST_F(MCcells, InlineLennardJonesIsBitwiseTheModels) {
     for (double c : {2.5, 4.0}) {
         setss(FF_LJ, c);
@@ -34,6 +34,14 @@ TEST_F(MCcells, InlineLennardJonesIsBitwiseTheModels) {
             const double u0 = uLJ(rr), u1 = U(rr), f0 = fLJ(rr), f1 = F(rr);
             ASSERT_EQ(std::memcmp(&u0, &u1, sizeof u0), 0) << rr;
             ASSERT_EQ(std::memcmp(&f0, &f1, sizeof f0), 0) << rr;
+            const double other = rr * 0.77;  // the second lane, often on the other branch
+            const pair2 two = {rr, other};
+            const pair2 u2 = uLJ2(two, U), f2 = fLJ2(two, F);
+            const double uo = uLJ(other), fo = fLJ(other), ua = u2[0], ub = u2[1], fa = f2[0], fb = f2[1];
+            ASSERT_EQ(std::memcmp(&u0, &ua, sizeof u0), 0) << rr;
+            ASSERT_EQ(std::memcmp(&uo, &ub, sizeof u0), 0) << other;
+            ASSERT_EQ(std::memcmp(&f0, &fa, sizeof f0), 0) << rr;
+            ASSERT_EQ(std::memcmp(&fo, &fb, sizeof f0), 0) << other;
         }
     }
 }
