@@ -125,17 +125,23 @@ void auto_switch() {
 }
 
 // Particles outside the box: on a walled side during MD the run has failed;
-// every coordinate is then wrapped into [0, L].
+// every coordinate is then wrapped into [0, L]. A coordinate that is no
+// number (a velocity blown up to inf by an extreme thermostat setting) has
+// failed in any direction and gets a new place. One far outside a periodic
+// side (1e31 after such a blow-up) is wrapped by one exact remainder: adding
+// L to it changes nothing, the loops below would never end.
 void range_check() {
     for (int i = 0; i < N; i++) {
         for (int q = 0; q < 2; q++) {
             double& c = q == 0 ? r[i].x : r[i].y;
             const bool walled = q == 0 ? bc == BC_BOX : bc != BC_PERIODIC;
-            if ((c <= 0 || c >= L) && method > MC_NPT && walled) {
+            const bool lost = !std::isfinite(c);
+            if (((c <= 0 || c >= L) && method > MC_NPT && walled) || lost) {
                 if (debug) std::fprintf(stderr, "MDerror: r[%d] = [%g %g]\n", i, r[i].x, r[i].y);
-                MDerror();
+                if (method > MC_NPT) MDerror();
                 c = (L - 1) * rnd() + 0.5;
             }
+            if (c < -L || c > 2 * L) c = std::fmod(c, L);
             while (c < 0) c += L;
             while (c > L) c -= L;
         }

@@ -45,6 +45,19 @@ inline int cellindex(double xc, int lo, int hi) {
     return static_cast<int>(xc);
 }
 
+// A periodic coordinate into [0, L): once for what a step moves; exactly for
+// one further out (the "L" command changes the box without the coordinates,
+// which the frame wraps only after its steps), since the scan addresses the
+// columns from the coordinate itself.
+inline void fold(double& x) {
+    if (x < 0) x += L;
+    else if (x >= L) x -= L;
+    if (x < 0 || x >= L) {
+        x = std::fmod(x, L);
+        if (x < 0) x += L;
+    }
+}
+
 // Integer part (towards zero) of a value kept within a safe int range.
 inline int clampint(double x, int lo, int hi) {
     if (!(x > lo)) return lo;
@@ -275,6 +288,9 @@ template <class Op>
 struct SpanVisit {
     int n;
     void operator()(int jx, int a, int b, int ownrow) const {
+        // no rows: a particle beyond a walled side by more than the range
+        // (the frame brings it back only after its steps) reaches none
+        if (b < a) return;
         const int c0 = jx * n + a, c1 = jx * n + b;
         const Op op;
         if (ownrow >= a && ownrow <= b) {
@@ -383,14 +399,8 @@ linklist_s** linklist() {
     const bool vicsek = method == MD_VICSEK;
     for (int i = 0; i < N; i++) {
         vector& ri = r[i];
-        if (bc != BC_BOX) {  // fold into [0, L) once
-            if (ri.x < 0) ri.x += L;
-            else if (ri.x >= L) ri.x -= L;
-        }
-        if (bc == BC_PERIODIC) {
-            if (ri.y < 0) ri.y += L;
-            else if (ri.y >= L) ri.y -= L;
-        }
+        if (bc != BC_BOX) fold(ri.x);
+        if (bc == BC_PERIODIC) fold(ri.y);
         linklist_s& s = site_storage[i];
         s.r = ri;
         s.i = i;

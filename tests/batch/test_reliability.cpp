@@ -17,6 +17,7 @@
 
 #include "engine/frame.h"
 #include "engine/methods.h"
+#include "io/command.h"
 #include "io/options.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
@@ -286,6 +287,62 @@ TEST_F(Reliability, BarostatAtZeroTemperatureKeepsTheBox) {
         ASSERT_TRUE(std::isfinite(En.Epot)) << "frame " << k;
     }
     EXPECT_GE(returns, 2);
+}
+
+// Particles far outside the box during MD, until the frame wraps them:
+// "L=0" shrinks the box without the coordinates (periodic, slit with walls,
+// box), and an extreme setting can blow a step up to 1e31 or inf (a
+// Berendsen factor exp((T - Tk) dt/tau) reaches e^1000 at T=100, tau=0.01,
+// dt=0.1). The linked cells must address only their own grid (the sanitizer
+// build checks), the frame must end (adding L to 1e31 changes nothing), a
+// coordinate that is no number is an MD failure, and afterwards every
+// particle is inside the box with finite energies.
+TEST_F(Reliability, ParticlesFarOutsideTheBox) {
+    struct Case {
+        const char* what;
+        int bc;
+        const char* command;  // or null
+        double blown;         // a coordinate set to this after a step, or 0
+    } cases[] = {
+        {"periodic box shrunk", BC_PERIODIC, "L=0", 0},
+        {"slit shrunk", BC_SLIT, "L=0", 0},
+        {"box shrunk", BC_BOX, "L=0", 0},
+        {"periodic, blown up to 1e31", BC_PERIODIC, nullptr, 1e31},
+        {"slit, blown up to -1e31", BC_SLIT, nullptr, -1e31},
+        {"periodic, blown up to inf", BC_PERIODIC, nullptr, INFINITY},
+        {"periodic, nan", BC_PERIODIC, nullptr, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_state();
+        rndinit(0, 99);
+        frontend.alert = rec_alert;
+        N = 200;
+        setss(FF_LJ, 4);
+        initcfg(CFG_GAS);
+        bc = c.bc;
+        for (int k = 0; k < 10; k++) headless_tick();
+        method_callback(MD_BUSSI)(nullptr, nullptr);
+        std::string s = "rho=0.05";
+        parse_cmd(&s[0]);
+        headless_tick();
+        ASSERT_EQ(method, MD_BUSSI);
+        if (c.command) {
+            s = c.command;
+            parse_cmd(&s[0]);
+        } else {
+            r[7].x = c.blown;
+        }
+        headless_tick();
+        if (!std::isfinite(c.blown) && !c.command) {
+            EXPECT_NE(method, MD_BUSSI);  // MD has failed
+        }
+        for (int k = 0; k < 20; k++) headless_tick();
+        for (int i = 0; i < N; i++)
+            ASSERT_TRUE(r[i].x >= 0 && r[i].x <= L && r[i].y >= 0 && r[i].y <= L) << i;
+        EXPECT_TRUE(std::isfinite(En.Epot));
+        EXPECT_TRUE(std::isfinite(L));
+    }
 }
 
 // Options far out of range are held, not undefined: a delay of 6000 s
