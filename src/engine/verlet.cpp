@@ -35,7 +35,6 @@ int bN = -1, bbc = -1;
 double bL = 0, bcut = -1;
 pairfn bf = nullptr;
 
-double lastL = 0;  // box side of the previous call
 bool wide = true;  // four pairs at a time where the processor can
 long nbuilds = 0;
 
@@ -64,19 +63,35 @@ void build() {
 // Current places in the images of the build; false when the list has
 // expired: another system, or two particles that may together have closed a
 // gap of the skin (also any NaN).
+//
+// The box may have been scaled since the build (a barostat, the density
+// slider), positions with it. Displacements are therefore measured in the
+// build's box, d_i = r_i Lb/L - rb_i (modulo Lb in the periodic directions):
+// a pair now closer than c was, in the build's box, closer than
+// c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
+// less than c + skin - c Lb/L.
 bool refresh() {
-    if (!valid || N != bN || L != bL || bc != bbc || ss.c != bcut || f != bf) return false;
+    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf) return false;
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const double sc = bL / L, bLh = bL / 2;
     double m1 = 0, m2 = 0;  // the two largest squared displacements
     bool nan = false;
     for (size_t k = 0; k < static_cast<size_t>(N); k++) {
         const vector& ri = r[tab.perm[k]];
         double x = ri.x, y = ri.y;
-        // modulo L in the periodic directions: the frame folds particles into the box
-        if (perx) x -= L * std::floor((x - bx[k]) / L + 0.5);
-        if (pery) y -= L * std::floor((y - by[k]) / L + 0.5);
+        double dx = x * sc - bx[k], dy = y * sc - by[k];
+        // modulo the box in the periodic directions: the frame folds particles into it
+        if (perx && !(std::fabs(dx) <= bLh)) {
+            const double w = std::floor(dx / bL + 0.5);
+            x -= w * L;
+            dx -= w * bL;
+        }
+        if (pery && !(std::fabs(dy) <= bLh)) {
+            const double w = std::floor(dy / bL + 0.5);
+            y -= w * L;
+            dy -= w * bL;
+        }
         pxy[k] = pair2{x, y};
-        const double dx = x - bx[k], dy = y - by[k];
         const double d2 = dx * dx + dy * dy;
         nan |= d2 != d2;
         if (d2 > m2) {
@@ -88,7 +103,7 @@ bool refresh() {
             }
         }
     }
-    return !nan && std::sqrt(m1) + std::sqrt(m2) < skin;
+    return !nan && std::sqrt(m1) + std::sqrt(m2) < skin - ss.c * (sc - 1);
 }
 
 // The pair function of two squared distances at once (each lane as one call).
@@ -242,9 +257,7 @@ void forces(const Fn& fn, bool Pneeded, double& wxx, double& wyy) {
 }  // namespace
 
 bool verlet_forces(bool Pneeded) {
-    const bool steady = L == lastL;
-    lastL = L;
-    if (!steady || !(ss.c + skin < Lh) || N < 2) {
+    if (!(ss.c + skin < Lh) || N < 2) {
         valid = false;
         return false;
     }
@@ -282,7 +295,6 @@ void verlet_wide(bool on) { wide = on; }
 void reset_verlet() {
     wide = true;
     valid = false;
-    lastL = 0;
     bN = bbc = -1;
     bL = 0;
     bcut = -1;

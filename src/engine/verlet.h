@@ -7,10 +7,11 @@
 // the listed pairs, not a new cell scan.
 //
 // The list checks its own validity on every use, so no writer of r has to
-// tell it anything: it compares N, L, bc, the cutoff and the pair function with
+// tell it anything: it compares N, bc, the cutoff and the pair function with
 // those of the build and measures every particle's displacement from its
-// place at the build (in periodic directions modulo L, so folding a particle
-// back into the box by L keeps the list). Any other change (a density
+// place at the build, in the build's box scaled to the current one (in
+// periodic directions modulo L, so folding a particle back into the box by L
+// keeps the list). Any other change (a density
 // rescale, inserted or removed particles, a shift, Monte Carlo moves) shows
 // as a displacement or a changed parameter and rebuilds it.
 #pragma once
@@ -20,8 +21,8 @@ namespace partikum {
 // Adds the pair forces to a (and with Pneeded the pair virial to En.Pxx,
 // En.Pyy) through the list, rebuilding it when needed. Returns false and
 // does nothing when the list cannot serve: the cutoff plus skin reaches half
-// the box, or the box side differs from that of the previous call (a box that
-// changes every step, NPT, is better served by one cell scan per step).
+// the box. A box scaled with its particles (barostats, the density slider)
+// keeps the list while the scaling and the moves together stay within the skin.
 bool verlet_forces(bool Pneeded);
 
 // Number of builds so far (diagnostics and tests).

@@ -97,6 +97,19 @@ TEST_P(Verlet, ForcesEqualDirectLoop) {
         expect_list_equals_direct();
     }
     {
+        SCOPED_TRACE("after a barostat run");  // the box scales with the particles every step
+        P = 1;
+        MDreset(MD_NPT_BERENDSEN);
+        const double L0 = L;
+        for (int k = 0; k < 200; k++) {
+            MDstep(1);
+            if (k % 10 == 9) wrap_into_box();
+        }
+        ASSERT_EQ(method, MD_NPT_BERENDSEN);
+        EXPECT_NE(L, L0);
+        expect_list_equals_direct();
+    }
+    {
         SCOPED_TRACE("density rescale");  // as the density slider does
         const double s = 0.97;
         for (int i = 0; i < N; i++) {
