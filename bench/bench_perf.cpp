@@ -4,6 +4,7 @@
 //   taskset -c 3 build/bench_perf --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/linkcell.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
+#include "engine/verlet.h"
 #include "engine/methods.h"
 #include "io/options.h"
 #include "io/startup.h"
@@ -56,8 +58,11 @@ void liquid(int n, int m) {
 
 void BM_MD(benchmark::State& state, int m) {
     liquid(static_cast<int>(state.range(0)), m);
+    const long builds0 = verlet_builds();
     for (auto _ : state) MDstep(0);
     state.counters["rho"] = L2rho(L);
+    state.counters["steps/build"] =
+        static_cast<double>(state.iterations()) / static_cast<double>(std::max(1L, verlet_builds() - builds0));
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }

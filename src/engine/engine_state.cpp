@@ -1,6 +1,7 @@
 // Static defaults of this layer's program-wide variables.
 #include "engine/linkcell.h"
 #include "engine/thermostats.h"
+#include "engine/verlet.h"
 #include "model/reset.h"
 
 namespace partikum {
@@ -8,6 +9,7 @@ namespace partikum {
 void reset_engine_state() {
     reset_linkcell();
     reset_thermostats();
+    reset_verlet();
 }
 
 }  // namespace partikum

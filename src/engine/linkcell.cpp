@@ -221,6 +221,41 @@ struct NeighbourOp {  // NBRlc
     }
 };
 
+// Collects the table of lcneighbours(): the scan meets the particles in
+// packed order, so a particle's partners arrive before the next particle's.
+struct NbrBuilder {
+    nbrtable_s* t = nullptr;
+    int cur = -1;               // packed index of the particle being collected
+    std::vector<int> bucket[9]; // its partners by image
+    // Closes particle cur and opens k > cur (the ones between have no partners).
+    void advance(int k) {
+        if (cur >= 0)
+            for (int c = 0; c < 9; c++) {
+                if (bucket[c].empty()) continue;
+                t->segbeg.push_back(static_cast<int>(t->nbr.size()));
+                t->segimg.push_back(static_cast<unsigned char>(c));
+                t->nbr.insert(t->nbr.end(), bucket[c].begin(), bucket[c].end());
+                bucket[c].clear();
+            }
+        for (int m = cur + 1; m <= k; m++) t->first[static_cast<size_t>(m)] = static_cast<int>(t->segimg.size());
+        cur = k;
+    }
+};
+NbrBuilder nbuild;
+
+struct NbrOp {  // lcneighbours
+    static constexpr bool twoatonce = false;
+    double cut = ss.rlc * ss.rlc;
+    void operator()(int k, double, double, double) const {
+        const int ki = packpos[lsloc.i];
+        if (ki != nbuild.cur) nbuild.advance(ki);
+        // the image of the pair: how far the scan has shifted the particle
+        const double sx = lsloc.r.x - packx[ki], sy = lsloc.r.y - packy[ki];
+        const int c = (sx < -Lh ? 0 : sx > Lh ? 2 : 1) + 3 * (sy < -Lh ? 0 : sy > Lh ? 2 : 1);
+        nbuild.bucket[c].push_back(k);
+    }
+};
+
 // The rest of the list from head (a list of the grid of the last linklist()).
 template <class Op>
 inline void forlist(linklist_s* head) {
@@ -413,6 +448,23 @@ void lc(lckernel kernel) {
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
+}
+
+void lcneighbours(nbrtable_s& t) {
+    linklist_s** cell = linklist();
+    t.perm.resize(static_cast<size_t>(N));
+    for (int k = 0; k < N; k++) t.perm[static_cast<size_t>(k)] = packsite[k]->i;
+    t.first.assign(static_cast<size_t>(N) + 1, 0);
+    t.segbeg.clear();
+    t.segimg.clear();
+    t.nbr.clear();
+    nbuild.t = &t;
+    nbuild.cur = -1;
+    for (std::vector<int>& b : nbuild.bucket) b.clear();
+    scan(cell, SpanVisit<NbrOp>{ss.ncell});
+    nbuild.advance(N);
+    t.segbeg.push_back(static_cast<int>(t.nbr.size()));
+    nbuild.t = nullptr;
 }
 
 void MDlc(linklist_s* head) { forlist<PlainForceOp>(head); }

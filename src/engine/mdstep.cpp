@@ -9,6 +9,7 @@
 #include "engine/linkcell.h"
 #include "engine/methods.h"
 #include "engine/thermostats.h"
+#include "engine/verlet.h"
 #include "engine/vicsek.h"
 #include "model/frontend.h"
 #include "model/random.h"
@@ -105,11 +106,11 @@ void MDstep(int Pneeded_arg) {
     if (ss.c > Lh) {
         ss.ncell = 1;  // linked cells off
         pairs_images(Pneeded);
-    } else if (ss.ncell > 1) {
+    } else if (ss.ncell > 1 && (method == MD_VICSEK || !verlet_forces(Pneeded))) {
         ss.rlc = ss.c;
         ss.lcf = f;
         lc(method == MD_VICSEK ? MDlcVicsek : Pneeded ? MDlcPneeded : MDlc);
-    } else {
+    } else if (ss.ncell <= 1) {
         pairs_direct(Pneeded);
     }
 

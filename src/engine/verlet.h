@@ -1,0 +1,33 @@
+// Verlet neighbour list of the molecular-dynamics pair forces.
+//
+// The list holds every pair closer than c + skin when it is built (from the
+// linked cells). As long as no particle has moved farther than the skin
+// allows (the two largest displacements since the build sum to less than the
+// skin), every pair now inside the cutoff c is on it, so the forces need only
+// the listed pairs, not a new cell scan.
+//
+// The list checks its own validity on every use, so no writer of r has to
+// tell it anything: it compares N, L, bc, the cutoff and the pair function with
+// those of the build and measures every particle's displacement from its
+// place at the build (in periodic directions modulo L, so folding a particle
+// back into the box by L keeps the list). Any other change (a density
+// rescale, inserted or removed particles, a shift, Monte Carlo moves) shows
+// as a displacement or a changed parameter and rebuilds it.
+#pragma once
+
+namespace partikum {
+
+// Adds the pair forces to a (and with Pneeded the pair virial to En.Pxx,
+// En.Pyy) through the list, rebuilding it when needed. Returns false and
+// does nothing when the list cannot serve: the cutoff plus skin reaches half
+// the box, or the box side differs from that of the previous call (a box that
+// changes every step, NPT, is better served by one cell scan per step).
+bool verlet_forces(bool Pneeded);
+
+// Number of builds so far (diagnostics and tests).
+long verlet_builds();
+
+// Forgets the list (tests, reset).
+void reset_verlet();
+
+}  // namespace partikum

@@ -1,0 +1,143 @@
+// The Verlet neighbour list of the MD forces against the plain double loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/linkcell.h"
+#include "engine/mdstep.h"
+#include "engine/methods.h"
+#include "engine/verlet.h"
+#include "engine_testing.h"
+#include "prepare/insdel.h"
+
+namespace partikum {
+namespace {
+
+using namespace testing_support;
+
+struct reference {
+    std::vector<vector> a;
+    double Pxx = 0, Pyy = 0;
+};
+
+// Pair forces and pair virial by the double loop over all pairs, nearest image.
+reference direct_forces() {
+    reference ref;
+    ref.a.assign(static_cast<size_t>(N), zero);
+    for (int i = 0; i < N; i++)
+        for (int j = i + 1; j < N; j++) {
+            double dx = r[i].x - r[j].x, dy = r[i].y - r[j].y;
+            nearest(dx, dy);
+            const double fr = f(dx * dx + dy * dy);
+            ref.a[i].x += fr * dx;
+            ref.a[i].y += fr * dy;
+            ref.a[j].x -= fr * dx;
+            ref.a[j].y -= fr * dy;
+            ref.Pxx += fr * dx * dx;
+            ref.Pyy += fr * dy * dy;
+        }
+    return ref;
+}
+
+// The list's forces and virial equal those of the double loop to rounding.
+void expect_list_equals_direct() {
+    const reference ref = direct_forces();
+    for (int i = 0; i < N; i++) a[i] = zero;
+    En.Pxx = En.Pyy = 0;
+    if (!verlet_forces(true)) {  // a box side new to the list: the next call serves
+        En.Pxx = En.Pyy = 0;
+        ASSERT_TRUE(verlet_forces(true));
+    }
+    double amax = 0;
+    for (const vector& x : ref.a) amax = std::max(amax, std::hypot(x.x, x.y));
+    for (int i = 0; i < N; i++) {
+        ASSERT_NEAR(a[i].x, ref.a[i].x, 1e-12 * amax) << "particle " << i;
+        ASSERT_NEAR(a[i].y, ref.a[i].y, 1e-12 * amax) << "particle " << i;
+    }
+    EXPECT_NEAR(En.Pxx, ref.Pxx, 1e-12 * std::fabs(ref.Pxx));
+    EXPECT_NEAR(En.Pyy, ref.Pyy, 1e-12 * std::fabs(ref.Pyy));
+}
+
+class Verlet : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { fresh(99); }
+};
+
+// Every bc: a liquid run by MD over many list builds (the frame folds the
+// particles into the box every ten steps), then each change of the system
+// from outside the step. After each, the pair forces and the virial of the
+// list are those of all pairs; a stale list would miss pairs that came
+// within the cutoff.
+TEST_P(Verlet, ForcesEqualDirectLoop) {
+    lattice(300, 0.6, GetParam());
+    T = 1;
+    ss.ncell = ncellauto(N);
+    for (int i = 0; i < N; i++) {  // off the lattice
+        r[i].x += 0.2 * rndcos();
+        r[i].y += 0.2 * rndcos();
+    }
+    MDreset(MD_NVE);
+    const long builds0 = verlet_builds();
+    for (int k = 0; k < 300; k++) {
+        MDstep(0);
+        if (k % 10 == 9) wrap_into_box();
+    }
+    ASSERT_EQ(method, MD_NVE);  // no failure
+    EXPECT_GT(verlet_builds() - builds0, 5);  // the steps used the list and rebuilt it
+    {
+        SCOPED_TRACE("after the run");
+        expect_list_equals_direct();
+    }
+    {
+        SCOPED_TRACE("density rescale");  // as the density slider does
+        const double s = 0.97;
+        for (int i = 0; i < N; i++) {
+            r[i].x *= s;
+            r[i].y *= s;
+        }
+        L *= s;
+        Lh = L / 2;
+        expect_list_equals_direct();
+    }
+    {
+        SCOPED_TRACE("particles removed and inserted, N the same");
+        const int n = N;
+        insdel(n - 20);
+        insdel(n);
+        ASSERT_EQ(N, n);
+        expect_list_equals_direct();
+    }
+    {
+        SCOPED_TRACE("particles inserted");
+        insdel(N + 7);
+        expect_list_equals_direct();
+    }
+    {
+        SCOPED_TRACE("shift");
+        for (int i = 0; i < N; i++) {
+            r[i].x += 0.37;
+            if (bc == BC_PERIODIC) r[i].y -= 1.1;
+        }
+        if (bc != BC_BOX) wrap_into_box();
+        expect_list_equals_direct();
+    }
+    {
+        SCOPED_TRACE("one particle moved by more than the skin");
+        r[3].x += 1.3;
+        expect_list_equals_direct();
+    }
+    {
+        SCOPED_TRACE("cutoff changed");
+        setss(FF_LJ, 3);
+        expect_list_equals_direct();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
+                         ::testing::Values(static_cast<int>(BC_BOX), static_cast<int>(BC_SLIT),
+                                           static_cast<int>(BC_PERIODIC)));
+
+}  // namespace
+}  // namespace partikum
