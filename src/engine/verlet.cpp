@@ -36,6 +36,7 @@ double bL = 0, bcut = -1;
 pairfn bf = nullptr;
 
 double lastL = 0;  // box side of the previous call
+bool wide = true;  // four pairs at a time where the processor can
 long nbuilds = 0;
 
 void build() {
@@ -91,10 +92,55 @@ bool refresh() {
 }
 
 // The pair function of two squared distances at once (each lane as one call).
-inline pair2 force2(const LJforce& fn, pair2 rr) { return fLJ2(rr, fn); }
+// The Lennard-Jones force as fLJ2 (engine/pairfast.h), with the powers of the
+// core grouped for a shorter chain of dependent multiplications (the loop is
+// bound by that latency): equal to it to rounding.
+inline pair2 force2(const LJforce& fn, pair2 rr) {
+    const pair2 ir2 = 1.0 / rr;
+    const pair2 ir4 = ir2 * ir2;
+    const pair2 core = (32 * ir4 - 16) * (ir4 * ir2);
+    const pair2 spline = fn.B * (rr - fn.cq);
+    const pair2 zero = {0, 0};
+    return rr > fn.cq ? zero : (rr < fn.r0q ? core : spline);
+}
 inline pair2 force2(const anypair& fn, pair2 rr) {
     const pair2 fr = {fn(rr[0]), fn(rr[1])};
     return fr;
+}
+
+// The forces of the listed pairs into fxy, and their virial. Each particle's
+// place and force are one register {x, y}; the pair function takes the
+// squared distances of two partners at once.
+// The listed partners nbr[t..t1) of a particle at ri (in the segment's
+// image), two at a time: their forces into fp, the reaction into gi/gj, the
+// virial {xx, yy} into w/w1 (two chains of sums each, not one twice as long).
+template <class Fn, bool Virial>
+inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, const pair2* p, pair2* fp,
+                     pair2& gi, pair2& gj, pair2& w, pair2& w1) {
+    for (; t + 1 < t1; t += 2) {
+        const int j0 = nbr[t], j1 = nbr[t + 1];
+        const pair2 d0 = ri - p[j0], d1 = ri - p[j1];
+        const pair2 q0 = d0 * d0, q1 = d1 * d1;
+        const pair2 rr = {q0[0] + q0[1], q1[0] + q1[1]};
+        const pair2 fr = force2(fn, rr);
+        const pair2 g0 = fr[0] * d0, g1 = fr[1] * d1;
+        gi += g0;
+        gj += g1;
+        fp[j0] -= g0;
+        fp[j1] -= g1;
+        if (Virial) {
+            w += g0 * d0;
+            w1 += g1 * d1;
+        }
+    }
+    if (t < t1) {
+        const int j = nbr[t];
+        const pair2 d = ri - p[j];
+        const pair2 g = fn(d[0] * d[0] + d[1] * d[1]) * d;
+        gi += g;
+        fp[j] -= g;
+        if (Virial) w += g * d;
+    }
 }
 
 // The forces of the listed pairs into fxy, and their virial. Each particle's
@@ -109,44 +155,83 @@ void listforces(const Fn& fn, double& wxx, double& wyy) {
     const int* nbr = tab.nbr.data();
     const pair2* p = pxy.data();
     pair2* fp = fxy.data();
-    pair2 w = {0, 0};  // virial {xx, yy}
+    pair2 w = {0, 0}, w1 = {0, 0};
     for (int k = 0; k < N; k++) {
-        pair2 gi = {0, 0};
+        pair2 gi = {0, 0}, gj = {0, 0};
         for (int s = first[k]; s < first[k + 1]; s++) {
-            const pair2 sh = {shift[segimg[s] % 3], shift[segimg[s] / 3]};
-            const pair2 ri = p[k] + sh;
-            int t = segbeg[s];
-            const int t1 = segbeg[s + 1];
-            for (; t + 1 < t1; t += 2) {
-                const int j0 = nbr[t], j1 = nbr[t + 1];
-                const pair2 d0 = ri - p[j0], d1 = ri - p[j1];
-                const pair2 q0 = d0 * d0, q1 = d1 * d1;
-                const pair2 rr = {q0[0] + q0[1], q1[0] + q1[1]};
-                const pair2 fr = force2(fn, rr);
-                const pair2 g0 = fr[0] * d0, g1 = fr[1] * d1;
-                gi += g0;
-                gi += g1;
-                fp[j0] -= g0;
-                fp[j1] -= g1;
-                if (Virial) {
-                    w += g0 * d0;
-                    w += g1 * d1;
-                }
-            }
-            if (t < t1) {
-                const int j = nbr[t];
-                const pair2 d = ri - p[j];
-                const pair2 g = fn(d[0] * d[0] + d[1] * d[1]) * d;
-                gi += g;
-                fp[j] -= g;
-                if (Virial) w += g * d;
-            }
+            const pair2 ri = p[k] + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]};
+            segpairs<Fn, Virial>(fn, ri, nbr, segbeg[s], segbeg[s + 1], p, fp, gi, gj, w, w1);
         }
-        fp[k] += gi;
+        fp[k] += gi + gj;
     }
+    w += w1;
     wxx = w[0];
     wyy = w[1];
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PARTIKUM_WIDE 1
+// The same for Lennard-Jones four pairs at a time, for processors with
+// 256-bit vectors (chosen at run time); the arithmetic of each pair is that
+// of force2, only the sums run in another order.
+typedef double quad __attribute__((vector_size(32)));
+template <bool Virial>
+__attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
+    const double shift[3] = {-L, 0, L};
+    const int* first = tab.first.data();
+    const int* segbeg = tab.segbeg.data();
+    const unsigned char* segimg = tab.segimg.data();
+    const int* nbr = tab.nbr.data();
+    const pair2* p = pxy.data();
+    pair2* fp = fxy.data();
+    const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
+    const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
+    pair2 w = {0, 0}, w1 = {0, 0};
+    quad wx = zero, wy = zero;
+    for (int k = 0; k < N; k++) {
+        pair2 gi = {0, 0}, gj = {0, 0};
+        quad gx = zero, gy = zero;
+        for (int s = first[k]; s < first[k + 1]; s++) {
+            const pair2 ri = p[k] + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]};
+            const quad xi = {ri[0], ri[0], ri[0], ri[0]}, yi = {ri[1], ri[1], ri[1], ri[1]};
+            int t = segbeg[s];
+            const int t1 = segbeg[s + 1];
+            for (; t + 3 < t1; t += 4) {
+                const int j0 = nbr[t], j1 = nbr[t + 1], j2 = nbr[t + 2], j3 = nbr[t + 3];
+                const quad dx = xi - quad{p[j0][0], p[j1][0], p[j2][0], p[j3][0]};
+                const quad dy = yi - quad{p[j0][1], p[j1][1], p[j2][1], p[j3][1]};
+                const quad rr = dx * dx + dy * dy;
+                const quad ir2 = 1.0 / rr;
+                const quad ir4 = ir2 * ir2;
+                const quad core = (32 * ir4 - 16) * (ir4 * ir2);
+                const quad spline = B * (rr - cq);
+                const quad fr = rr > cq ? zero : (rr < r0q ? core : spline);
+                const quad fx = fr * dx, fy = fr * dy;
+                gx += fx;
+                gy += fy;
+                fp[j0] -= pair2{fx[0], fy[0]};
+                fp[j1] -= pair2{fx[1], fy[1]};
+                fp[j2] -= pair2{fx[2], fy[2]};
+                fp[j3] -= pair2{fx[3], fy[3]};
+                if (Virial) {
+                    wx += fx * dx;
+                    wy += fy * dy;
+                }
+            }
+            segpairs<LJforce, Virial>(fn, ri, nbr, t, t1, p, fp, gi, gj, w, w1);
+        }
+        fp[k] += (gi + gj) + pair2{(gx[0] + gx[1]) + (gx[2] + gx[3]), (gy[0] + gy[1]) + (gy[2] + gy[3])};
+    }
+    w += w1;
+    wxx = w[0] + ((wx[0] + wx[1]) + (wx[2] + wx[3]));
+    wyy = w[1] + ((wy[0] + wy[1]) + (wy[2] + wy[3]));
+}
+
+bool wide_ok() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+#endif
 
 template <class Fn>
 void forces(const Fn& fn, bool Pneeded, double& wxx, double& wyy) {
@@ -163,9 +248,19 @@ bool verlet_forces(bool Pneeded) {
         valid = false;
         return false;
     }
+#ifdef ALWAYSBUILD
+    build();
+#else
     if (!refresh()) build();
+#endif
     fxy.assign(static_cast<size_t>(N), pair2{0, 0});
     double wxx = 0, wyy = 0;
+#ifdef PARTIKUM_WIDE
+    if (f == fLJ && wide && wide_ok()) {
+        if (Pneeded) listforces4<true>(LJforce{}, wxx, wyy);
+        else listforces4<false>(LJforce{}, wxx, wyy);
+    } else
+#endif
     if (f == fLJ) forces(LJforce{}, Pneeded, wxx, wyy);
     else forces(anypair{f}, Pneeded, wxx, wyy);
     for (size_t k = 0; k < static_cast<size_t>(N); k++) {
@@ -182,7 +277,10 @@ bool verlet_forces(bool Pneeded) {
 
 long verlet_builds() { return nbuilds; }
 
+void verlet_wide(bool on) { wide = on; }
+
 void reset_verlet() {
+    wide = true;
     valid = false;
     lastL = 0;
     bN = bbc = -1;

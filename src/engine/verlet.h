@@ -27,6 +27,10 @@ bool verlet_forces(bool Pneeded);
 // Number of builds so far (diagnostics and tests).
 long verlet_builds();
 
+// Lennard-Jones four pairs at a time where the processor has 256-bit vectors
+// (on by default; off: two at a time everywhere, as on other processors).
+void verlet_wide(bool on);
+
 // Forgets the list (tests, reset).
 void reset_verlet();
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "engine/linkcell.h"
@@ -60,18 +61,23 @@ void expect_list_equals_direct() {
     EXPECT_NEAR(En.Pyy, ref.Pyy, 1e-12 * std::fabs(ref.Pyy));
 }
 
-class Verlet : public ::testing::TestWithParam<int> {
+// Parameters: bc, and whether Lennard-Jones may go four pairs at a time.
+class Verlet : public ::testing::TestWithParam<std::tuple<int, bool>> {
 protected:
-    void SetUp() override { fresh(99); }
+    void SetUp() override {
+        fresh(99);
+        verlet_wide(std::get<1>(GetParam()));
+    }
+    void TearDown() override { verlet_wide(true); }
 };
 
-// Every bc: a liquid run by MD over many list builds (the frame folds the
+// Every bc, both widths: a liquid run by MD over many list builds (the frame folds the
 // particles into the box every ten steps), then each change of the system
 // from outside the step. After each, the pair forces and the virial of the
 // list are those of all pairs; a stale list would miss pairs that came
 // within the cutoff.
 TEST_P(Verlet, ForcesEqualDirectLoop) {
-    lattice(300, 0.6, GetParam());
+    lattice(300, 0.6, std::get<0>(GetParam()));
     T = 1;
     ss.ncell = ncellauto(N);
     for (int i = 0; i < N; i++) {  // off the lattice
@@ -136,8 +142,10 @@ TEST_P(Verlet, ForcesEqualDirectLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
-                         ::testing::Values(static_cast<int>(BC_BOX), static_cast<int>(BC_SLIT),
-                                           static_cast<int>(BC_PERIODIC)));
+                         ::testing::Combine(::testing::Values(static_cast<int>(BC_BOX),
+                                                              static_cast<int>(BC_SLIT),
+                                                              static_cast<int>(BC_PERIODIC)),
+                                            ::testing::Bool()));
 
 }  // namespace
 }  // namespace partikum
