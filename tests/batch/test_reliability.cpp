@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "model/random.h"
 #include "model/reset.h"
 #include "model/state.h"
+#include "model/walls.h"
 #include "prepare/initcfg.h"
 
 using namespace partikum;
@@ -342,6 +344,68 @@ TEST_F(Reliability, ParticlesFarOutsideTheBox) {
             ASSERT_TRUE(r[i].x >= 0 && r[i].x <= L && r[i].y >= 0 && r[i].y <= L) << i;
         EXPECT_TRUE(std::isfinite(En.Epot));
         EXPECT_TRUE(std::isfinite(L));
+    }
+}
+
+// Random sessions: a student clicking and typing anything between frames
+// (commands with values from -1e9 to 1e300, wall, shift, record and CSV
+// buttons, N+ and N-, every Method entry, every prepared system, the
+// choices). Whatever the order, each frame ends with every particle inside
+// the box and a finite box; under the sanitizers nothing is read or
+// written outside its array. (This drive found the linked-cell and wrap
+// faults of particles far outside the box.)
+TEST_F(Reliability, RandomClicksAndCommands) {
+    static const char* const names[] = {"T", "tau", "d", "g", "rho", "P", "speed", "block", "dt", "dV",
+                                        "qtau", "wall", "ff", "a", "b", "nbr", "ncell", "method",
+                                        "bc", "show", "L", "v", "trace", "circle"};
+    static const double values[] = {-1e9, -10, -1, -0.5, 0, 1e-9, 0.001, 0.1, 0.5, 1,
+                                    1.5, 2, 3, 4, 7, 11.2, 13, 100, 1e6, 1e300};
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        SCOPED_TRACE(seed);
+        std::mt19937 pick(seed);
+        auto any = [&pick](int n) { return static_cast<int>(pick() % static_cast<unsigned>(n)); };
+        reset_state();
+        rndinit(0, static_cast<int>(seed));
+        frontend.alert = rec_alert;
+        frontend.choice = rec_choice;  // stopped recordings are saved in the scratch directory
+        N = 20 + any(40);
+        initcfg(static_cast<cfg_t>(any(17)));
+        if (ss.ff == FF_NONE) ss.ff = FF_LJ;
+        setss(ss.ff, 4.0);
+        for (int k = 0; k < 200; k++) {
+            switch (any(10)) {
+                case 0: {
+                    char cmd[64];
+                    std::snprintf(cmd, sizeof cmd, "%s=%g", names[any(24)], values[any(20)]);
+                    parse_cmd(cmd);
+                    break;
+                }
+                case 1: {
+                    const int b = any(12);
+                    buttons[b]->value(1 - buttons[b]->value());
+                    if (b == BT_INVERT) cb_invertwalls();
+                    break;
+                }
+                case 2: method_callback(any(NMETHODS))(nullptr, nullptr); break;
+                case 3:
+                    if (any(8) == 0) initcfg(static_cast<cfg_t>(any(17)));
+                    break;
+                case 4: {  // N+ or N-
+                    const double v = sliders[SL_N]->value();
+                    sliders[SL_N]->value(std::cbrt(static_cast<int>(v * v * v + (any(2) ? 1.5 : -0.5))));
+                    break;
+                }
+                case 5:
+                    incl->value(any(4));
+                    colormode->value(any(7));
+                    break;
+                default: break;
+            }
+            headless_tick();
+            ASSERT_TRUE(std::isfinite(L) && L > 0) << "step " << k;
+            for (int i = 0; i < N; i++)
+                ASSERT_TRUE(r[i].x >= 0 && r[i].x <= L && r[i].y >= 0 && r[i].y <= L) << "step " << k << " particle " << i;
+        }
     }
 }
 
