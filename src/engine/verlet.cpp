@@ -123,6 +123,19 @@ inline pair2 force2(const anypair& fn, pair2 rr) {
     return fr;
 }
 
+// The list and the particle arrays as the force loops read them.
+struct listview {
+    const int* first = tab.first.data();
+    const int* segbeg = tab.segbeg.data();
+    const unsigned char* segimg = tab.segimg.data();
+    const int* nbr = tab.nbr.data();
+    const pair2* p = pxy.data();
+    pair2* fp = fxy.data();
+    double shift[3] = {-L, 0, L};
+    // particle k in the image of its segment s
+    pair2 place(int k, int s) const { return p[k] + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]}; }
+};
+
 // The forces of the listed pairs into fxy, and their virial. Each particle's
 // place and force are one register {x, y}; the pair function takes the
 // squared distances of two partners at once.
@@ -163,21 +176,15 @@ inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, cons
 // squared distances of two partners at once.
 template <class Fn, bool Virial>
 void listforces(const Fn& fn, double& wxx, double& wyy) {
-    const double shift[3] = {-L, 0, L};
-    const int* first = tab.first.data();
-    const int* segbeg = tab.segbeg.data();
-    const unsigned char* segimg = tab.segimg.data();
-    const int* nbr = tab.nbr.data();
-    const pair2* p = pxy.data();
-    pair2* fp = fxy.data();
+    const listview v;
     pair2 w = {0, 0}, w1 = {0, 0};
     for (int k = 0; k < N; k++) {
         pair2 gi = {0, 0}, gj = {0, 0};
-        for (int s = first[k]; s < first[k + 1]; s++) {
-            const pair2 ri = p[k] + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]};
-            segpairs<Fn, Virial>(fn, ri, nbr, segbeg[s], segbeg[s + 1], p, fp, gi, gj, w, w1);
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            segpairs<Fn, Virial>(fn, ri, v.nbr, v.segbeg[s], v.segbeg[s + 1], v.p, v.fp, gi, gj, w, w1);
         }
-        fp[k] += gi + gj;
+        v.fp[k] += gi + gj;
     }
     w += w1;
     wxx = w[0];
@@ -192,13 +199,7 @@ void listforces(const Fn& fn, double& wxx, double& wyy) {
 typedef double quad __attribute__((vector_size(32)));
 template <bool Virial>
 __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
-    const double shift[3] = {-L, 0, L};
-    const int* first = tab.first.data();
-    const int* segbeg = tab.segbeg.data();
-    const unsigned char* segimg = tab.segimg.data();
-    const int* nbr = tab.nbr.data();
-    const pair2* p = pxy.data();
-    pair2* fp = fxy.data();
+    const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
     pair2 w = {0, 0}, w1 = {0, 0};
@@ -206,15 +207,15 @@ __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx,
     for (int k = 0; k < N; k++) {
         pair2 gi = {0, 0}, gj = {0, 0};
         quad gx = zero, gy = zero;
-        for (int s = first[k]; s < first[k + 1]; s++) {
-            const pair2 ri = p[k] + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]};
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
             const quad xi = {ri[0], ri[0], ri[0], ri[0]}, yi = {ri[1], ri[1], ri[1], ri[1]};
-            int t = segbeg[s];
-            const int t1 = segbeg[s + 1];
+            int t = v.segbeg[s];
+            const int t1 = v.segbeg[s + 1];
             for (; t + 3 < t1; t += 4) {
-                const int j0 = nbr[t], j1 = nbr[t + 1], j2 = nbr[t + 2], j3 = nbr[t + 3];
-                const quad dx = xi - quad{p[j0][0], p[j1][0], p[j2][0], p[j3][0]};
-                const quad dy = yi - quad{p[j0][1], p[j1][1], p[j2][1], p[j3][1]};
+                const int j0 = v.nbr[t], j1 = v.nbr[t + 1], j2 = v.nbr[t + 2], j3 = v.nbr[t + 3];
+                const quad dx = xi - quad{v.p[j0][0], v.p[j1][0], v.p[j2][0], v.p[j3][0]};
+                const quad dy = yi - quad{v.p[j0][1], v.p[j1][1], v.p[j2][1], v.p[j3][1]};
                 const quad rr = dx * dx + dy * dy;
                 const quad ir2 = 1.0 / rr;
                 const quad ir4 = ir2 * ir2;
@@ -224,18 +225,18 @@ __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx,
                 const quad fx = fr * dx, fy = fr * dy;
                 gx += fx;
                 gy += fy;
-                fp[j0] -= pair2{fx[0], fy[0]};
-                fp[j1] -= pair2{fx[1], fy[1]};
-                fp[j2] -= pair2{fx[2], fy[2]};
-                fp[j3] -= pair2{fx[3], fy[3]};
+                v.fp[j0] -= pair2{fx[0], fy[0]};
+                v.fp[j1] -= pair2{fx[1], fy[1]};
+                v.fp[j2] -= pair2{fx[2], fy[2]};
+                v.fp[j3] -= pair2{fx[3], fy[3]};
                 if (Virial) {
                     wx += fx * dx;
                     wy += fy * dy;
                 }
             }
-            segpairs<LJforce, Virial>(fn, ri, nbr, t, t1, p, fp, gi, gj, w, w1);
+            segpairs<LJforce, Virial>(fn, ri, v.nbr, t, t1, v.p, v.fp, gi, gj, w, w1);
         }
-        fp[k] += (gi + gj) + pair2{(gx[0] + gx[1]) + (gx[2] + gx[3]), (gy[0] + gy[1]) + (gy[2] + gy[3])};
+        v.fp[k] += (gi + gj) + pair2{(gx[0] + gx[1]) + (gx[2] + gx[3]), (gy[0] + gy[1]) + (gy[2] + gy[3])};
     }
     w += w1;
     wxx = w[0] + ((wx[0] + wx[1]) + (wx[2] + wx[3]));
