@@ -63,6 +63,31 @@ void thermostat_force(int m) {
     }
 }
 
+double chisquare(int n) {
+    if (n < 32) {  // few: one by one
+        double S = 0;
+        for (int k = 0; k < n; k++) {
+            const double g = rndgauss();
+            S += g * g;
+        }
+        return S;
+    }
+    // 2 Gamma(n/2), Marsaglia and Tsang's squeeze method: (1 + c x)^3 of a
+    // normal x, accepted with the exact ratio of the densities
+    const double dd = n / 2.0 - 1.0 / 3, c = 1 / std::sqrt(9 * dd);
+    for (;;) {
+        double x, w;
+        do {
+            x = rndgauss();
+            w = 1 + c * x;
+        } while (w <= 0);
+        w = w * w * w;
+        const double u = rnd();
+        if (u < 1 - 0.0331 * (x * x) * (x * x) || std::log(u) < 0.5 * x * x + dd * (1 - w + std::log(w)))
+            return 2 * dd * w;
+    }
+}
+
 void thermostat_velocity(int m) {
     switch (m) {
         case MD_BERENDSEN: berendsen_velocity(); break;
@@ -96,11 +121,7 @@ void thermostat_velocity(int m) {
             const int Nf = En.Nf;
             const double c = std::exp(-dt / tau);
             const double R1 = rndgauss();
-            double S = 0;
-            for (int k = 1; k < Nf; k++) {
-                const double g = rndgauss();
-                S += g * g;
-            }
+            const double S = chisquare(Nf - 1);
             if (!(Tk > 0)) break;  // no kinetic energy to rescale
             const double kappa = T / (Nf * Tk);
             const double alpha2 =

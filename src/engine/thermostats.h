@@ -32,6 +32,11 @@ double vpred(double v0, double v1, double v2);
 // Friction zeta * vpred on every particle, then the history is shifted.
 void friction_predicted(double zeta);
 
+// A chi-square draw with n degrees of freedom: the sum of the squares of n
+// standard normal deviates (Bussi's rescaling needs it with n = Nf - 1); for
+// large n drawn as twice a gamma deviate of shape n/2, in a few deviates.
+double chisquare(int n);
+
 // Back to the static defaults (the Maxwell resampling clock).
 void reset_thermostats();
 
