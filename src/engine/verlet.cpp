@@ -1,8 +1,13 @@
 // Verlet neighbour list of the molecular-dynamics pair forces.
 #include "engine/verlet.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>  // the four-pair loop (compiled for AVX2 only, chosen at run time)
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -194,8 +199,10 @@ void listforces(const Fn& fn, double& wxx, double& wyy) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PARTIKUM_WIDE 1
 // The same for Lennard-Jones four pairs at a time, for processors with
-// 256-bit vectors (chosen at run time); the arithmetic of each pair is that
-// of force2, only the sums run in another order.
+// 256-bit vectors (chosen at run time): the displacements of two partners
+// share a register as {dx, dy, dx, dy}, so that they are loaded and their
+// forces stored as the pairs {x, y} they are. The arithmetic of each pair is
+// that of force2, only the sums run in another order.
 typedef double quad __attribute__((vector_size(32)));
 template <bool Virial>
 __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
@@ -203,44 +210,59 @@ __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx,
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
     pair2 w = {0, 0}, w1 = {0, 0};
-    quad wx = zero, wy = zero;
+    __m256d w4 = _mm256_setzero_pd();  // {xx, yy, xx, yy}
     for (int k = 0; k < N; k++) {
         pair2 gi = {0, 0}, gj = {0, 0};
-        quad gx = zero, gy = zero;
+        __m256d g4 = _mm256_setzero_pd();  // {x, y, x, y}
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
-            const quad xi = {ri[0], ri[0], ri[0], ri[0]}, yi = {ri[1], ri[1], ri[1], ri[1]};
             int t = v.segbeg[s];
             const int t1 = v.segbeg[s + 1];
+            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
             for (; t + 3 < t1; t += 4) {
-                const int j0 = v.nbr[t], j1 = v.nbr[t + 1], j2 = v.nbr[t + 2], j3 = v.nbr[t + 3];
-                const quad dx = xi - quad{v.p[j0][0], v.p[j1][0], v.p[j2][0], v.p[j3][0]};
-                const quad dy = yi - quad{v.p[j0][1], v.p[j1][1], v.p[j2][1], v.p[j3][1]};
-                const quad rr = dx * dx + dy * dy;
+                double* f0 = reinterpret_cast<double*>(v.fp + v.nbr[t]);
+                double* f1 = reinterpret_cast<double*>(v.fp + v.nbr[t + 1]);
+                double* f2 = reinterpret_cast<double*>(v.fp + v.nbr[t + 2]);
+                double* f3 = reinterpret_cast<double*>(v.fp + v.nbr[t + 3]);
+                const double* p0 = reinterpret_cast<const double*>(v.p + v.nbr[t]);
+                const double* p1 = reinterpret_cast<const double*>(v.p + v.nbr[t + 1]);
+                const double* p2 = reinterpret_cast<const double*>(v.p + v.nbr[t + 2]);
+                const double* p3 = reinterpret_cast<const double*>(v.p + v.nbr[t + 3]);
+                // {dx, dy} of partners 0 and 1, of 2 and 3
+                const __m256d d01 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p1)), _mm_sub_pd(r2, _mm_load_pd(p0)));
+                const __m256d d23 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p3)), _mm_sub_pd(r2, _mm_load_pd(p2)));
+                // {rr0, rr2, rr1, rr3}: dx^2 + dy^2 of each
+                const __m256d rrv = _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23));
+                quad rr;
+                std::memcpy(&rr, &rrv, sizeof rr);
                 const quad ir2 = 1.0 / rr;
                 const quad ir4 = ir2 * ir2;
                 const quad core = (32 * ir4 - 16) * (ir4 * ir2);
                 const quad spline = B * (rr - cq);
-                const quad fr = rr > cq ? zero : (rr < r0q ? core : spline);
-                const quad fx = fr * dx, fy = fr * dy;
-                gx += fx;
-                gy += fy;
-                v.fp[j0] -= pair2{fx[0], fy[0]};
-                v.fp[j1] -= pair2{fx[1], fy[1]};
-                v.fp[j2] -= pair2{fx[2], fy[2]};
-                v.fp[j3] -= pair2{fx[3], fy[3]};
-                if (Virial) {
-                    wx += fx * dx;
-                    wy += fy * dy;
-                }
+                const quad fq = rr > cq ? zero : (rr < r0q ? core : spline);
+                __m256d fr;
+                std::memcpy(&fr, &fq, sizeof fr);
+                // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements
+                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), d01);
+                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), d23);
+                g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
+                _mm_store_pd(f0, _mm_sub_pd(_mm_load_pd(f0), _mm256_castpd256_pd128(g01)));
+                _mm_store_pd(f1, _mm_sub_pd(_mm_load_pd(f1), _mm256_extractf128_pd(g01, 1)));
+                _mm_store_pd(f2, _mm_sub_pd(_mm_load_pd(f2), _mm256_castpd256_pd128(g23)));
+                _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
+                if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, d01), _mm256_mul_pd(g23, d23)));
             }
             segpairs<LJforce, Virial>(fn, ri, v.nbr, t, t1, v.p, v.fp, gi, gj, w, w1);
         }
-        v.fp[k] += (gi + gj) + pair2{(gx[0] + gx[1]) + (gx[2] + gx[3]), (gy[0] + gy[1]) + (gy[2] + gy[3])};
+        double g[4];
+        _mm256_storeu_pd(g, g4);
+        v.fp[k] += (gi + gj) + pair2{g[0] + g[2], g[1] + g[3]};
     }
     w += w1;
-    wxx = w[0] + ((wx[0] + wx[1]) + (wx[2] + wx[3]));
-    wyy = w[1] + ((wy[0] + wy[1]) + (wy[2] + wy[3]));
+    double wq[4];
+    _mm256_storeu_pd(wq, w4);
+    wxx = w[0] + (wq[0] + wq[2]);
+    wyy = w[1] + (wq[1] + wq[3]);
 }
 
 bool wide_ok() {
