@@ -22,11 +22,9 @@ namespace {
 
 // The skin: pairs up to c + skin are listed. A thicker skin lists more pairs
 // beyond the cutoff (each costs one distance per step) but lasts more steps;
-// in the liquid near the triple point (T = 0.7) 0.6 lasts about 15 steps.
-#ifndef SKIN
-#define SKIN 0.6
-#endif
-constexpr double skin = SKIN;
+// in the dense liquid at T = 0.7 (rho = 0.73, c = 4) 0.8 lasts about 9 steps
+// of NVE and is the fastest (0.5 ... 1.0 differ by a few per cent).
+constexpr double skin = 0.8;
 
 nbrtable_s tab;
 // Per packed particle k: its place at the build (b), its current place in
