@@ -133,8 +133,9 @@ TEST_F(Reliability, UnwritableWorkingDirectory) {
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir((dir + "/gone").c_str()), 0);
     FILE* probe = std::fopen("probe", "w");
+    const bool created = probe != nullptr;
     if (probe) std::fclose(probe);
-    ASSERT_EQ(probe, nullptr) << "a removed directory took a file";
+    ASSERT_FALSE(created) << "a removed directory took a file";
     stop();
     expect_kept_then_saved(2);
 
