@@ -29,6 +29,7 @@
 #include "model/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
+#include "model/walls.h"
 
 using namespace partikum;
 
@@ -193,12 +194,7 @@ int main(int argc, char** argv) {
     start_configuration(s);
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
-    if (b.walls >= 0) {
-        buttons[BT_LEFT]->value((b.walls & WALL_X0) ? 1 : 0);
-        buttons[BT_RIGHT]->value((b.walls & WALL_XL) ? 1 : 0);
-        buttons[BT_TOP]->value((b.walls & WALL_Y0) ? 1 : 0);
-        buttons[BT_BOTTOM]->value((b.walls & WALL_YL) ? 1 : 0);
-    }
+    if (b.walls >= 0) walls_to_buttons(b.walls);
     if (b.include >= 0) incl->value(b.include);
     if (b.csv >= 0) buttons[BT_CSV]->value(b.csv);
     if (b.comma) buttons[BT_COMMA]->value(1);

@@ -180,8 +180,7 @@ void get_data() {
             if (debug) std::fprintf(stderr, "L: %g→%g (bc=%d)\n", Lold, Lnew, bc);
         }
     }
-    auto on = [](int b) { return buttons[b]->value() != 0 ? 1 : 0; };
-    walls = on(BT_LEFT) + 2 * on(BT_RIGHT) + 4 * on(BT_TOP) + 8 * on(BT_BOTTOM);
+    walls = walls_from_buttons();
     setwalls();
 }
 

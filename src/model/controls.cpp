@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/state.h"
+#include "model/walls.h"
 
 namespace partikum {
 
@@ -83,10 +84,7 @@ void put_data() {
     sliders[SL_TAU]->value(std::log(tau));
     sliders[SL_T]->value(std::log(T));
     sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
-    buttons[BT_LEFT]->value((walls & WALL_X0) ? 1 : 0);
-    buttons[BT_RIGHT]->value((walls & WALL_XL) ? 1 : 0);
-    buttons[BT_TOP]->value((walls & WALL_Y0) ? 1 : 0);
-    buttons[BT_BOTTOM]->value((walls & WALL_YL) ? 1 : 0);
+    walls_to_buttons(walls);
 }
 
 }  // namespace partikum

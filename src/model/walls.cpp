@@ -52,6 +52,13 @@ int walls_from_buttons() {
     return w;
 }
 
+void walls_to_buttons(int mask) {
+    buttons[BT_LEFT]->value((mask & WALL_X0) ? 1 : 0);
+    buttons[BT_RIGHT]->value((mask & WALL_XL) ? 1 : 0);
+    buttons[BT_TOP]->value((mask & WALL_Y0) ? 1 : 0);
+    buttons[BT_BOTTOM]->value((mask & WALL_YL) ? 1 : 0);
+}
+
 void cb_invertwalls() {
     for (int b : {BT_LEFT, BT_TOP, BT_RIGHT, BT_BOTTOM})
         buttons[b]->value(buttons[b]->value() != 0 ? 0 : 1);

@@ -24,6 +24,8 @@ void setwalls();
 // The wall bits from the four wall buttons (left x = 0, right x = L,
 // top y = 0, bottom y = L).
 int walls_from_buttons();
+// The other way: each wall button on where its bit of `mask` is set.
+void walls_to_buttons(int mask);
 
 // Inverts the four wall buttons, rebuilds `walls` from them, setwalls().
 void cb_invertwalls();
