@@ -9,8 +9,15 @@
 // overflows the grid is rebuilt with more room.
 #include "engine/mccells.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>  // the four-site loop (compiled for AVX2 only, chosen at run time)
+#define PARTIKUM_WIDE 1
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/pairfast.h"
@@ -35,6 +42,16 @@ std::vector<double> sx, sy;  // slot positions, column after column
 std::vector<int> sid;        // particle of a slot
 std::vector<int> rowbeg;     // per column m + 1 offsets: row cy is [rowbeg[cy], rowbeg[cy+1])
 int cellof_[NMAX], slot_[NMAX];  // cell (cx*m + cy) of particle i and its slot
+bool wide = true;            // four sites at a time where the processor can
+// Slots read past the end of the last column by the four-site loop (masked off).
+constexpr int PAD = 4;
+
+// A run of slots [k0, k1) and the shift of the point towards their image.
+struct span {
+    int k0, k1;
+    double shx, shy;
+};
+std::vector<span> spans;  // the runs of one scan
 
 inline int clampcell(double xc) {
     if (!(xc > 0)) return 0;  // also NaN
@@ -81,8 +98,8 @@ bool fill(int room) {
         most = std::max(most, rb[m]);
     }
     colcap = most + room;
-    sx.assign(static_cast<size_t>(m) * colcap, 0);
-    sy.assign(static_cast<size_t>(m) * colcap, 0);
+    sx.assign(static_cast<size_t>(m) * colcap + PAD, 0);
+    sy.assign(static_cast<size_t>(m) * colcap + PAD, 0);
     sid.assign(static_cast<size_t>(m) * colcap, -1);
     std::fill(n.begin(), n.end(), 0);  // now: sites placed per cell
     for (int i = 0; i < N; i++) {
@@ -209,11 +226,78 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
     return s;
 }
 
+#ifdef PARTIKUM_WIDE
+// The same sum for Lennard-Jones four sites at a time, for processors with
+// 256-bit vectors: both distances of all four sites are evaluated (at this
+// density about half of the scanned sites are within the cutoff; sorting them
+// out costs more than the extra lanes). Each lane's energy is computed as in
+// uLJ; a lane beyond the cutoff, and a NaN one, counts 0, and the lanes past
+// the end of a run are masked off (their slots are read but not used).
+typedef double quad __attribute__((vector_size(32)));
+typedef long long quadl __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline quad uLJ4(quad rr, quad cq, quad r0q, quad A) {
+    const quad ir2 = 1.0 / rr;
+    const quad ir4 = ir2 * ir2;
+    const quad core = 4 * (ir4 * ir4 - ir4);
+    const quad x = rr - cq;
+    const quad spline = A * x * x;
+    const quad zero = {0, 0, 0, 0};
+    return rr <= cq ? (rr < r0q ? core : spline) : zero;
+}
+
+__attribute__((target("avx2"))) double change4(const span* sp, int ns, double x0, double y0, double ddx,
+                                                double ddy, const LJenergy& e) {
+    const quad cq = {e.cq, e.cq, e.cq, e.cq}, r0q = {e.r0q, e.r0q, e.r0q, e.r0q}, A = {e.A, e.A, e.A, e.A};
+    const quad ddx4 = {ddx, ddx, ddx, ddx}, ddy4 = {ddy, ddy, ddy, ddy};
+    const quadl lane = {0, 1, 2, 3};
+    const double* X = sx.data();
+    const double* Y = sy.data();
+    quad acc = {0, 0, 0, 0};
+    for (int j = 0; j < ns; j++) {
+        const double px = x0 + sp[j].shx, py = y0 + sp[j].shy;
+        const quad px4 = {px, px, px, px}, py4 = {py, py, py, py};
+        const int k1 = sp[j].k1;
+        for (int k = sp[j].k0; k < k1; k += 4) {
+            quad xs, ys;
+            std::memcpy(&xs, X + k, sizeof xs);
+            std::memcpy(&ys, Y + k, sizeof ys);
+            const quad dx0 = px4 - xs, dy0 = py4 - ys;
+            const quad dx1 = dx0 + ddx4, dy1 = dy0 + ddy4;
+            const quad rr0 = dx0 * dx0 + dy0 * dy0, rr1 = dx1 * dx1 + dy1 * dy1;
+            const quad du = uLJ4(rr1, cq, r0q, A) - uLJ4(rr0, cq, r0q, A);
+            const long long left = k1 - k;
+            const quadl in = lane < quadl{left, left, left, left};
+            quadl bits;
+            std::memcpy(&bits, &du, sizeof bits);
+            bits &= in;
+            quad dus;
+            std::memcpy(&dus, &bits, sizeof dus);
+            acc += dus;
+        }
+    }
+    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+}
+
+bool wide_ok() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+#endif
+
 // Sum over the slots near both places of U(rr1) - U(rr0), rr0 from (x0, y0),
 // rr1 from (x0 + ddx, y0 + ddy); the two discs of radius R lie inside the
 // scanned disc about the midpoint.
 template <class U>
 double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
+#ifdef PARTIKUM_WIDE
+    if (std::is_same<U, LJenergy>::value && wide && wide_ok()) {
+        spans.clear();
+        scan(x0 + ddx / 2, y0 + ddy / 2, R + half,
+             [&](int k, int k1, double shx, double shy) { spans.push_back({k, k1, shx, shy}); });
+        return change4(spans.data(), static_cast<int>(spans.size()), x0, y0, ddx, ddy, LJenergy{});
+    }
+#endif
     double dU = 0;
     const double cut = ss.cq;
     scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
@@ -281,6 +365,8 @@ double mcgrid_dU(int i, double x0, double y0, double x1, double y1) {
     sy[k] = keepy;
     return dU;
 }
+
+void mcgrid_wide(bool on) { wide = on; }
 
 bool mcgrid_move(int i, double x, double y) {
     const vector p = gridpos(x, y);
