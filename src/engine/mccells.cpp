@@ -51,7 +51,7 @@ struct span {
     int k0, k1;
     double shx, shy;
 };
-std::vector<span> spans;  // the runs of one scan
+std::vector<span> spans;  // the runs of one scan (room for every run a scan can give)
 
 inline int clampcell(double xc) {
     if (!(xc > 0)) return 0;  // also NaN
@@ -228,55 +228,83 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
 
 #ifdef PARTIKUM_WIDE
 // The same sum for Lennard-Jones four sites at a time, for processors with
-// 256-bit vectors: both distances of all four sites are evaluated (at this
-// density about half of the scanned sites are within the cutoff; sorting them
-// out costs more than the extra lanes). Each lane's energy is computed as in
-// uLJ; a lane beyond the cutoff, and a NaN one, counts 0, and the lanes past
-// the end of a run are masked off (their slots are read but not used).
-typedef double quad __attribute__((vector_size(32)));
-typedef long long quadl __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) inline quad uLJ4(quad rr, quad cq, quad r0q, quad A) {
-    const quad ir2 = 1.0 / rr;
-    const quad ir4 = ir2 * ir2;
-    const quad core = 4 * (ir4 * ir4 - ir4);
-    const quad x = rr - cq;
-    const quad spline = A * x * x;
-    const quad zero = {0, 0, 0, 0};
-    return rr <= cq ? (rr < r0q ? core : spline) : zero;
-}
-
-__attribute__((target("avx2"))) double change4(const span* sp, int ns, double x0, double y0, double ddx,
-                                                double ddy, const LJenergy& e) {
-    const quad cq = {e.cq, e.cq, e.cq, e.cq}, r0q = {e.r0q, e.r0q, e.r0q, e.r0q}, A = {e.A, e.A, e.A, e.A};
-    const quad ddx4 = {ddx, ddx, ddx, ddx}, ddy4 = {ddy, ddy, ddy, ddy};
-    const quadl lane = {0, 1, 2, 3};
-    const double* X = sx.data();
-    const double* Y = sy.data();
-    quad acc = {0, 0, 0, 0};
-    for (int j = 0; j < ns; j++) {
-        const double px = x0 + sp[j].shx, py = y0 + sp[j].shy;
-        const quad px4 = {px, px, px, px}, py4 = {py, py, py, py};
-        const int k1 = sp[j].k1;
-        for (int k = sp[j].k0; k < k1; k += 4) {
-            quad xs, ys;
-            std::memcpy(&xs, X + k, sizeof xs);
-            std::memcpy(&ys, Y + k, sizeof ys);
-            const quad dx0 = px4 - xs, dy0 = py4 - ys;
-            const quad dx1 = dx0 + ddx4, dy1 = dy0 + ddy4;
-            const quad rr0 = dx0 * dx0 + dy0 * dy0, rr1 = dx1 * dx1 + dy1 * dy1;
-            const quad du = uLJ4(rr1, cq, r0q, A) - uLJ4(rr0, cq, r0q, A);
-            const long long left = k1 - k;
-            const quadl in = lane < quadl{left, left, left, left};
-            quadl bits;
-            std::memcpy(&bits, &du, sizeof bits);
-            bits &= in;
-            quad dus;
-            std::memcpy(&dus, &bits, sizeof dus);
-            acc += dus;
+// 256-bit vectors. A first pass computes both squared distances of four sites
+// at once and keeps, packed to the front by a permutation, the sites within
+// the cutoff of the old or the new place (at this density about half of the
+// scanned ones); a second pass evaluates the energies of four kept sites at
+// once, each lane as uLJ. A NaN distance counts 0 (no partner), as in the
+// portable loop.
+// Lane indices (pairs of 32-bit halves) that move the kept lanes of a
+// 4-bit mask to the front, in order.
+struct permtable {
+    alignas(32) int idx[16][8];
+    constexpr permtable() : idx() {
+        for (int mask = 0; mask < 16; mask++) {
+            int n = 0;
+            for (int j = 0; j < 4; j++)
+                if (mask >> j & 1) {
+                    idx[mask][2 * n] = 2 * j;
+                    idx[mask][2 * n + 1] = 2 * j + 1;
+                    n++;
+                }
         }
     }
-    return (acc[0] + acc[2]) + (acc[1] + acc[3]);
+};
+constexpr permtable perm;
+// Squared distances of the kept sites, old and new place; a scan that could
+// keep more sites (possible only in a crowded box) takes the portable loop.
+constexpr int KEEP = 4 * NMAX;
+alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
+
+__attribute__((target("avx2"))) double change4(const span* sp, int ns, double x0, double y0, double ddx, double ddy) {
+    const LJenergy e;
+    const __m256d cq = _mm256_set1_pd(e.cq), r0q = _mm256_set1_pd(e.r0q), A = _mm256_set1_pd(e.A);
+    const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
+    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+    const double* X = sx.data();
+    const double* Y = sy.data();
+    int n = 0;
+    for (int j = 0; j < ns; j++) {
+        const __m256d px4 = _mm256_set1_pd(x0 + sp[j].shx), py4 = _mm256_set1_pd(y0 + sp[j].shy);
+        const int k1 = sp[j].k1;
+        int k = sp[j].k0;
+        for (; k < k1; k += 4) {
+            const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
+            const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
+            const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
+            const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
+            const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
+            const __m256d in = _mm256_or_pd(_mm256_cmp_pd(rr0, cq, _CMP_LE_OQ), _mm256_cmp_pd(rr1, cq, _CMP_LE_OQ));
+            const __m256i left = _mm256_cmpgt_epi64(_mm256_set1_epi64x(k1 - k), lane);
+            const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(left)));
+            const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(perm.idx[mask]));
+            _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
+            _mm256_storeu_pd(keep1 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr1), p)));
+            n += __builtin_popcount(static_cast<unsigned>(mask));
+        }
+    }
+    // the lanes past the last kept site count 0 (beyond the cutoff)
+    const __m256d beyond = _mm256_add_pd(cq, cq);
+    _mm256_storeu_pd(keep0 + n, beyond);
+    _mm256_storeu_pd(keep1 + n, beyond);
+    __m256d acc = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0), four = _mm256_set1_pd(4.0);
+    for (int j = 0; j < n; j += 4) {
+        const __m256d rr[2] = {_mm256_loadu_pd(keep0 + j), _mm256_loadu_pd(keep1 + j)};
+        __m256d uu[2];
+        for (int t = 0; t < 2; t++) {  // uLJ of the old and of the new distances
+            const __m256d ir2 = _mm256_div_pd(one, rr[t]);
+            const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
+            const __m256d core = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
+            const __m256d x = _mm256_sub_pd(rr[t], cq);
+            const __m256d spline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
+            const __m256d u = _mm256_blendv_pd(spline, core, _mm256_cmp_pd(rr[t], r0q, _CMP_LT_OQ));
+            uu[t] = _mm256_and_pd(u, _mm256_cmp_pd(rr[t], cq, _CMP_LE_OQ));
+        }
+        acc = _mm256_add_pd(acc, _mm256_sub_pd(uu[1], uu[0]));
+    }
+    const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(acc), _mm256_extractf128_pd(acc, 1));
+    return _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
 }
 
 bool wide_ok() {
@@ -292,10 +320,14 @@ template <class U>
 double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
 #ifdef PARTIKUM_WIDE
     if (std::is_same<U, LJenergy>::value && wide && wide_ok()) {
-        spans.clear();
-        scan(x0 + ddx / 2, y0 + ddy / 2, R + half,
-             [&](int k, int k1, double shx, double shy) { spans.push_back({k, k1, shx, shy}); });
-        return change4(spans.data(), static_cast<int>(spans.size()), x0, y0, ddx, ddy, LJenergy{});
+        span* sp = spans.data();
+        int ns = 0;
+        int sites = 0;
+        scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
+            sp[ns++] = {k, k1, shx, shy};
+            sites += k1 - k;
+        });
+        if (sites <= KEEP) return change4(sp, ns, x0, y0, ddx, ddy);
     }
 #endif
     double dU = 0;
@@ -347,6 +379,7 @@ bool mcgrid_build(double range) {
     if (n > nmax) n = nmax;
     if (n < 3) return false;
     m = n;
+    spans.resize(static_cast<size_t>(9) * m + 9);
     R = range;
     rw = m / L * q;
     return rebuild();

@@ -50,8 +50,9 @@ TEST_F(MCcells, InlineLennardJonesIsBitwiseTheModels) {
 // edges, into other columns and through the periodic sides. After every
 // accepted move the grid must still give, for trial moves short and long,
 // the energy change of the plain loop over all particles to rounding; under
-// every bc, for Lennard-Jones (inline path) and the polynomial potential
-// (through the pointer), also when one cell gets crowded (a rebuild).
+// every bc, for Lennard-Jones (inline path, four sites at a time where the
+// processor can and the portable loop) and the polynomial potential (through
+// the pointer), also when one cell gets crowded (a rebuild).
 TEST_F(MCcells, GridFollowsAcceptedMoves) {
     struct cfg {
         int boundary, ff;
@@ -82,8 +83,12 @@ TEST_F(MCcells, GridFollowsAcceptedMoves) {
             y1 -= L * std::floor(y1 / L);
             const double ref = MCpairdU_direct(i, x1, y1);
             if (k % 5 == 0 || k >= 2900) {
-                ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref)))
-                    << "bc " << c.boundary << " ff " << c.ff << " move " << k;
+                for (bool wide : {true, false}) {
+                    mcgrid_wide(wide);
+                    ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref)))
+                        << "bc " << c.boundary << " ff " << c.ff << " move " << k << " wide " << wide;
+                }
+                mcgrid_wide(true);
                 checked++;
             }
             if (k % 2 == 0 || k >= 2900) {  // accept: the grid follows
@@ -93,6 +98,36 @@ TEST_F(MCcells, GridFollowsAcceptedMoves) {
             }
         }
         EXPECT_GT(checked, 600);
+    }
+}
+
+// A particle lost far away is no partner of anyone, and one whose position
+// became NaN (a broken run) is none either in the cells: both Lennard-Jones
+// loops (four sites at a time and portable) give the same energy change, for
+// moves everywhere in a box holding both, and the one of the plain loop when
+// only the far particle is there.
+TEST_F(MCcells, LostParticlesAreNoPartners) {
+    for (bool withnan : {false, true}) {
+        fresh(77);
+        lattice(400, 0.6, BC_BOX);
+        r[0] = {1e6, -3e5};
+        if (withnan) r[1] = {NAN, NAN};
+        ASSERT_TRUE(MCgrid_build());
+        for (int k = 0; k < 400; k++) {
+            const int i = 2 + static_cast<int>(irnd(N - 2));
+            const double x1 = std::min(std::max(r[i].x + 0.5 * rndcos(), 0.0), L);
+            const double y1 = std::min(std::max(r[i].y + 0.5 * rndcos(), 0.0), L);
+            mcgrid_wide(false);
+            const double portable = MCpairdU_cells(i, x1, y1);
+            mcgrid_wide(true);
+            const double wide = MCpairdU_cells(i, x1, y1);
+            ASSERT_TRUE(std::isfinite(wide)) << k;
+            ASSERT_NEAR(wide, portable, 1e-12 * std::max(1.0, std::fabs(portable))) << k;
+            if (!withnan) {
+                const double ref = MCpairdU_direct(i, x1, y1);
+                ASSERT_NEAR(wide, ref, 1e-11 * std::max(1.0, std::fabs(ref))) << k;
+            }
+        }
     }
 }
 
