@@ -155,7 +155,7 @@ int carry(int cx, int s, int a, int b) {
 // or +-L) that takes the point to the periodic image facing those cells. Each cell's rows are taken
 // within the chord half-height of the disc at the column's near edge.
 template <class Run>
-void scan(double x, double y, double rad, const Run& run) {
+inline __attribute__((always_inline)) void scan(double x, double y, double rad, const Run& run) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double xr = x * rw, yr = y * rw, radc = rad * rw, radq = radc * radc;
     int c0 = floorclamp(xr - radc, -m, 2 * m - 1), c1 = floorclamp(xr + radc, -m, 2 * m - 1);
@@ -256,7 +256,27 @@ constexpr permtable perm;
 constexpr int KEEP = 4 * NMAX;
 alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
 
-__attribute__((target("avx2"))) double change4(const span* sp, int ns, double x0, double y0, double ddx, double ddy) {
+// uLJ of four squared distances, each lane computed as the scalar function;
+// a NaN lane gives 0.
+__attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, __m256d cq, __m256d r0q, __m256d A) {
+    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1.0), rr);
+    const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
+    const __m256d core = _mm256_mul_pd(_mm256_set1_pd(4.0), _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
+    const __m256d x = _mm256_sub_pd(rr, cq);
+    const __m256d spline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
+    const __m256d u = _mm256_blendv_pd(spline, core, _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ));
+    return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
+}
+
+__attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, double ddy, double half, double& dU) {
+    span* sp = spans.data();
+    int ns = 0;
+    int sites = 0;
+    scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
+        sp[ns++] = {k, k1, shx, shy};
+        sites += k1 - k;
+    });
+    if (sites > KEEP) return false;
     const LJenergy e;
     const __m256d cq = _mm256_set1_pd(e.cq), r0q = _mm256_set1_pd(e.r0q), A = _mm256_set1_pd(e.A);
     const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
@@ -288,23 +308,14 @@ __attribute__((target("avx2"))) double change4(const span* sp, int ns, double x0
     _mm256_storeu_pd(keep0 + n, beyond);
     _mm256_storeu_pd(keep1 + n, beyond);
     __m256d acc = _mm256_setzero_pd();
-    const __m256d one = _mm256_set1_pd(1.0), four = _mm256_set1_pd(4.0);
     for (int j = 0; j < n; j += 4) {
-        const __m256d rr[2] = {_mm256_loadu_pd(keep0 + j), _mm256_loadu_pd(keep1 + j)};
-        __m256d uu[2];
-        for (int t = 0; t < 2; t++) {  // uLJ of the old and of the new distances
-            const __m256d ir2 = _mm256_div_pd(one, rr[t]);
-            const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
-            const __m256d core = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
-            const __m256d x = _mm256_sub_pd(rr[t], cq);
-            const __m256d spline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
-            const __m256d u = _mm256_blendv_pd(spline, core, _mm256_cmp_pd(rr[t], r0q, _CMP_LT_OQ));
-            uu[t] = _mm256_and_pd(u, _mm256_cmp_pd(rr[t], cq, _CMP_LE_OQ));
-        }
-        acc = _mm256_add_pd(acc, _mm256_sub_pd(uu[1], uu[0]));
+        const __m256d u0 = uLJ4(_mm256_loadu_pd(keep0 + j), cq, r0q, A);
+        const __m256d u1 = uLJ4(_mm256_loadu_pd(keep1 + j), cq, r0q, A);
+        acc = _mm256_add_pd(acc, _mm256_sub_pd(u1, u0));
     }
     const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(acc), _mm256_extractf128_pd(acc, 1));
-    return _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+    dU = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+    return true;
 }
 
 bool wide_ok() {
@@ -320,14 +331,8 @@ template <class U>
 double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
 #ifdef PARTIKUM_WIDE
     if (std::is_same<U, LJenergy>::value && wide && wide_ok()) {
-        span* sp = spans.data();
-        int ns = 0;
-        int sites = 0;
-        scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
-            sp[ns++] = {k, k1, shx, shy};
-            sites += k1 - k;
-        });
-        if (sites <= KEEP) return change4(sp, ns, x0, y0, ddx, ddy);
+        double dU;
+        if (change4(x0, y0, ddx, ddy, half, dU)) return dU;
     }
 #endif
     double dU = 0;
