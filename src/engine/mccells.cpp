@@ -158,6 +158,18 @@ template <class Run>
 inline __attribute__((always_inline)) void scan(double x, double y, double rad, const Run& run) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double xr = x * rw, yr = y * rw, radc = rad * rw, radq = radc * radc;
+    if (xr - radc >= 0 && xr + radc < m && yr - radc >= 0 && yr + radc < m) {
+        // the disc inside the grid (most moves): no images, no clamps, no branches
+        const int c0 = static_cast<int>(xr - radc), c1 = static_cast<int>(xr + radc);
+        for (int cx = c0; cx <= c1; cx++) {
+            const double dxmin = std::max(0.0, std::max(cx - xr, xr - cx - 1));
+            const double h = std::sqrt(std::max(0.0, radq - dxmin * dxmin));
+            const int* rb = &rowbeg[static_cast<size_t>(cx) * (m + 1)];
+            const int base = cx * colcap;
+            run(base + rb[static_cast<int>(yr - h)], base + rb[static_cast<int>(yr + h) + 1], 0.0, 0.0);
+        }
+        return;
+    }
     int c0 = floorclamp(xr - radc, -m, 2 * m - 1), c1 = floorclamp(xr + radc, -m, 2 * m - 1);
     if (!perx) {
         c0 = std::max(c0, 0);
