@@ -35,6 +35,8 @@ constexpr double q = 0.9999999999999998;
 constexpr double FAR = 1e150;
 
 int m = 0;               // cells per side
+double builtL = 0;       // box side, bc and N of the build
+int builtbc = -1, builtN = 0;
 int colcap = 0;          // slots per column
 double rw = 0;           // cells per unit length
 double R = 0;            // pair range
@@ -386,6 +388,17 @@ double displacement_dU(double x0, double y0, double x1, double y1, const U& uu) 
     return energy_at(x1, y1, uu) - energy_at(x0, y0, uu);
 }
 
+// Whether the grid still holds every particle where r has it (the sweeps
+// before moved them only through mcgrid_move): then it needs no rebuild.
+bool holds_r() {
+    for (int i = 0; i < N; i++) {
+        const vector p = gridpos(r[i].x, r[i].y);
+        const int k = slot_[i];
+        if (sid[k] != i || sx[k] != p.x || sy[k] != p.y) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool mcgrid_build(double range) {
@@ -395,10 +408,14 @@ bool mcgrid_build(double range) {
     const int nmax = static_cast<int>(std::sqrt(static_cast<double>(N))) + 1;
     if (n > nmax) n = nmax;
     if (n < 3) return false;
+    if (n == m && range == R && L == builtL && bc == builtbc && N == builtN && holds_r()) return true;
     m = n;
     spans.resize(static_cast<size_t>(9) * m + 9);
     R = range;
     rw = m / L * q;
+    builtL = L;
+    builtbc = bc;
+    builtN = N;
     return rebuild();
 }
 

@@ -131,6 +131,41 @@ TEST_F(MCcells, LostParticlesAreNoPartners) {
     }
 }
 
+// The sweep keeps its grid from one sweep to the next when nothing else moved
+// the particles; any other change of the positions (a drag, a scaled box, an
+// inserted particle, a swap of two) is noticed by the next build, so the energy
+// changes stay those of the plain loop.
+TEST_F(MCcells, GridNoticesPositionsChangedOutside) {
+    lattice(400, 0.6, BC_PERIODIC);
+    auto agrees = [](const char* what) {
+        for (int k = 0; k < 200; k++) {
+            const int i = static_cast<int>(irnd(N));
+            double x1 = r[i].x + 0.4 * rndcos(), y1 = r[i].y + 0.4 * rndcos();
+            x1 -= L * std::floor(x1 / L);
+            y1 -= L * std::floor(y1 / L);
+            const double ref = MCpairdU_direct(i, x1, y1);
+            ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref))) << what << " " << k;
+        }
+    };
+    ASSERT_TRUE(MCgrid_build());
+    agrees("built");
+    r[7] = {0.5 * L, 0.5 * L};  // dragged
+    ASSERT_TRUE(MCgrid_build());
+    agrees("dragged");
+    std::swap(r[3], r[200]);  // same places, other particles
+    ASSERT_TRUE(MCgrid_build());
+    agrees("swapped");
+    L *= 1.01;  // a volume trial: the box and every position scaled
+    Lh = L / 2;
+    for (int i = 0; i < N; i++) r[i] = {r[i].x * 1.01, r[i].y * 1.01};
+    ASSERT_TRUE(MCgrid_build());
+    agrees("scaled");
+    r[N] = {0.25 * L, 0.75 * L};  // inserted
+    N++;
+    ASSERT_TRUE(MCgrid_build());
+    agrees("inserted");
+}
+
 // A whole Metropolis sweep through the cells keeps the energy bookkeeping of
 // the plain loop: the sum of the accepted energy changes equals the change of
 // the total pair energy (each accepted dU was the true one), under every bc.
