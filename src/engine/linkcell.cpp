@@ -398,6 +398,35 @@ __attribute__((target("avx2"))) void widespan(int k, int k1) {
 template <bool RDF>
 struct WideMeasureOp {};
 
+// The neighbour counts of the colouring (NBRlc) four candidates at a time:
+// the partners of a span follow each other in the packed mirror, so their
+// counts (packcount, in packed order) take one vector addition per four; the
+// particle's own count takes the sum.
+int packcount[NMAX + 3];
+
+__attribute__((target("avx2"))) void widenbrspan(int k, int k1) {
+    const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
+    const __m256d cut = _mm256_set1_pd(ss.nbrq);
+    const __m256i end = _mm256_set1_epi64x(k1), step = _mm256_set1_epi64x(4);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);  // low halves of the 64-bit lanes
+    __m256i idx = _mm256_setr_epi64x(k, k + 1, k + 2, k + 3);
+    int own = 0;
+    for (; k < k1; k += 4, idx = _mm256_add_epi64(idx, step)) {
+        const __m256d valid = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, idx));
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(packx + k));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(packy + k));
+        const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d in = _mm256_and_pd(_mm256_cmp_pd(rr, cut, _CMP_LT_OQ), valid);  // -1 where a neighbour
+        own += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(in)));
+        const __m128i minus = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), low));
+        __m128i* c = reinterpret_cast<__m128i*>(packcount + k);
+        _mm_storeu_si128(c, _mm_sub_epi32(_mm_loadu_si128(c), minus));
+    }
+    packcount[packpos[lsloc.i]] += own;
+}
+
+struct WideNeighbourOp {};
+
 bool wide_ok() {
     static const bool ok = __builtin_cpu_supports("avx2");
     return ok;
@@ -466,6 +495,7 @@ inline void span(int k, int k1, const Op& op) { forspan(k, k1, op); }
 #ifdef PARTIKUM_WIDE
 template <bool RDF>
 inline void span(int k, int k1, const WideMeasureOp<RDF>&) { widespan<RDF>(k, k1); }
+inline void span(int k, int k1, const WideNeighbourOp&) { widenbrspan(k, k1); }
 #endif
 
 // The rest of the list from head (a list of the grid of the last linklist()).
@@ -599,6 +629,14 @@ void measure_wide(linklist_s** cell, bool rdf, bool lj) {
     if (rdf)
         for (int b = 0; b <= NBINS; b++) hist[b] += (wm.h[0][b] + wm.h[1][b]) + (wm.h[2][b] + wm.h[3][b]);
 }
+
+// The scan of the colouring with the wide kernel, then the counts from
+// packed order into nbrcount.
+void neighbours_wide(linklist_s** cell) {
+    std::fill(packcount, packcount + N + 3, 0);
+    scan(cell, SpanVisit<WideNeighbourOp>{ss.ncell});
+    for (int k = 0; k < N; k++) nbrcount[packsite[k]->i] += packcount[k];
+}
 #endif
 
 }  // namespace
@@ -684,6 +722,9 @@ void lc(lckernel kernel) {
     else if (kernel == MEASlc) scan(cell, SpanVisit<MeasureOp<false>>{n});
     else if (kernel == MEASlcRDF && ljboth) scan(cell, SpanVisit<LJMeasureOp<true>>{n});
     else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
+#ifdef PARTIKUM_WIDE
+    else if (kernel == NBRlc && wide && wide_ok()) neighbours_wide(cell);
+#endif
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);

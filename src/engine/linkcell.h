@@ -46,13 +46,14 @@ void debuglc(linklist_s* head);      // one "L" line per pair (diagnostic dump)
 // the cutoff (measure/profiles.h), and for MEASlcRDF rdfcount() of every pair.
 void MEASlc(linklist_s* head);
 void MEASlcRDF(linklist_s* head);
-// The measurement kernels four candidates at a time where the processor has
-// 256-bit vectors (on by default; off: the portable loop everywhere).
-void linkcell_wide(bool on);
 // Neighbour counts of the colouring, R = ss.nbr: for every pair closer than
 // ss.nbr one neighbour more for each particle in nbrcount (the caller clears it).
 void NBRlc(linklist_s* head);
 extern int nbrcount[NMAX];
+// The kernels of the measurement pass and of the colouring four candidates
+// at a time where the processor has 256-bit vectors (on by default; off: the
+// portable loops everywhere).
+void linkcell_wide(bool on);
 
 // The pairs closer than R = ss.rlc (nearest image; R < Lh), each once, for
 // the Verlet list of the forces (engine/verlet.h). Particles are numbered in
