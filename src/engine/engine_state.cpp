@@ -1,5 +1,6 @@
 // Static defaults of this layer's program-wide variables.
 #include "engine/linkcell.h"
+#include "engine/mccells.h"
 #include "engine/thermostats.h"
 #include "engine/verlet.h"
 #include "model/reset.h"
@@ -10,6 +11,7 @@ void reset_engine_state() {
     reset_linkcell();
     reset_thermostats();
     reset_verlet();
+    mcgrid_wide(true);
 }
 
 }  // namespace partikum

@@ -9,8 +9,15 @@
 // overflows the grid is rebuilt with more room.
 #include "engine/mccells.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>  // the four-site loop (compiled for AVX2 only, chosen at run time)
+#define PARTIKUM_WIDE 1
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/pairfast.h"
@@ -28,6 +35,8 @@ constexpr double q = 0.9999999999999998;
 constexpr double FAR = 1e150;
 
 int m = 0;               // cells per side
+double builtL = 0;       // box side, bc and N of the build
+int builtbc = -1, builtN = 0;
 int colcap = 0;          // slots per column
 double rw = 0;           // cells per unit length
 double R = 0;            // pair range
@@ -35,6 +44,16 @@ std::vector<double> sx, sy;  // slot positions, column after column
 std::vector<int> sid;        // particle of a slot
 std::vector<int> rowbeg;     // per column m + 1 offsets: row cy is [rowbeg[cy], rowbeg[cy+1])
 int cellof_[NMAX], slot_[NMAX];  // cell (cx*m + cy) of particle i and its slot
+bool wide = true;            // four sites at a time where the processor can
+// Slots read past the end of the last column by the four-site loop (masked off).
+constexpr int PAD = 4;
+
+// A run of slots [k0, k1) and the shift of the point towards their image.
+struct span {
+    int k0, k1;
+    double shx, shy;
+};
+std::vector<span> spans;  // the runs of one scan (room for every run a scan can give)
 
 inline int clampcell(double xc) {
     if (!(xc > 0)) return 0;  // also NaN
@@ -81,8 +100,8 @@ bool fill(int room) {
         most = std::max(most, rb[m]);
     }
     colcap = most + room;
-    sx.assign(static_cast<size_t>(m) * colcap, 0);
-    sy.assign(static_cast<size_t>(m) * colcap, 0);
+    sx.assign(static_cast<size_t>(m) * colcap + PAD, 0);
+    sy.assign(static_cast<size_t>(m) * colcap + PAD, 0);
     sid.assign(static_cast<size_t>(m) * colcap, -1);
     std::fill(n.begin(), n.end(), 0);  // now: sites placed per cell
     for (int i = 0; i < N; i++) {
@@ -138,9 +157,21 @@ int carry(int cx, int s, int a, int b) {
 // or +-L) that takes the point to the periodic image facing those cells. Each cell's rows are taken
 // within the chord half-height of the disc at the column's near edge.
 template <class Run>
-void scan(double x, double y, double rad, const Run& run) {
+inline __attribute__((always_inline)) void scan(double x, double y, double rad, const Run& run) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double xr = x * rw, yr = y * rw, radc = rad * rw, radq = radc * radc;
+    if (xr - radc >= 0 && xr + radc < m && yr - radc >= 0 && yr + radc < m) {
+        // the disc inside the grid (most moves): no images, no clamps, no branches
+        const int c0 = static_cast<int>(xr - radc), c1 = static_cast<int>(xr + radc);
+        for (int cx = c0; cx <= c1; cx++) {
+            const double dxmin = std::max(0.0, std::max(cx - xr, xr - cx - 1));
+            const double h = std::sqrt(std::max(0.0, radq - dxmin * dxmin));
+            const int* rb = &rowbeg[static_cast<size_t>(cx) * (m + 1)];
+            const int base = cx * colcap;
+            run(base + rb[static_cast<int>(yr - h)], base + rb[static_cast<int>(yr + h) + 1], 0.0, 0.0);
+        }
+        return;
+    }
     int c0 = floorclamp(xr - radc, -m, 2 * m - 1), c1 = floorclamp(xr + radc, -m, 2 * m - 1);
     if (!perx) {
         c0 = std::max(c0, 0);
@@ -209,11 +240,115 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
     return s;
 }
 
+#ifdef PARTIKUM_WIDE
+// The same sum for Lennard-Jones four sites at a time, for processors with
+// 256-bit vectors. A first pass computes both squared distances of four sites
+// at once and keeps, packed to the front by a permutation, the sites within
+// the cutoff of the old or the new place (at this density about half of the
+// scanned ones); a second pass evaluates the energies of four kept sites at
+// once, each lane as uLJ. A NaN distance counts 0 (no partner), as in the
+// portable loop.
+// Lane indices (pairs of 32-bit halves) that move the kept lanes of a
+// 4-bit mask to the front, in order.
+struct permtable {
+    alignas(32) int idx[16][8];
+    constexpr permtable() : idx() {
+        for (int mask = 0; mask < 16; mask++) {
+            int n = 0;
+            for (int j = 0; j < 4; j++)
+                if (mask >> j & 1) {
+                    idx[mask][2 * n] = 2 * j;
+                    idx[mask][2 * n + 1] = 2 * j + 1;
+                    n++;
+                }
+        }
+    }
+};
+constexpr permtable perm;
+// Squared distances of the kept sites, old and new place; a scan that could
+// keep more sites (possible only in a crowded box) takes the portable loop.
+constexpr int KEEP = 4 * NMAX;
+alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
+
+// uLJ of four squared distances, each lane computed as the scalar function;
+// a NaN lane gives 0.
+__attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, __m256d cq, __m256d r0q, __m256d A) {
+    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1.0), rr);
+    const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
+    const __m256d core = _mm256_mul_pd(_mm256_set1_pd(4.0), _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
+    const __m256d x = _mm256_sub_pd(rr, cq);
+    const __m256d spline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
+    const __m256d u = _mm256_blendv_pd(spline, core, _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ));
+    return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
+}
+
+__attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, double ddy, double half, double& dU) {
+    span* sp = spans.data();
+    int ns = 0;
+    int sites = 0;
+    scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
+        sp[ns++] = {k, k1, shx, shy};
+        sites += k1 - k;
+    });
+    if (sites > KEEP) return false;
+    const LJenergy e;
+    const __m256d cq = _mm256_set1_pd(e.cq), r0q = _mm256_set1_pd(e.r0q), A = _mm256_set1_pd(e.A);
+    const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
+    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+    const double* X = sx.data();
+    const double* Y = sy.data();
+    int n = 0;
+    for (int j = 0; j < ns; j++) {
+        const __m256d px4 = _mm256_set1_pd(x0 + sp[j].shx), py4 = _mm256_set1_pd(y0 + sp[j].shy);
+        const int k1 = sp[j].k1;
+        int k = sp[j].k0;
+        for (; k < k1; k += 4) {
+            const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
+            const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
+            const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
+            const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
+            const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
+            const __m256d in = _mm256_or_pd(_mm256_cmp_pd(rr0, cq, _CMP_LE_OQ), _mm256_cmp_pd(rr1, cq, _CMP_LE_OQ));
+            const __m256i left = _mm256_cmpgt_epi64(_mm256_set1_epi64x(k1 - k), lane);
+            const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(left)));
+            const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(perm.idx[mask]));
+            _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
+            _mm256_storeu_pd(keep1 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr1), p)));
+            n += __builtin_popcount(static_cast<unsigned>(mask));
+        }
+    }
+    // the lanes past the last kept site count 0 (beyond the cutoff)
+    const __m256d beyond = _mm256_add_pd(cq, cq);
+    _mm256_storeu_pd(keep0 + n, beyond);
+    _mm256_storeu_pd(keep1 + n, beyond);
+    __m256d acc = _mm256_setzero_pd();
+    for (int j = 0; j < n; j += 4) {
+        const __m256d u0 = uLJ4(_mm256_loadu_pd(keep0 + j), cq, r0q, A);
+        const __m256d u1 = uLJ4(_mm256_loadu_pd(keep1 + j), cq, r0q, A);
+        acc = _mm256_add_pd(acc, _mm256_sub_pd(u1, u0));
+    }
+    const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(acc), _mm256_extractf128_pd(acc, 1));
+    dU = _mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h)));
+    return true;
+}
+
+bool wide_ok() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+#endif
+
 // Sum over the slots near both places of U(rr1) - U(rr0), rr0 from (x0, y0),
 // rr1 from (x0 + ddx, y0 + ddy); the two discs of radius R lie inside the
 // scanned disc about the midpoint.
 template <class U>
 double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
+#ifdef PARTIKUM_WIDE
+    if (std::is_same<U, LJenergy>::value && wide && wide_ok()) {
+        double dU;
+        if (change4(x0, y0, ddx, ddy, half, dU)) return dU;
+    }
+#endif
     double dU = 0;
     const double cut = ss.cq;
     scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
@@ -253,6 +388,17 @@ double displacement_dU(double x0, double y0, double x1, double y1, const U& uu) 
     return energy_at(x1, y1, uu) - energy_at(x0, y0, uu);
 }
 
+// Whether the grid still holds every particle where r has it (the sweeps
+// before moved them only through mcgrid_move): then it needs no rebuild.
+bool holds_r() {
+    for (int i = 0; i < N; i++) {
+        const vector p = gridpos(r[i].x, r[i].y);
+        const int k = slot_[i];
+        if (sid[k] != i || sx[k] != p.x || sy[k] != p.y) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool mcgrid_build(double range) {
@@ -262,9 +408,14 @@ bool mcgrid_build(double range) {
     const int nmax = static_cast<int>(std::sqrt(static_cast<double>(N))) + 1;
     if (n > nmax) n = nmax;
     if (n < 3) return false;
+    if (n == m && range == R && L == builtL && bc == builtbc && N == builtN && holds_r()) return true;
     m = n;
+    spans.resize(static_cast<size_t>(9) * m + 9);
     R = range;
     rw = m / L * q;
+    builtL = L;
+    builtbc = bc;
+    builtN = N;
     return rebuild();
 }
 
@@ -281,6 +432,8 @@ double mcgrid_dU(int i, double x0, double y0, double x1, double y1) {
     sy[k] = keepy;
     return dU;
 }
+
+void mcgrid_wide(bool on) { wide = on; }
 
 bool mcgrid_move(int i, double x, double y) {
     const vector p = gridpos(x, y);

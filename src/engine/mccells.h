@@ -32,4 +32,8 @@ double mcgrid_dU(int i, double x0, double y0, double x1, double y1);
 // over until the next mcgrid_build).
 bool mcgrid_move(int i, double x, double y);
 
+// Lets the Lennard-Jones sums use the four-site loop where the processor has
+// 256-bit vectors (on, the default) or keeps them on the portable loop (off).
+void mcgrid_wide(bool on);
+
 }  // namespace partikum

@@ -50,8 +50,9 @@ TEST_F(MCcells, InlineLennardJonesIsBitwiseTheModels) {
 // edges, into other columns and through the periodic sides. After every
 // accepted move the grid must still give, for trial moves short and long,
 // the energy change of the plain loop over all particles to rounding; under
-// every bc, for Lennard-Jones (inline path) and the polynomial potential
-// (through the pointer), also when one cell gets crowded (a rebuild).
+// every bc, for Lennard-Jones (inline path, four sites at a time where the
+// processor can and the portable loop) and the polynomial potential (through
+// the pointer), also when one cell gets crowded (a rebuild).
 TEST_F(MCcells, GridFollowsAcceptedMoves) {
     struct cfg {
         int boundary, ff;
@@ -82,8 +83,12 @@ TEST_F(MCcells, GridFollowsAcceptedMoves) {
             y1 -= L * std::floor(y1 / L);
             const double ref = MCpairdU_direct(i, x1, y1);
             if (k % 5 == 0 || k >= 2900) {
-                ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref)))
-                    << "bc " << c.boundary << " ff " << c.ff << " move " << k;
+                for (bool wide : {true, false}) {
+                    mcgrid_wide(wide);
+                    ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref)))
+                        << "bc " << c.boundary << " ff " << c.ff << " move " << k << " wide " << wide;
+                }
+                mcgrid_wide(true);
                 checked++;
             }
             if (k % 2 == 0 || k >= 2900) {  // accept: the grid follows
@@ -94,6 +99,71 @@ TEST_F(MCcells, GridFollowsAcceptedMoves) {
         }
         EXPECT_GT(checked, 600);
     }
+}
+
+// A particle lost far away is no partner of anyone, and one whose position
+// became NaN (a broken run) is none either in the cells: both Lennard-Jones
+// loops (four sites at a time and portable) give the same energy change, for
+// moves everywhere in a box holding both, and the one of the plain loop when
+// only the far particle is there.
+TEST_F(MCcells, LostParticlesAreNoPartners) {
+    for (bool withnan : {false, true}) {
+        fresh(77);
+        lattice(400, 0.6, BC_BOX);
+        r[0] = {1e6, -3e5};
+        if (withnan) r[1] = {NAN, NAN};
+        ASSERT_TRUE(MCgrid_build());
+        for (int k = 0; k < 400; k++) {
+            const int i = 2 + static_cast<int>(irnd(N - 2));
+            const double x1 = std::min(std::max(r[i].x + 0.5 * rndcos(), 0.0), L);
+            const double y1 = std::min(std::max(r[i].y + 0.5 * rndcos(), 0.0), L);
+            mcgrid_wide(false);
+            const double portable = MCpairdU_cells(i, x1, y1);
+            mcgrid_wide(true);
+            const double wide = MCpairdU_cells(i, x1, y1);
+            ASSERT_TRUE(std::isfinite(wide)) << k;
+            ASSERT_NEAR(wide, portable, 1e-12 * std::max(1.0, std::fabs(portable))) << k;
+            if (!withnan) {
+                const double ref = MCpairdU_direct(i, x1, y1);
+                ASSERT_NEAR(wide, ref, 1e-11 * std::max(1.0, std::fabs(ref))) << k;
+            }
+        }
+    }
+}
+
+// The sweep keeps its grid from one sweep to the next when nothing else moved
+// the particles; any other change of the positions (a drag, a scaled box, an
+// inserted particle, a swap of two) is noticed by the next build, so the energy
+// changes stay those of the plain loop.
+TEST_F(MCcells, GridNoticesPositionsChangedOutside) {
+    lattice(400, 0.6, BC_PERIODIC);
+    auto agrees = [](const char* what) {
+        for (int k = 0; k < 200; k++) {
+            const int i = static_cast<int>(irnd(N));
+            double x1 = r[i].x + 0.4 * rndcos(), y1 = r[i].y + 0.4 * rndcos();
+            x1 -= L * std::floor(x1 / L);
+            y1 -= L * std::floor(y1 / L);
+            const double ref = MCpairdU_direct(i, x1, y1);
+            ASSERT_NEAR(MCpairdU_cells(i, x1, y1), ref, 1e-11 * std::max(1.0, std::fabs(ref))) << what << " " << k;
+        }
+    };
+    ASSERT_TRUE(MCgrid_build());
+    agrees("built");
+    r[7] = {0.5 * L, 0.5 * L};  // dragged
+    ASSERT_TRUE(MCgrid_build());
+    agrees("dragged");
+    std::swap(r[3], r[200]);  // same places, other particles
+    ASSERT_TRUE(MCgrid_build());
+    agrees("swapped");
+    L *= 1.01;  // a volume trial: the box and every position scaled
+    Lh = L / 2;
+    for (int i = 0; i < N; i++) r[i] = {r[i].x * 1.01, r[i].y * 1.01};
+    ASSERT_TRUE(MCgrid_build());
+    agrees("scaled");
+    r[N] = {0.25 * L, 0.75 * L};  // inserted
+    N++;
+    ASSERT_TRUE(MCgrid_build());
+    agrees("inserted");
 }
 
 // A whole Metropolis sweep through the cells keeps the energy bookkeeping of
