@@ -444,52 +444,7 @@ struct NeighbourOp {  // NBRlc
     }
 };
 
-// Collects the table of lcneighbours(): the scan meets the particles in
-// packed order, so a particle's partners arrive before the next particle's.
-struct NbrBuilder {
-    nbrtable_s* t = nullptr;
-    int cur = -1;             // packed index of the particle being collected
-    std::vector<int> bucket;  // its partners by image: 9 rows of N
-    int count[9] = {};
-    // Closes particle cur and opens k > cur (the ones between have no partners).
-    void advance(int k) {
-        if (cur >= 0)
-            for (int c = 0; c < 9; c++) {
-                if (count[c] == 0) continue;
-                t->segbeg.push_back(static_cast<int>(t->nbr.size()));
-                t->segimg.push_back(static_cast<unsigned char>(c));
-                const int* row = bucket.data() + static_cast<size_t>(c) * static_cast<size_t>(N);
-                t->nbr.insert(t->nbr.end(), row, row + count[c]);
-                count[c] = 0;
-            }
-        for (int m = cur + 1; m <= k; m++) t->first[static_cast<size_t>(m)] = static_cast<int>(t->segimg.size());
-        cur = k;
-    }
-};
-NbrBuilder nbuild;
-
-struct NbrOp {};  // lcneighbours
-
-// The partners packx[k..k1) of the particle in lsloc closer than R: the
-// whole span lies in one image (one shift of lsloc), so the image is found
-// once and the partners are appended to its row without a branch.
-inline void span(int k, int k1, const NbrOp&) {
-    const int ki = packpos[lsloc.i];
-    if (ki != nbuild.cur) nbuild.advance(ki);
-    // the image of the pairs: how far the scan has shifted the particle
-    const double sx = lsloc.r.x - packx[ki], sy = lsloc.r.y - packy[ki];
-    const int c = (sx < -Lh ? 0 : sx > Lh ? 2 : 1) + 3 * (sy < -Lh ? 0 : sy > Lh ? 2 : 1);
-    int* row = nbuild.bucket.data() + static_cast<size_t>(c) * static_cast<size_t>(N);
-    int n = nbuild.count[c];
-    const double xi = lsloc.r.x, yi = lsloc.r.y, cut = ss.rlc * ss.rlc;
-    for (; k < k1; k++) {
-        const double dx = xi - packx[k], dy = yi - packy[k];
-        row[n] = k;
-        n += !(dx * dx + dy * dy > cut);  // a NaN is kept
-    }
-    nbuild.count[c] = n;
-}
-// Every other visitor: the pair operation on each partner of the span.
+// The pair operation on each partner of the span.
 template <class Op>
 inline void span(int k, int k1, const Op& op) { forspan(k, k1, op); }
 #ifdef PARTIKUM_WIDE
@@ -728,24 +683,6 @@ void lc(lckernel kernel) {
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
-}
-
-void lcneighbours(nbrtable_s& t) {
-    linklist_s** cell = linklist();
-    t.perm.resize(static_cast<size_t>(N));
-    for (int k = 0; k < N; k++) t.perm[static_cast<size_t>(k)] = packsite[k]->i;
-    t.first.assign(static_cast<size_t>(N) + 1, 0);
-    t.segbeg.clear();
-    t.segimg.clear();
-    t.nbr.clear();
-    nbuild.t = &t;
-    nbuild.cur = -1;
-    nbuild.bucket.resize(9 * static_cast<size_t>(N));
-    for (int& c : nbuild.count) c = 0;
-    scan(cell, SpanVisit<NbrOp>{ss.ncell});
-    nbuild.advance(N);
-    t.segbeg.push_back(static_cast<int>(t.nbr.size()));
-    nbuild.t = nullptr;
 }
 
 void linkcell_wide(bool on) { wide = on; }
