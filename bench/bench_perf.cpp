@@ -63,6 +63,7 @@ void BM_MD(benchmark::State& state, int m) {
     state.counters["rho"] = L2rho(L);
     state.counters["steps/build"] =
         static_cast<double>(state.iterations()) / static_cast<double>(std::max(1L, verlet_builds() - builds0));
+    state.counters["pairs/N"] = static_cast<double>(verlet_pairs()) / N;
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }

@@ -1,6 +1,11 @@
 // Linked-cell grid and the chord-height half-disc scan.
 #include "engine/linkcell.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>  // the measurement four candidates at a time (AVX2 only, chosen at run time)
+#define PARTIKUM_WIDE 1
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +36,9 @@ int gridn = 0;                  // size of the allocated grid
 // from this consecutive memory instead of chasing `next` through the
 // particle-ordered site array; the order of the pairs stays that of the
 // lists. Site i sits at packpos[i]; cell c covers cellbeg[c] .. cellbeg[c+1].
-double packx[NMAX], packy[NMAX];
+// Three entries beyond the last site: the four-wide loops read whole groups
+// of four and discard the lanes past the end of their span.
+double packx[NMAX + 3], packy[NMAX + 3];
 linklist_s* packsite[NMAX];
 vector* packa[NMAX];  // the site's a, read without touching the site
 int packpos[NMAX];
@@ -210,6 +217,222 @@ struct LJMeasureOp : MeasureOp<RDF, LJforce, LJenergy> {
     LJMeasureOp() : MeasureOp<RDF, LJforce, LJenergy>{LJforce{}, LJenergy{}} {}
 };
 
+bool wide = true;  // four candidates at a time where the processor can
+
+#ifdef PARTIKUM_WIDE
+// The measurement pass four candidates at a time, for processors with 256-bit
+// vectors (chosen at run time; MeasureOp serves elsewhere). Four packed
+// partners at once: their squared distances, then the pairs within the
+// cutoff (a NaN too) packed, in order, into one list, and with the RDF those
+// within its range into another. The lists are worked off in blocks: the
+// energy and virial terms, for Lennard-Jones four pairs at a time with one
+// division per pair for u and f, each value computed as LJenergy and LJforce
+// do; the RDF bins with the arithmetic of rdfcount, counted into one
+// histogram per lane so that two pairs in one bin need not wait for each
+// other. The sums are those of MeasureOp in another order.
+struct widemeasure_s {
+    static constexpr int cap = 1024;  // list length that calls for the work
+    alignas(32) double dx[cap + 8], dy[cap + 8], rr[cap + 8];  // within the cutoff
+    alignas(32) double rrdf[cap + 16];                         // within the RDF's range
+    int n = 0, nrdf = 0;
+    unsigned h[4][NBINS + 2];                 // per lane; bin NBINS + 1 takes the uncounted
+    alignas(32) double e[4], wxx[4], wyy[4];  // partial sums of the Lennard-Jones terms
+    bool lj = false;
+};
+widemeasure_s wm;
+
+// A little more than RDFMAX^2: what may count in the RDF (rdfcount decides).
+constexpr double rdfcut = RDFMAX * RDFMAX * 1.000001;
+
+// Permutations of the 32-bit halves that move the lanes of a 4-bit mask
+// (four doubles) to the front, in order.
+struct packlut_s {
+    alignas(32) int idx[16][8];
+    constexpr packlut_s() : idx() {
+        for (int m = 0; m < 16; m++) {
+            int n = 0;
+            for (int l = 0; l < 4; l++)
+                if ((m >> l) & 1) {
+                    idx[m][2 * n] = 2 * l;
+                    idx[m][2 * n + 1] = 2 * l + 1;
+                    n++;
+                }
+        }
+    }
+};
+constexpr packlut_s packlut;
+
+// The energy and virial terms of the list of pairs within the cutoff, which
+// is then empty.
+__attribute__((target("avx2"))) void widepairterms() {
+    const int n = wm.n;
+    wm.n = 0;
+    if (!wm.lj) {
+        for (int m = 0; m < n; m++) pairterms(wm.dx[m], wm.dy[m], wm.rr[m]);
+        return;
+    }
+    // the last group filled up with pairs beyond the cutoff (u = f = 0)
+    for (int m = n; m < n + 4; m++) {
+        wm.dx[m] = wm.dy[m] = 0;
+        wm.rr[m] = 2 * ss.cq + 1;
+    }
+    const __m256d cq = _mm256_set1_pd(ss.cq), r0q = _mm256_set1_pd(ss.r0q);
+    const __m256d A = _mm256_set1_pd(ss.A), B = _mm256_set1_pd(ss.B);
+    const __m256d one = _mm256_set1_pd(1), four = _mm256_set1_pd(4);
+    const __m256d c32 = _mm256_set1_pd(32), c16 = _mm256_set1_pd(16);
+    __m256d e = _mm256_load_pd(wm.e), wxx = _mm256_load_pd(wm.wxx), wyy = _mm256_load_pd(wm.wyy);
+    for (int m = 0; m < n; m += 4) {
+        const __m256d rr = _mm256_load_pd(wm.rr + m);
+        const __m256d dx = _mm256_load_pd(wm.dx + m), dy = _mm256_load_pd(wm.dy + m);
+        const __m256d ir2 = _mm256_div_pd(one, rr);
+        const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
+        const __m256d x = _mm256_sub_pd(rr, cq);
+        // u: 4 (ir4 ir4 - ir4), spline A x x
+        const __m256d ucore = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
+        const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
+        // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
+        __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(c32, ir2), ir2), c16);
+        fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
+        const __m256d fspline = _mm256_mul_pd(B, x);
+        const __m256d out = _mm256_cmp_pd(rr, cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ);
+        const __m256d u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
+        const __m256d fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+        e = _mm256_add_pd(e, u);
+        wxx = _mm256_add_pd(wxx, _mm256_mul_pd(_mm256_mul_pd(fr, dx), dx));  // virial of the pair
+        wyy = _mm256_add_pd(wyy, _mm256_mul_pd(_mm256_mul_pd(fr, dy), dy));
+    }
+    _mm256_store_pd(wm.e, e);
+    _mm256_store_pd(wm.wxx, wxx);
+    _mm256_store_pd(wm.wyy, wyy);
+}
+
+// The bins of eight squared distances with the double arithmetic of
+// rdfcount, NBINS + 1 for the uncounted.
+__attribute__((target("avx2"))) __m256i rdfbins(__m256d rr0, __m256d rr1) {
+    const __m256d fifty = _mm256_set1_pd(50), range = _mm256_set1_pd(NBINS + 1);
+    const __m256d k0 = _mm256_mul_pd(fifty, _mm256_sqrt_pd(rr0)), k1 = _mm256_mul_pd(fifty, _mm256_sqrt_pd(rr1));
+    const __m128i b0 = _mm256_cvttpd_epi32(_mm256_blendv_pd(range, k0, _mm256_cmp_pd(k0, range, _CMP_LT_OQ)));
+    const __m128i b1 = _mm256_cvttpd_epi32(_mm256_blendv_pd(range, k1, _mm256_cmp_pd(k1, range, _CMP_LT_OQ)));
+    return _mm256_set_m128i(b1, b0);
+}
+
+// The RDF counts of the list of pairs within its range, which is then empty.
+// The bin (int)(50 sqrt(rr)) of rdfcount is found in single precision, eight
+// square roots at once, accurate to 1e-4 of a bin; where that lands within
+// 1e-3 of a bin edge the double arithmetic decides, so the counts are
+// exactly those of rdfcount.
+__attribute__((target("avx2"))) void widerdfcount() {
+    const int n = wm.nrdf;
+    wm.nrdf = 0;
+    for (int m = n; m < n + 8; m++) wm.rrdf[m] = 2 * rdfcut;  // uncounted
+    const __m256 fifty = _mm256_set1_ps(50), range = _mm256_set1_ps(NBINS + 1);
+    const __m256 edge = _mm256_set1_ps(1e-3f), sign = _mm256_set1_ps(-0.0f);
+    for (int m = 0; m < n; m += 8) {
+        const __m256d rr0 = _mm256_load_pd(wm.rrdf + m), rr1 = _mm256_load_pd(wm.rrdf + m + 4);
+        const __m256 rrf = _mm256_set_m128(_mm256_cvtpd_ps(rr1), _mm256_cvtpd_ps(rr0));
+        const __m256 k = _mm256_mul_ps(fifty, _mm256_sqrt_ps(rrf));
+        __m256i bin = _mm256_cvttps_epi32(_mm256_blendv_ps(range, k, _mm256_cmp_ps(k, range, _CMP_LT_OQ)));
+        const __m256 frac = _mm256_sub_ps(k, _mm256_round_ps(k, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_andnot_ps(sign, frac), edge, _CMP_LT_OQ)))
+            bin = rdfbins(rr0, rr1);  // one is near an edge
+        // the bins into registers, not through memory (which would stall)
+        const __m128i lo = _mm256_castsi256_si128(bin), hi = _mm256_extracti128_si256(bin, 1);
+        const unsigned long long b01 = _mm_cvtsi128_si64(lo), b23 = _mm_extract_epi64(lo, 1);
+        const unsigned long long b45 = _mm_cvtsi128_si64(hi), b67 = _mm_extract_epi64(hi, 1);
+        wm.h[0][b01 & 0xffffffff]++;
+        wm.h[1][b01 >> 32]++;
+        wm.h[2][b23 & 0xffffffff]++;
+        wm.h[3][b23 >> 32]++;
+        wm.h[0][b45 & 0xffffffff]++;
+        wm.h[1][b45 >> 32]++;
+        wm.h[2][b67 & 0xffffffff]++;
+        wm.h[3][b67 >> 32]++;
+    }
+}
+
+// The lanes of v whose bit is set in the mask of perm (packlut), in order, to p.
+__attribute__((target("avx2"))) inline void leftpack(__m256i perm, __m256d v, double* p) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(_mm256_castpd_si256(v), perm));
+}
+
+// The candidates packx[k..k1) of the particle in lsloc.
+template <bool RDF>
+__attribute__((target("avx2"))) void widespan(int k, int k1) {
+    const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
+    const __m256d cq = _mm256_set1_pd(ss.cq), rq = _mm256_set1_pd(rdfcut);
+    const __m256i end = _mm256_set1_epi64x(k1), step = _mm256_set1_epi64x(4);
+    __m256i idx = _mm256_setr_epi64x(k, k + 1, k + 2, k + 3);
+    int n = wm.n, nrdf = wm.nrdf;
+    for (; k < k1; k += 4, idx = _mm256_add_epi64(idx, step)) {
+        // lanes past the end of the span are no candidates
+        const __m256d valid = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, idx));
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(packx + k));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(packy + k));
+        const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const int m = _mm256_movemask_pd(_mm256_andnot_pd(_mm256_cmp_pd(rr, cq, _CMP_GT_OQ), valid));
+        const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[m]));
+        leftpack(perm, dx, wm.dx + n);
+        leftpack(perm, dy, wm.dy + n);
+        leftpack(perm, rr, wm.rr + n);
+        n += __builtin_popcount(static_cast<unsigned>(m));
+        if (RDF) {
+            const int mr = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(rr, rq, _CMP_LT_OQ), valid));
+            leftpack(_mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[mr])), rr, wm.rrdf + nrdf);
+            nrdf += __builtin_popcount(static_cast<unsigned>(mr));
+            if (nrdf > widemeasure_s::cap) {
+                wm.nrdf = nrdf;
+                widerdfcount();
+                nrdf = 0;
+            }
+        }
+        if (n > widemeasure_s::cap) {
+            wm.n = n;
+            widepairterms();
+            n = 0;
+        }
+    }
+    wm.n = n;
+    wm.nrdf = nrdf;
+}
+
+template <bool RDF>
+struct WideMeasureOp {};
+
+// The neighbour counts of the colouring (NBRlc) four candidates at a time:
+// the partners of a span follow each other in the packed mirror, so their
+// counts (packcount, in packed order) take one vector addition per four; the
+// particle's own count takes the sum.
+int packcount[NMAX + 3];
+
+__attribute__((target("avx2"))) void widenbrspan(int k, int k1) {
+    const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
+    const __m256d cut = _mm256_set1_pd(ss.nbrq);
+    const __m256i end = _mm256_set1_epi64x(k1), step = _mm256_set1_epi64x(4);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);  // low halves of the 64-bit lanes
+    __m256i idx = _mm256_setr_epi64x(k, k + 1, k + 2, k + 3);
+    int own = 0;
+    for (; k < k1; k += 4, idx = _mm256_add_epi64(idx, step)) {
+        const __m256d valid = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, idx));
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(packx + k));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(packy + k));
+        const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d in = _mm256_and_pd(_mm256_cmp_pd(rr, cut, _CMP_LT_OQ), valid);  // -1 where a neighbour
+        own += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(in)));
+        const __m128i minus = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), low));
+        __m128i* c = reinterpret_cast<__m128i*>(packcount + k);
+        _mm_storeu_si128(c, _mm_sub_epi32(_mm_loadu_si128(c), minus));
+    }
+    packcount[packpos[lsloc.i]] += own;
+}
+
+struct WideNeighbourOp {};
+
+bool wide_ok() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+#endif
+
 struct NeighbourOp {  // NBRlc
     static constexpr bool twoatonce = false;
     double cut = ss.nbrq;
@@ -221,54 +444,14 @@ struct NeighbourOp {  // NBRlc
     }
 };
 
-// Collects the table of lcneighbours(): the scan meets the particles in
-// packed order, so a particle's partners arrive before the next particle's.
-struct NbrBuilder {
-    nbrtable_s* t = nullptr;
-    int cur = -1;             // packed index of the particle being collected
-    std::vector<int> bucket;  // its partners by image: 9 rows of N
-    int count[9] = {};
-    // Closes particle cur and opens k > cur (the ones between have no partners).
-    void advance(int k) {
-        if (cur >= 0)
-            for (int c = 0; c < 9; c++) {
-                if (count[c] == 0) continue;
-                t->segbeg.push_back(static_cast<int>(t->nbr.size()));
-                t->segimg.push_back(static_cast<unsigned char>(c));
-                const int* row = bucket.data() + static_cast<size_t>(c) * static_cast<size_t>(N);
-                t->nbr.insert(t->nbr.end(), row, row + count[c]);
-                count[c] = 0;
-            }
-        for (int m = cur + 1; m <= k; m++) t->first[static_cast<size_t>(m)] = static_cast<int>(t->segimg.size());
-        cur = k;
-    }
-};
-NbrBuilder nbuild;
-
-struct NbrOp {};  // lcneighbours
-
-// The partners packx[k..k1) of the particle in lsloc closer than R: the
-// whole span lies in one image (one shift of lsloc), so the image is found
-// once and the partners are appended to its row without a branch.
-inline void span(int k, int k1, const NbrOp&) {
-    const int ki = packpos[lsloc.i];
-    if (ki != nbuild.cur) nbuild.advance(ki);
-    // the image of the pairs: how far the scan has shifted the particle
-    const double sx = lsloc.r.x - packx[ki], sy = lsloc.r.y - packy[ki];
-    const int c = (sx < -Lh ? 0 : sx > Lh ? 2 : 1) + 3 * (sy < -Lh ? 0 : sy > Lh ? 2 : 1);
-    int* row = nbuild.bucket.data() + static_cast<size_t>(c) * static_cast<size_t>(N);
-    int n = nbuild.count[c];
-    const double xi = lsloc.r.x, yi = lsloc.r.y, cut = ss.rlc * ss.rlc;
-    for (; k < k1; k++) {
-        const double dx = xi - packx[k], dy = yi - packy[k];
-        row[n] = k;
-        n += !(dx * dx + dy * dy > cut);  // a NaN is kept
-    }
-    nbuild.count[c] = n;
-}
-// Every other visitor: the pair operation on each partner of the span.
+// The pair operation on each partner of the span.
 template <class Op>
 inline void span(int k, int k1, const Op& op) { forspan(k, k1, op); }
+#ifdef PARTIKUM_WIDE
+template <bool RDF>
+inline void span(int k, int k1, const WideMeasureOp<RDF>&) { widespan<RDF>(k, k1); }
+inline void span(int k, int k1, const WideNeighbourOp&) { widenbrspan(k, k1); }
+#endif
 
 // The rest of the list from head (a list of the grid of the last linklist()).
 template <class Op>
@@ -381,6 +564,36 @@ void scan(linklist_s** cell, const Visit& visit) {
             }
 }
 
+#ifdef PARTIKUM_WIDE
+// The scan of the measurement pass with the four-wide kernel, then the rest
+// of the list and the lane sums into En and hist.
+void measure_wide(linklist_s** cell, bool rdf, bool lj) {
+    wm.n = wm.nrdf = 0;
+    wm.lj = lj;
+    std::fill(&wm.h[0][0], &wm.h[0][0] + 4 * (NBINS + 2), 0u);
+    std::fill(wm.e, wm.e + 4, 0.0);
+    std::fill(wm.wxx, wm.wxx + 4, 0.0);
+    std::fill(wm.wyy, wm.wyy + 4, 0.0);
+    if (rdf) scan(cell, SpanVisit<WideMeasureOp<true>>{ss.ncell});
+    else scan(cell, SpanVisit<WideMeasureOp<false>>{ss.ncell});
+    widepairterms();
+    widerdfcount();
+    En.Epot += (wm.e[0] + wm.e[1]) + (wm.e[2] + wm.e[3]);
+    En.Pxx += (wm.wxx[0] + wm.wxx[1]) + (wm.wxx[2] + wm.wxx[3]);
+    En.Pyy += (wm.wyy[0] + wm.wyy[1]) + (wm.wyy[2] + wm.wyy[3]);
+    if (rdf)
+        for (int b = 0; b <= NBINS; b++) hist[b] += (wm.h[0][b] + wm.h[1][b]) + (wm.h[2][b] + wm.h[3][b]);
+}
+
+// The scan of the colouring with the wide kernel, then the counts from
+// packed order into nbrcount.
+void neighbours_wide(linklist_s** cell) {
+    std::fill(packcount, packcount + N + 3, 0);
+    scan(cell, SpanVisit<WideNeighbourOp>{ss.ncell});
+    for (int k = 0; k < N; k++) nbrcount[packsite[k]->i] += packcount[k];
+}
+#endif
+
 }  // namespace
 
 int ncellauto(int n) { return n <= 56 ? 1 : static_cast<int>(std::sqrt(static_cast<double>(n)) / 3 + 0.5); }
@@ -390,6 +603,7 @@ void setncell() {
 }
 
 void reset_linkcell() {
+    wide = true;
     grid.clear();
     cellbeg.clear();
     gridn = 0;
@@ -455,32 +669,23 @@ void lc(lckernel kernel) {
     else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
+#ifdef PARTIKUM_WIDE
+    else if ((kernel == MEASlc || kernel == MEASlcRDF) && wide && wide_ok())
+        measure_wide(cell, kernel == MEASlcRDF, ljboth);
+#endif
     else if (kernel == MEASlc && ljboth) scan(cell, SpanVisit<LJMeasureOp<false>>{n});
     else if (kernel == MEASlc) scan(cell, SpanVisit<MeasureOp<false>>{n});
     else if (kernel == MEASlcRDF && ljboth) scan(cell, SpanVisit<LJMeasureOp<true>>{n});
     else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
+#ifdef PARTIKUM_WIDE
+    else if (kernel == NBRlc && wide && wide_ok()) neighbours_wide(cell);
+#endif
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
 }
 
-void lcneighbours(nbrtable_s& t) {
-    linklist_s** cell = linklist();
-    t.perm.resize(static_cast<size_t>(N));
-    for (int k = 0; k < N; k++) t.perm[static_cast<size_t>(k)] = packsite[k]->i;
-    t.first.assign(static_cast<size_t>(N) + 1, 0);
-    t.segbeg.clear();
-    t.segimg.clear();
-    t.nbr.clear();
-    nbuild.t = &t;
-    nbuild.cur = -1;
-    nbuild.bucket.resize(9 * static_cast<size_t>(N));
-    for (int& c : nbuild.count) c = 0;
-    scan(cell, SpanVisit<NbrOp>{ss.ncell});
-    nbuild.advance(N);
-    t.segbeg.push_back(static_cast<int>(t.nbr.size()));
-    nbuild.t = nullptr;
-}
+void linkcell_wide(bool on) { wide = on; }
 
 void MDlc(linklist_s* head) { forlist<PlainForceOp>(head); }
 void MDlcPneeded(linklist_s* head) { forlist<ForceVirialOp>(head); }

@@ -15,8 +15,6 @@
 // vanish beyond the cutoff).
 #pragma once
 
-#include <vector>
-
 #include "model/state.h"
 
 namespace partikum {
@@ -50,22 +48,10 @@ void MEASlcRDF(linklist_s* head);
 // ss.nbr one neighbour more for each particle in nbrcount (the caller clears it).
 void NBRlc(linklist_s* head);
 extern int nbrcount[NMAX];
-
-// The pairs closer than R = ss.rlc (nearest image; R < Lh), each once, for
-// the Verlet list of the forces (engine/verlet.h). Particles are numbered in
-// the order of the packed cell mirror (neighbours in space are neighbours in
-// memory); each particle's partners are grouped by the periodic image in
-// which the pair is near: segment s shifts the particle by (sx L, sy L) with
-// segimg[s] = (sx + 1) + 3 (sy + 1). Pairs at distance >= R may be listed too.
-struct nbrtable_s {
-    std::vector<int> perm;                 // packed index -> particle index
-    std::vector<int> first;                // segments of k: first[k] .. first[k+1]
-    std::vector<int> segbeg;               // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
-    std::vector<unsigned char> segimg;     // image of segment s
-    std::vector<int> nbr;                  // packed partner indices
-};
-// linklist() (it folds r into the periodic box), then the half-disc scan.
-void lcneighbours(nbrtable_s& t);
+// The kernels of the measurement pass and of the colouring four candidates
+// at a time where the processor has 256-bit vectors (on by default; off: the
+// portable loops everywhere).
+void linkcell_wide(bool on);
 
 // The automatic cell count for n particles: 1 (no grid) for n <= 56, else
 // (int)(sqrt(n)/3 + 0.5), about nine particles per cell.

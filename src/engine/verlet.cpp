@@ -11,7 +11,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/linkcell.h"
 #include "engine/pairfast.h"
 #include "model/potentials.h"
 #include "model/state.h"
@@ -26,7 +25,18 @@ namespace {
 // of NVE and is the fastest (0.5 ... 1.0 differ by a few per cent).
 constexpr double skin = 0.8;
 
-nbrtable_s tab;
+// The list: the particles numbered in the order of the build's cells
+// (neighbours in space are neighbours in memory), each one's partners grouped
+// by the periodic image in which the pair is near: segment s shifts the
+// particle by (sx L, sy L) with segimg[s] = (sx + 1) + 3 (sy + 1). Pairs at
+// distance >= c + skin may be listed too (they contribute nothing).
+struct table {
+    std::vector<int> perm;              // packed index -> particle index
+    std::vector<int> first;             // segments of k: first[k] .. first[k+1]
+    std::vector<int> segbeg;            // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
+    std::vector<unsigned char> segimg;  // image of segment s
+    std::vector<int> nbr;               // packed partner indices
+} tab;
 // Per packed particle k: its place at the build (b), its current place in
 // the images of the build (pxy), the pair force summed on it (fxy).
 std::vector<double> bx, by;
@@ -41,19 +51,221 @@ pairfn bf = nullptr;
 bool wide = true;  // four pairs at a time where the processor can
 long nbuilds = 0;
 
-void build() {
-    ss.rlc = ss.c + skin;
-    lcneighbours(tab);  // folds r into the box
-    const size_t n = static_cast<size_t>(N);
-    bx.resize(n);
-    by.resize(n);
-    pxy.resize(n);
-    for (size_t k = 0; k < n; k++) {
-        const vector& ri = r[tab.perm[k]];
-        bx[k] = ri.x;
-        by[k] = ri.y;
-        pxy[k] = pair2{ri.x, ri.y};
+// The build's cells: square, at least (c + skin)/2 wide, so that every
+// partner lies within two cells; column-major, cell (cx, cy) = cx n + cy,
+// its particles bx[cellbeg[c]] .. bx[cellbeg[c+1]].
+std::vector<int> cellof, cellbeg, cellfill;
+// The partners of one particle being collected, by image: 9 rows with room
+// for a vector store beyond the last.
+std::vector<int> bucket;
+size_t rowlen = 0;
+
+// A run of consecutive packed sites [k0, k1), all seen in image img.
+struct siterun {
+    int k0, k1, img;
+};
+
+// Appends to row[n..] the k in [k, k1) with (xi - bx[k])^2 + (yi - by[k])^2
+// not above cut (a NaN is kept, so that it shows in the forces), in order,
+// without a branch per site; returns the new count.
+inline int nearsites(int k, int k1, double xi, double yi, double cut, int* row, int n) {
+    const double* X = bx.data();
+    const double* Y = by.data();
+    for (; k < k1; k++) {
+        const double dx = xi - X[k], dy = yi - Y[k];
+        row[n] = k;
+        n += !(dx * dx + dy * dy > cut);
     }
+    return n;
+}
+
+// The partners of the particle at (xi, yi) among the runs, into the buckets
+// of their images (cnt: the count of each).
+void collect(const siterun* runs, int nr, double xi, double yi, double cut, int* cnt) {
+    for (int m = 0; m < nr; m++) {
+        const siterun& q = runs[m];
+        const double sx = static_cast<double>(q.img % 3 - 1) * L, sy = static_cast<double>(q.img / 3 - 1) * L;
+        cnt[q.img] = nearsites(q.k0, q.k1, xi + sx, yi + sy, cut, bucket.data() + q.img * rowlen, cnt[q.img]);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PARTIKUM_WIDE 1
+// Byte shuffles that pack the 32-bit lanes set in a mask b to the front.
+struct packtable {
+    alignas(16) unsigned char t[16][16];
+    packtable() : t{} {
+        for (int b = 0; b < 16; b++)
+            for (int lane = 0, o = 0; lane < 4; lane++)
+                if (b & (1 << lane)) {
+                    for (int byte = 0; byte < 4; byte++) t[b][4 * o + byte] = static_cast<unsigned char>(4 * lane + byte);
+                    o++;
+                }
+    }
+};
+
+// The same four sites at a time, for processors with 256-bit vectors
+// (chosen at run time): four distances at once, then the indices of the
+// sites kept packed to the front by one byte shuffle and stored together
+// (the rows have room for three more). The same arithmetic per site.
+__attribute__((target("avx2"))) void collect4(const siterun* runs, int nr, double xi, double yi, double cut,
+                                              int* cnt) {
+    static const packtable pack;
+    const double* X = bx.data();
+    const double* Y = by.data();
+    const __m256d cv = _mm256_set1_pd(cut);
+    const __m128i four = _mm_set1_epi32(4);
+    for (int m = 0; m < nr; m++) {
+        const siterun& q = runs[m];
+        const double px = xi + static_cast<double>(q.img % 3 - 1) * L;
+        const double py = yi + static_cast<double>(q.img / 3 - 1) * L;
+        int* row = bucket.data() + q.img * rowlen;
+        int n = cnt[q.img];
+        const __m256d xv = _mm256_set1_pd(px), yv = _mm256_set1_pd(py);
+        const __m128i endv = _mm_set1_epi32(q.k1);
+        __m128i kv = _mm_setr_epi32(q.k0, q.k0 + 1, q.k0 + 2, q.k0 + 3);
+        // the last four may reach past the run (bx, by have room): those lanes are dropped
+        for (int k = q.k0; k < q.k1; k += 4) {
+            const __m256d dx = _mm256_sub_pd(xv, _mm256_loadu_pd(X + k));
+            const __m256d dy = _mm256_sub_pd(yv, _mm256_loadu_pd(Y + k));
+            const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+            const int inrun = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(kv, endv)));
+            const int b = _mm256_movemask_pd(_mm256_cmp_pd(rr, cv, _CMP_NGT_UQ)) & inrun;  // not above: NaN kept
+            const __m128i sel = _mm_shuffle_epi8(kv, _mm_load_si128(reinterpret_cast<const __m128i*>(pack.t[b])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + n), sel);
+            n += __builtin_popcount(static_cast<unsigned>(b));
+            kv = _mm_add_epi32(kv, four);
+        }
+        cnt[q.img] = n;
+    }
+}
+
+bool wide_ok() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+#endif
+
+// 1 - 2^-52: keeps a coordinate just below L inside the last cell.
+constexpr double below1 = 0.9999999999999998;
+
+// A periodic coordinate into [0, L): once for what a step moves, exactly for
+// one further out (the "L" command changes the box, not the coordinates).
+inline void fold(double& x) {
+    if (x < 0) x += L;
+    else if (x >= L) x -= L;
+    if (x < 0 || x >= L) {
+        x = std::fmod(x, L);
+        if (x < 0) x += L;
+    }
+}
+
+// Cell index of a coordinate in cell units, limited to 0 .. n-1 (a particle
+// that left a walled box, or a NaN, still addresses the grid; limiting only
+// brings cells closer, so its partners stay within two cells).
+inline int cellindex(double xc, int n) {
+    if (!(xc > 0)) return 0;
+    if (xc >= n - 1) return n - 1;
+    return static_cast<int>(xc);
+}
+
+// Sorts the particles into the cells (folding r into the periodic box) and
+// lists for each the partners closer than c + skin, each pair once: its own
+// cell after it, the two rows above in its column, and the five rows of
+// each of the two columns to its right (a half of the 5 x 5 cells around),
+// in periodic directions across the sides with the image shift.
+void build() {
+    const double R = ss.c + skin, cut = R * R;
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    // R < L/2, so n >= 4: the five rows of a column are distinct cells or images
+    const int n = std::max(4, std::min(static_cast<int>(2 * L / R),
+                                       static_cast<int>(std::sqrt(2.0 * N)) + 4));
+    const double rl = n / L * below1;
+    const size_t np = static_cast<size_t>(N), nc = static_cast<size_t>(n) * n;
+    cellof.resize(np);
+    cellbeg.assign(nc + 1, 0);
+    for (int i = 0; i < N; i++) {
+        vector& ri = r[i];
+        if (perx) fold(ri.x);
+        if (pery) fold(ri.y);
+        const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
+        cellof[static_cast<size_t>(i)] = c;
+        cellbeg[static_cast<size_t>(c) + 1]++;
+    }
+    for (size_t c = 0; c < nc; c++) cellbeg[c + 1] += cellbeg[c];
+    cellfill.assign(cellbeg.begin(), cellbeg.end() - 1);
+    tab.perm.resize(np);
+    bx.assign(np + 3, 0);  // three more: the four-site loop may read past a run
+    by.assign(np + 3, 0);
+    pxy.resize(np);
+    for (int i = 0; i < N; i++) {
+        const size_t k = static_cast<size_t>(cellfill[static_cast<size_t>(cellof[static_cast<size_t>(i)])]++);
+        tab.perm[k] = i;
+        bx[k] = r[i].x;
+        by[k] = r[i].y;
+        pxy[k] = pair2{r[i].x, r[i].y};
+    }
+
+    tab.first.assign(np + 1, 0);
+    tab.segbeg.clear();
+    tab.segimg.clear();
+    tab.nbr.clear();
+    rowlen = np + 4;
+    bucket.resize(9 * rowlen);
+#ifdef PARTIKUM_WIDE
+    const bool four = wide && wide_ok();
+#endif
+    siterun runs[12];
+    int nr = 0;
+    // rows lo .. hi of column col (seen with x shift sx); from >= 0 starts the
+    // first run there instead of at row lo (the own cell)
+    auto rows = [&](int col, int sx, int lo, int hi, int from) {
+        const int* cb = &cellbeg[static_cast<size_t>(col) * n];
+        if (!pery) {
+            lo = std::max(lo, 0);
+            hi = std::min(hi, n - 1);
+        }
+        if (lo < 0) {  // wrapped from below: the particle shifted up by L
+            runs[nr++] = siterun{cb[lo + n], cb[n], (sx + 1) + 3 * 2};
+            lo = 0;
+        }
+        const int top = std::min(hi, n - 1);
+        if (lo <= top) runs[nr++] = siterun{from >= 0 ? from : cb[lo], cb[top + 1], (sx + 1) + 3};
+        if (hi >= n) runs[nr++] = siterun{cb[0], cb[hi - n + 1], sx + 1};  // from above: shifted down
+    };
+    int k = 0;
+    for (int cx = 0; cx < n; cx++)
+        for (int cy = 0; cy < n; cy++)
+            for (const int kend = cellbeg[static_cast<size_t>(cx) * n + cy + 1]; k < kend; k++) {
+                nr = 0;
+                rows(cx, 0, cy, cy + 2, k + 1);
+                for (int dx = 1; dx <= 2; dx++) {
+                    int col = cx + dx, sx = 0;
+                    if (col >= n) {
+                        if (!perx) break;
+                        col -= n;  // wrapped from the right: the particle shifted left by L
+                        sx = -1;
+                    }
+                    rows(col, sx, cy - 2, cy + 2, -1);
+                }
+                int cnt[9] = {};
+#ifdef PARTIKUM_WIDE
+                if (four) collect4(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, cnt);
+                else
+#endif
+                    collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, cnt);
+                tab.first[static_cast<size_t>(k)] = static_cast<int>(tab.segimg.size());
+                for (int img = 0; img < 9; img++) {
+                    if (cnt[img] == 0) continue;
+                    tab.segbeg.push_back(static_cast<int>(tab.nbr.size()));
+                    tab.segimg.push_back(static_cast<unsigned char>(img));
+                    const int* row = bucket.data() + img * rowlen;
+                    tab.nbr.insert(tab.nbr.end(), row, row + cnt[img]);
+                }
+            }
+    tab.first[np] = static_cast<int>(tab.segimg.size());
+    tab.segbeg.push_back(static_cast<int>(tab.nbr.size()));
+
     valid = true;
     bN = N;
     bbc = bc;
@@ -194,8 +406,7 @@ void listforces(const Fn& fn, double& wxx, double& wyy) {
     wyy = w[1];
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define PARTIKUM_WIDE 1
+#ifdef PARTIKUM_WIDE
 // The same for Lennard-Jones four pairs at a time, for processors with
 // 256-bit vectors (chosen at run time): the displacements of two partners
 // share a register as {dx, dy, dx, dy}, so that they are loaded and their
@@ -263,10 +474,6 @@ __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx,
     wyy = w[1] + (wq[1] + wq[3]);
 }
 
-bool wide_ok() {
-    static const bool ok = __builtin_cpu_supports("avx2");
-    return ok;
-}
 #endif
 
 template <class Fn>
@@ -310,6 +517,8 @@ bool verlet_forces(bool Pneeded) {
 }
 
 long verlet_builds() { return nbuilds; }
+
+long verlet_pairs() { return static_cast<long>(tab.nbr.size()); }
 
 void verlet_wide(bool on) { wide = on; }
 

@@ -25,8 +25,9 @@ namespace partikum {
 // keeps the list while the scaling and the moves together stay within the skin.
 bool verlet_forces(bool Pneeded);
 
-// Number of builds so far (diagnostics and tests).
+// Number of builds so far, and the pairs listed by the last one (diagnostics and tests).
 long verlet_builds();
+long verlet_pairs();
 
 // Lennard-Jones four pairs at a time where the processor has 256-bit vectors
 // (on by default; off: two at a time everywhere, as on other processors).

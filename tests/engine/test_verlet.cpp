@@ -154,6 +154,25 @@ TEST_P(Verlet, ForcesEqualDirectLoop) {
     }
 }
 
+// The smallest box the list serves (c + skin just below half the side, four
+// cells of the build per side: the five rows around a particle wrap onto
+// each other in other images), and a particle beyond a wall: still every pair.
+TEST_P(Verlet, SmallBoxAndStrayParticle) {
+    lattice(40, 0.4, std::get<0>(GetParam()));  // L = 10
+    T = 1;
+    ss.ncell = 2;
+    for (int i = 0; i < N; i++) {
+        r[i].x += 0.3 * rndcos();
+        r[i].y += 0.3 * rndcos();
+    }
+    wrap_into_box();
+    expect_list_equals_direct();
+    if (bc != BC_PERIODIC) {
+        r[5].y = -0.4;  // below the wall y = 0, as after a hard step
+        expect_list_equals_direct();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
                          ::testing::Combine(::testing::Values(static_cast<int>(BC_BOX),
                                                               static_cast<int>(BC_SLIT),
