@@ -294,7 +294,7 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
     const LJenergy e;
     const __m256d cq = _mm256_set1_pd(e.cq), r0q = _mm256_set1_pd(e.r0q), A = _mm256_set1_pd(e.A);
     const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
-    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0), step = _mm256_set1_epi64x(4);
     const double* X = sx.data();
     const double* Y = sy.data();
     int n = 0;
@@ -302,14 +302,18 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
         const __m256d px4 = _mm256_set1_pd(x0 + sp[j].shx), py4 = _mm256_set1_pd(y0 + sp[j].shy);
         const int k1 = sp[j].k1;
         int k = sp[j].k0;
-        for (; k < k1; k += 4) {
+        // slot numbers of the four lanes, and the end of the run
+        __m256i at = _mm256_add_epi64(_mm256_set1_epi64x(k), lane);
+        const __m256i end = _mm256_set1_epi64x(k1);
+        for (; k < k1; k += 4, at = _mm256_add_epi64(at, step)) {
             const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
             const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
             const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
             const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
             const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
-            const __m256d in = _mm256_or_pd(_mm256_cmp_pd(rr0, cq, _CMP_LE_OQ), _mm256_cmp_pd(rr1, cq, _CMP_LE_OQ));
-            const __m256i left = _mm256_cmpgt_epi64(_mm256_set1_epi64x(k1 - k), lane);
+            // within the cutoff of either place (a NaN distance is not), and in the run
+            const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr0, rr1), cq, _CMP_LE_OQ);
+            const __m256i left = _mm256_cmpgt_epi64(end, at);
             const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(left)));
             const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(perm.idx[mask]));
             _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
