@@ -575,10 +575,7 @@ void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy
 // the last partner with a squared distance beyond the cutoff (u = f = 0).
 __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, double& wyy) {
     const listview v;
-    const __m256d cq = _mm256_set1_pd(ss.cq), r0q = _mm256_set1_pd(ss.r0q);
-    const __m256d A = _mm256_set1_pd(ss.A), B = _mm256_set1_pd(ss.B);
-    const __m256d one = _mm256_set1_pd(1), four = _mm256_set1_pd(4);
-    const __m256d c32 = _mm256_set1_pd(32), c16 = _mm256_set1_pd(16);
+    const LJ4 c = lj4();
     const __m256d beyond = _mm256_set1_pd(2 * ss.cq + 1);
     // lanes {p0, p2, p1, p3} in use when 4, 1, 2, 3 partners are left
     const __m256i used[4] = {_mm256_set1_epi64x(-1), _mm256_setr_epi64x(-1, 0, 0, 0),
@@ -600,19 +597,9 @@ __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, doub
                 // {rr0, rr2, rr1, rr3}, beyond the cutoff in the lanes past the end
                 const __m256d rr = _mm256_blendv_pd(beyond, _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23)),
                                                     _mm256_castsi256_pd(used[std::min(t1 - t, 4) & 3]));
-                const __m256d ir2 = _mm256_div_pd(one, rr);
-                const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
-                const __m256d x = _mm256_sub_pd(rr, cq);
-                // u: 4 (ir4 ir4 - ir4), spline A x x
-                const __m256d ucore = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
-                const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
-                // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
-                __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(c32, ir2), ir2), c16);
-                fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
-                const __m256d fspline = _mm256_mul_pd(B, x);
-                const __m256d out = _mm256_cmp_pd(rr, cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ);
-                e4 = _mm256_add_pd(e4, _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core)));
-                const __m256d fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+                __m256d u, fr;
+                ufLJ4(c, rr, u, fr);
+                e4 = _mm256_add_pd(e4, u);
                 // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements, times them again
                 const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), d01);
                 const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), d23);
