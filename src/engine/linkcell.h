@@ -44,6 +44,9 @@ void debuglc(linklist_s* head);      // one "L" line per pair (diagnostic dump)
 // the cutoff (measure/profiles.h), and for MEASlcRDF rdfcount() of every pair.
 void MEASlc(linklist_s* head);
 void MEASlcRDF(linklist_s* head);
+// The RDF counts alone, R = RDFMAX (the energy and virial came from the
+// Verlet list of the forces, engine/verlet.h).
+void RDFlc(linklist_s* head);
 // Neighbour counts of the colouring, R = ss.nbr: for every pair closer than
 // ss.nbr one neighbour more for each particle in nbrcount (the caller clears it).
 void NBRlc(linklist_s* head);
