@@ -217,6 +217,13 @@ struct LJMeasureOp : MeasureOp<RDF, LJforce, LJenergy> {
     LJMeasureOp() : MeasureOp<RDF, LJforce, LJenergy>{LJforce{}, LJenergy{}} {}
 };
 
+// The RDF counts alone (RDFlc: the energy and virial come from elsewhere).
+struct RDFOp {
+    static constexpr bool twoatonce = false;
+    double cut = RDFMAX * RDFMAX * 1.000001;
+    void operator()(int, double, double, double rr) const { rdfcount(rr); }
+};
+
 bool wide = true;  // four candidates at a time where the processor can
 
 #ifdef PARTIKUM_WIDE
@@ -355,8 +362,9 @@ __attribute__((target("avx2"))) inline void leftpack(__m256i perm, __m256d v, do
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permutevar8x32_epi32(_mm256_castpd_si256(v), perm));
 }
 
-// The candidates packx[k..k1) of the particle in lsloc.
-template <bool RDF>
+// The candidates packx[k..k1) of the particle in lsloc: onto the list of
+// pairs within the cutoff (Terms), onto the list of the RDF (RDF).
+template <bool Terms, bool RDF>
 __attribute__((target("avx2"))) void widespan(int k, int k1) {
     const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
     const __m256d cq = _mm256_set1_pd(ss.cq), rq = _mm256_set1_pd(rdfcut);
@@ -369,12 +377,19 @@ __attribute__((target("avx2"))) void widespan(int k, int k1) {
         const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(packx + k));
         const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(packy + k));
         const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-        const int m = _mm256_movemask_pd(_mm256_andnot_pd(_mm256_cmp_pd(rr, cq, _CMP_GT_OQ), valid));
-        const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[m]));
-        leftpack(perm, dx, wm.dx + n);
-        leftpack(perm, dy, wm.dy + n);
-        leftpack(perm, rr, wm.rr + n);
-        n += __builtin_popcount(static_cast<unsigned>(m));
+        if (Terms) {
+            const int m = _mm256_movemask_pd(_mm256_andnot_pd(_mm256_cmp_pd(rr, cq, _CMP_GT_OQ), valid));
+            const __m256i perm = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[m]));
+            leftpack(perm, dx, wm.dx + n);
+            leftpack(perm, dy, wm.dy + n);
+            leftpack(perm, rr, wm.rr + n);
+            n += __builtin_popcount(static_cast<unsigned>(m));
+            if (n > widemeasure_s::cap) {
+                wm.n = n;
+                widepairterms();
+                n = 0;
+            }
+        }
         if (RDF) {
             const int mr = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(rr, rq, _CMP_LT_OQ), valid));
             leftpack(_mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[mr])), rr, wm.rrdf + nrdf);
@@ -385,18 +400,42 @@ __attribute__((target("avx2"))) void widespan(int k, int k1) {
                 nrdf = 0;
             }
         }
-        if (n > widemeasure_s::cap) {
-            wm.n = n;
-            widepairterms();
-            n = 0;
-        }
     }
     wm.n = n;
     wm.nrdf = nrdf;
 }
 
-template <bool RDF>
+template <bool Terms, bool RDF>
 struct WideMeasureOp {};
+
+// The neighbour counts of the colouring (NBRlc) four candidates at a time:
+// the partners of a span follow each other in the packed mirror, so their
+// counts (packcount, in packed order) take one vector addition per four; the
+// particle's own count takes the sum.
+int packcount[NMAX + 3];
+
+__attribute__((target("avx2"))) void widenbrspan(int k, int k1) {
+    const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
+    const __m256d cut = _mm256_set1_pd(ss.nbrq);
+    const __m256i end = _mm256_set1_epi64x(k1), step = _mm256_set1_epi64x(4);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);  // low halves of the 64-bit lanes
+    __m256i idx = _mm256_setr_epi64x(k, k + 1, k + 2, k + 3);
+    int own = 0;
+    for (; k < k1; k += 4, idx = _mm256_add_epi64(idx, step)) {
+        const __m256d valid = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, idx));
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(packx + k));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(packy + k));
+        const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d in = _mm256_and_pd(_mm256_cmp_pd(rr, cut, _CMP_LT_OQ), valid);  // -1 where a neighbour
+        own += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(in)));
+        const __m128i minus = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), low));
+        __m128i* c = reinterpret_cast<__m128i*>(packcount + k);
+        _mm_storeu_si128(c, _mm_sub_epi32(_mm_loadu_si128(c), minus));
+    }
+    packcount[packpos[lsloc.i]] += own;
+}
+
+struct WideNeighbourOp {};
 
 bool wide_ok() {
     static const bool ok = __builtin_cpu_supports("avx2");
@@ -419,8 +458,9 @@ struct NeighbourOp {  // NBRlc
 template <class Op>
 inline void span(int k, int k1, const Op& op) { forspan(k, k1, op); }
 #ifdef PARTIKUM_WIDE
-template <bool RDF>
-inline void span(int k, int k1, const WideMeasureOp<RDF>&) { widespan<RDF>(k, k1); }
+template <bool Terms, bool RDF>
+inline void span(int k, int k1, const WideMeasureOp<Terms, RDF>&) { widespan<Terms, RDF>(k, k1); }
+inline void span(int k, int k1, const WideNeighbourOp&) { widenbrspan(k, k1); }
 #endif
 
 // The rest of the list from head (a list of the grid of the last linklist()).
@@ -537,15 +577,16 @@ void scan(linklist_s** cell, const Visit& visit) {
 #ifdef PARTIKUM_WIDE
 // The scan of the measurement pass with the four-wide kernel, then the rest
 // of the list and the lane sums into En and hist.
-void measure_wide(linklist_s** cell, bool rdf, bool lj) {
+void measure_wide(linklist_s** cell, bool terms, bool rdf, bool lj) {
     wm.n = wm.nrdf = 0;
     wm.lj = lj;
     std::fill(&wm.h[0][0], &wm.h[0][0] + 4 * (NBINS + 2), 0u);
     std::fill(wm.e, wm.e + 4, 0.0);
     std::fill(wm.wxx, wm.wxx + 4, 0.0);
     std::fill(wm.wyy, wm.wyy + 4, 0.0);
-    if (rdf) scan(cell, SpanVisit<WideMeasureOp<true>>{ss.ncell});
-    else scan(cell, SpanVisit<WideMeasureOp<false>>{ss.ncell});
+    if (!terms) scan(cell, SpanVisit<WideMeasureOp<false, true>>{ss.ncell});
+    else if (rdf) scan(cell, SpanVisit<WideMeasureOp<true, true>>{ss.ncell});
+    else scan(cell, SpanVisit<WideMeasureOp<true, false>>{ss.ncell});
     widepairterms();
     widerdfcount();
     En.Epot += (wm.e[0] + wm.e[1]) + (wm.e[2] + wm.e[3]);
@@ -553,6 +594,14 @@ void measure_wide(linklist_s** cell, bool rdf, bool lj) {
     En.Pyy += (wm.wyy[0] + wm.wyy[1]) + (wm.wyy[2] + wm.wyy[3]);
     if (rdf)
         for (int b = 0; b <= NBINS; b++) hist[b] += (wm.h[0][b] + wm.h[1][b]) + (wm.h[2][b] + wm.h[3][b]);
+}
+
+// The scan of the colouring with the wide kernel, then the counts from
+// packed order into nbrcount.
+void neighbours_wide(linklist_s** cell) {
+    std::fill(packcount, packcount + N + 3, 0);
+    scan(cell, SpanVisit<WideNeighbourOp>{ss.ncell});
+    for (int k = 0; k < N; k++) nbrcount[packsite[k]->i] += packcount[k];
 }
 #endif
 
@@ -632,13 +681,17 @@ void lc(lckernel kernel) {
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
 #ifdef PARTIKUM_WIDE
-    else if ((kernel == MEASlc || kernel == MEASlcRDF) && wide && wide_ok())
-        measure_wide(cell, kernel == MEASlcRDF, ljboth);
+    else if ((kernel == MEASlc || kernel == MEASlcRDF || kernel == RDFlc) && wide && wide_ok())
+        measure_wide(cell, kernel != RDFlc, kernel != MEASlc, ljboth);
 #endif
     else if (kernel == MEASlc && ljboth) scan(cell, SpanVisit<LJMeasureOp<false>>{n});
     else if (kernel == MEASlc) scan(cell, SpanVisit<MeasureOp<false>>{n});
     else if (kernel == MEASlcRDF && ljboth) scan(cell, SpanVisit<LJMeasureOp<true>>{n});
     else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
+#ifdef PARTIKUM_WIDE
+    else if (kernel == NBRlc && wide && wide_ok()) neighbours_wide(cell);
+#endif
+    else if (kernel == RDFlc) scan(cell, SpanVisit<RDFOp>{n});
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});
     else scan(cell, CellVisit{kernel, cell, n});
     if (kernel == debuglc) std::exit(0);
@@ -652,6 +705,7 @@ void MDlcVicsek(linklist_s* head) { forlist<VicsekOp>(head); }
 void MCNPTlc(linklist_s* head) { forlist<VolumeOp>(head); }
 void MEASlc(linklist_s* head) { forlist<MeasureOp<false>>(head); }
 void MEASlcRDF(linklist_s* head) { forlist<MeasureOp<true>>(head); }
+void RDFlc(linklist_s* head) { forlist<RDFOp>(head); }
 void NBRlc(linklist_s* head) { forlist<NeighbourOp>(head); }
 
 void debuglc(linklist_s* j) {

@@ -44,13 +44,17 @@ void debuglc(linklist_s* head);      // one "L" line per pair (diagnostic dump)
 // the cutoff (measure/profiles.h), and for MEASlcRDF rdfcount() of every pair.
 void MEASlc(linklist_s* head);
 void MEASlcRDF(linklist_s* head);
-// The measurement kernels four candidates at a time where the processor has
-// 256-bit vectors (on by default; off: the portable loop everywhere).
-void linkcell_wide(bool on);
+// The RDF counts alone, R = RDFMAX (the energy and virial came from the
+// Verlet list of the forces, engine/verlet.h).
+void RDFlc(linklist_s* head);
 // Neighbour counts of the colouring, R = ss.nbr: for every pair closer than
 // ss.nbr one neighbour more for each particle in nbrcount (the caller clears it).
 void NBRlc(linklist_s* head);
 extern int nbrcount[NMAX];
+// The kernels of the measurement pass and of the colouring four candidates
+// at a time where the processor has 256-bit vectors (on by default; off: the
+// portable loops everywhere).
+void linkcell_wide(bool on);
 
 // The automatic cell count for n particles: 1 (no grid) for n <= 56, else
 // (int)(sqrt(n)/3 + 0.5), about nine particles per cell.

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -48,7 +47,8 @@ bool wide = true;            // four sites at a time where the processor can
 // Slots read past the end of the last column by the four-site loop (masked off).
 constexpr int PAD = 4;
 
-// A run of slots [k0, k1) and the shift of the point towards their image.
+// A run of slots [k0, k1) and the shift of the point towards their image
+// (collected by the four-site loop).
 struct span {
     int k0, k1;
     double shx, shy;
@@ -161,7 +161,7 @@ inline __attribute__((always_inline)) void scan(double x, double y, double rad, 
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double xr = x * rw, yr = y * rw, radc = rad * rw, radq = radc * radc;
     if (xr - radc >= 0 && xr + radc < m && yr - radc >= 0 && yr + radc < m) {
-        // the disc inside the grid (most moves): no images, no clamps, no branches
+        // the disc inside the grid (most moves): one run per column, no images, no clamps
         const int c0 = static_cast<int>(xr - radc), c1 = static_cast<int>(xr + radc);
         for (int cx = c0; cx <= c1; cx++) {
             const double dxmin = std::max(0.0, std::max(cx - xr, xr - cx - 1));
@@ -241,13 +241,6 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
 }
 
 #ifdef PARTIKUM_WIDE
-// The same sum for Lennard-Jones four sites at a time, for processors with
-// 256-bit vectors. A first pass computes both squared distances of four sites
-// at once and keeps, packed to the front by a permutation, the sites within
-// the cutoff of the old or the new place (at this density about half of the
-// scanned ones); a second pass evaluates the energies of four kept sites at
-// once, each lane as uLJ. A NaN distance counts 0 (no partner), as in the
-// portable loop.
 // Lane indices (pairs of 32-bit halves) that move the kept lanes of a
 // 4-bit mask to the front, in order.
 struct permtable {
@@ -282,6 +275,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, _
     return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
 }
 
+// The energy change of energy_change for Lennard-Jones four sites at a time,
+// for processors with 256-bit vectors; false (nothing done) when the scan
+// holds more sites than there is room to keep. The runs of the scan are
+// collected first; a first pass computes both squared distances of four
+// sites at once and keeps, packed to the front by a permutation, the sites
+// within the cutoff of the old or the new place (at this density about half
+// of the scanned ones); a second pass evaluates the energies of four kept
+// sites at once, each lane as uLJ. A NaN distance counts 0 (no partner), as
+// in the portable loop. The scan is compiled into this function.
 __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, double ddy, double half, double& dU) {
     span* sp = spans.data();
     int ns = 0;
@@ -294,7 +296,7 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
     const LJenergy e;
     const __m256d cq = _mm256_set1_pd(e.cq), r0q = _mm256_set1_pd(e.r0q), A = _mm256_set1_pd(e.A);
     const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
-    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0), step = _mm256_set1_epi64x(4);
     const double* X = sx.data();
     const double* Y = sy.data();
     int n = 0;
@@ -302,14 +304,18 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
         const __m256d px4 = _mm256_set1_pd(x0 + sp[j].shx), py4 = _mm256_set1_pd(y0 + sp[j].shy);
         const int k1 = sp[j].k1;
         int k = sp[j].k0;
-        for (; k < k1; k += 4) {
+        // slot numbers of the four lanes, and the end of the run
+        __m256i at = _mm256_add_epi64(_mm256_set1_epi64x(k), lane);
+        const __m256i end = _mm256_set1_epi64x(k1);
+        for (; k < k1; k += 4, at = _mm256_add_epi64(at, step)) {
             const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
             const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
             const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
             const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
             const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
-            const __m256d in = _mm256_or_pd(_mm256_cmp_pd(rr0, cq, _CMP_LE_OQ), _mm256_cmp_pd(rr1, cq, _CMP_LE_OQ));
-            const __m256i left = _mm256_cmpgt_epi64(_mm256_set1_epi64x(k1 - k), lane);
+            // within the cutoff of either place (a NaN distance is not), and in the run
+            const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr0, rr1), cq, _CMP_LE_OQ);
+            const __m256i left = _mm256_cmpgt_epi64(end, at);
             const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(left)));
             const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(perm.idx[mask]));
             _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));

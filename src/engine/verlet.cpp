@@ -532,3 +532,126 @@ void reset_verlet() {
 }
 
 }  // namespace partikum
+
+// ---------------------------------------------------------------------------
+// The energy and virial of the listed pairs, for the measurement pass.
+
+namespace partikum {
+
+namespace {
+
+// u and the virial of one listed pair (rr = |d|^2), as the measurement pass
+// sums them: the energy u(rr), the virial f(rr) dx dx and f(rr) dy dy.
+template <class U, class F>
+inline void pairenergy(const U& uu, const F& ff, pair2 d, double rr, double& e, pair2& w) {
+    e += uu(rr);
+    w += (ff(rr) * d) * d;
+}
+
+// Over the whole list, one pair at a time (any pair functions).
+template <class U, class F>
+void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy) {
+    const listview v;
+    double e = 0;
+    pair2 w = {0, 0};
+    for (int k = 0; k < N; k++)
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
+                const pair2 d = ri - v.p[v.nbr[t]];
+                pairenergy(uu, ff, d, d[0] * d[0] + d[1] * d[1], e, w);
+            }
+        }
+    epot = e;
+    wxx = w[0];
+    wyy = w[1];
+}
+
+#ifdef PARTIKUM_WIDE
+// The same for Lennard-Jones four pairs at a time on processors with 256-bit
+// vectors: the displacements as in listforces4, one division per pair for u
+// and f, each value computed as LJenergy and LJforce do.
+__attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, double& wyy) {
+    const listview v;
+    const LJenergy ue;
+    const LJforce fe;
+    const __m256d cq = _mm256_set1_pd(ss.cq), r0q = _mm256_set1_pd(ss.r0q);
+    const __m256d A = _mm256_set1_pd(ss.A), B = _mm256_set1_pd(ss.B);
+    const __m256d one = _mm256_set1_pd(1), four = _mm256_set1_pd(4);
+    const __m256d c32 = _mm256_set1_pd(32), c16 = _mm256_set1_pd(16);
+    __m256d e4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd();  // w4: {xx, yy, xx, yy}
+    double e = 0;
+    pair2 w = {0, 0};
+    for (int k = 0; k < N; k++)
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
+            int t = v.segbeg[s];
+            const int t1 = v.segbeg[s + 1];
+            for (; t + 3 < t1; t += 4) {
+                const double* p0 = reinterpret_cast<const double*>(v.p + v.nbr[t]);
+                const double* p1 = reinterpret_cast<const double*>(v.p + v.nbr[t + 1]);
+                const double* p2 = reinterpret_cast<const double*>(v.p + v.nbr[t + 2]);
+                const double* p3 = reinterpret_cast<const double*>(v.p + v.nbr[t + 3]);
+                const __m256d d01 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p1)), _mm_sub_pd(r2, _mm_load_pd(p0)));
+                const __m256d d23 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p3)), _mm_sub_pd(r2, _mm_load_pd(p2)));
+                // {rr0, rr2, rr1, rr3}
+                const __m256d rr = _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23));
+                const __m256d ir2 = _mm256_div_pd(one, rr);
+                const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
+                const __m256d x = _mm256_sub_pd(rr, cq);
+                // u: 4 (ir4 ir4 - ir4), spline A x x
+                const __m256d ucore = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
+                const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
+                // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
+                __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(c32, ir2), ir2), c16);
+                fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
+                const __m256d fspline = _mm256_mul_pd(B, x);
+                const __m256d out = _mm256_cmp_pd(rr, cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ);
+                e4 = _mm256_add_pd(e4, _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core)));
+                const __m256d fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+                // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements, times them again
+                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), d01);
+                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), d23);
+                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, d01), _mm256_mul_pd(g23, d23)));
+            }
+            for (; t < t1; t++) {
+                const pair2 d = ri - v.p[v.nbr[t]];
+                pairenergy(ue, fe, d, d[0] * d[0] + d[1] * d[1], e, w);
+            }
+        }
+    double eq[4], wq[4];
+    _mm256_storeu_pd(eq, e4);
+    _mm256_storeu_pd(wq, w4);
+    epot = e + ((eq[0] + eq[1]) + (eq[2] + eq[3]));
+    wxx = w[0] + (wq[0] + wq[2]);
+    wyy = w[1] + (wq[1] + wq[3]);
+}
+#endif
+
+}  // namespace
+
+bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
+    epot = wxx = wyy = 0;
+    if (!(ss.c + skin < Lh) || N < 2) {
+        valid = false;
+        return false;
+    }
+#ifdef ALWAYSBUILD
+    build();
+#else
+    if (!refresh()) build();
+#endif
+    const bool lj = f == fLJ && u == uLJ;
+#ifdef PARTIKUM_WIDE
+    if (lj && wide && wide_ok()) {
+        listenergy4(epot, wxx, wyy);
+        return true;
+    }
+#endif
+    if (lj) listenergy(LJenergy{}, LJforce{}, epot, wxx, wyy);
+    else listenergy(anypair{u}, anypair{f}, epot, wxx, wyy);
+    return true;
+}
+
+}  // namespace partikum

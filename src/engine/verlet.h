@@ -37,3 +37,13 @@ void verlet_wide(bool on);
 void reset_verlet();
 
 }  // namespace partikum
+
+namespace partikum {
+
+// The energy sum u and the virial sums f dx dx, f dy dy of the pairs within
+// the cutoff, through the list (refreshed or rebuilt as for the forces, so
+// that the forces at the same positions find it ready). Returns false and
+// gives zeros when the list cannot serve (as verlet_forces).
+bool verlet_energy_virial(double& epot, double& wxx, double& wyy);
+
+}  // namespace partikum

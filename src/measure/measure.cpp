@@ -6,6 +6,7 @@
 
 #include "engine/frame.h"
 #include "engine/linkcell.h"
+#include "engine/verlet.h"
 #include "measure/graphs.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
@@ -77,8 +78,20 @@ void measurement_pass() {
         }
     }
     if (cells) {
+        // In MD the forces of the next step are evaluated at these positions
+        // through the Verlet list: its pairs give the energy and virial, and
+        // the step finds the list ready; the cells then count only the RDF.
+        double e, wxx, wyy;
+        const bool listed = isMD(method) && method != MD_VICSEK && verlet_energy_virial(e, wxx, wyy);
         ss.rlc = R;
-        lc(Show == showRDF ? MEASlcRDF : MEASlc);
+        if (listed) {
+            En.Epot += e;
+            En.Pxx += wxx;
+            En.Pyy += wyy;
+            if (Show == showRDF) lc(RDFlc);
+        } else {
+            lc(Show == showRDF ? MEASlcRDF : MEASlc);
+        }
     }
     profile_fill();
     if (method == MC_CREUTZ) {

@@ -6,6 +6,7 @@
 
 #include "engine/engine_testing.h"
 #include "engine/linkcell.h"
+#include "engine/verlet.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
@@ -38,7 +39,8 @@ passresult pass(int ncell) {
 // with a pair function called through its pointer, with periodic
 // coordinates that have drifted just outside the box as MD leaves them; the
 // cells both four candidates at a time (where the processor can) and one at
-// a time.
+// a time; in Monte Carlo, and in MD, where the energy and virial come from
+// the Verlet list of the forces.
 TEST(MeasureCells, PassEqualsPlainLoop) {
     struct cfg {
         int boundary, show, n, ff;
@@ -49,36 +51,44 @@ TEST(MeasureCells, PassEqualsPlainLoop) {
                          {BC_SLIT, showQuantities, 300, FF_LJ, 0.7}, {BC_BOX, showQuantities, 300, FF_LJ, 0.7},
                          {BC_PERIODIC, showRDF, 400, FF_PD, 0.6},    {BC_BOX, showQuantities, 300, FF_PD, 0.6}};
     for (const cfg& c : cases)
-        for (const bool wide : {true, false}) {
-            fresh(777);
-            if (c.ff != FF_LJ) setss(c.ff, 1.5);
-            Show = c.show;
-            lattice(c.n, c.rho, c.boundary);
-            for (int i = 0; i < N; i++) {
-                r[i].x += 0.25 * rndcos();
-                r[i].y += 0.25 * rndcos();
+        for (const int m : {static_cast<int>(MC_NVT), static_cast<int>(MD_NVE)})
+            for (const bool wide : {true, false}) {
+                fresh(777);
+                method = m;
+                if (c.ff != FF_LJ) setss(c.ff, 1.5);
+                Show = c.show;
+                lattice(c.n, c.rho, c.boundary);
+                for (int i = 0; i < N; i++) {
+                    r[i].x += 0.25 * rndcos();
+                    r[i].y += 0.25 * rndcos();
+                }
+                linkcell_wide(wide);
+                verlet_wide(wide);
+                const int n = ncellauto(N);
+                ASSERT_GT(n, 1);
+                const passresult direct = pass(1);
+                const long builds = verlet_builds();
+                const passresult cells = pass(n);
+                EXPECT_EQ(verlet_builds() > builds, m == MD_NVE);  // the list serves MD only
+                linkcell_wide(true);
+                verlet_wide(true);
+                const double tol = 1e-12 * (std::fabs(direct.Epot) + N);
+                EXPECT_NEAR(cells.Epot, direct.Epot, tol)
+                    << "bc " << c.boundary << " Show " << c.show << " method " << m << " wide " << wide;
+                EXPECT_NEAR(cells.Pxx, direct.Pxx, 1e-12 * (std::fabs(direct.Pxx) + 1));
+                EXPECT_NEAR(cells.Pyy, direct.Pyy, 1e-12 * (std::fabs(direct.Pyy) + 1));
+                EXPECT_NE(cells.Epot, 0);
+                EXPECT_EQ(cells.Pwx0, direct.Pwx0);
+                EXPECT_EQ(cells.Pwy0, direct.Pwy0);
+                unsigned counted = 0;
+                for (int k = 0; k <= NBINS; k++) {
+                    ASSERT_EQ(cells.h[k], direct.h[k]) << "bin " << k << " bc " << c.boundary << " wide " << wide;
+                    counted += cells.h[k];
+                }
+                if (c.show == showRDF) {
+                    EXPECT_GT(counted, 30u * N);  // the histogram reaches well beyond c
+                }
             }
-            linkcell_wide(wide);
-            const int n = ncellauto(N);
-            ASSERT_GT(n, 1);
-            const passresult direct = pass(1), cells = pass(n);
-            linkcell_wide(true);
-            const double tol = 1e-12 * (std::fabs(direct.Epot) + N);
-            EXPECT_NEAR(cells.Epot, direct.Epot, tol) << "bc " << c.boundary << " Show " << c.show << " wide " << wide;
-            EXPECT_NEAR(cells.Pxx, direct.Pxx, 1e-12 * (std::fabs(direct.Pxx) + 1));
-            EXPECT_NEAR(cells.Pyy, direct.Pyy, 1e-12 * (std::fabs(direct.Pyy) + 1));
-            EXPECT_NE(cells.Epot, 0);
-            EXPECT_EQ(cells.Pwx0, direct.Pwx0);
-            EXPECT_EQ(cells.Pwy0, direct.Pwy0);
-            unsigned counted = 0;
-            for (int k = 0; k <= NBINS; k++) {
-                ASSERT_EQ(cells.h[k], direct.h[k]) << "bin " << k << " bc " << c.boundary << " wide " << wide;
-                counted += cells.h[k];
-            }
-            if (c.show == showRDF) {
-                EXPECT_GT(counted, 30u * N);  // the histogram reaches well beyond c
-            }
-        }
 }
 
 // Pairs at distances on and next to the bin edges k/50 of the RDF (and a
