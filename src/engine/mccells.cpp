@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -48,7 +47,8 @@ bool wide = true;            // four sites at a time where the processor can
 // Slots read past the end of the last column by the four-site loop (masked off).
 constexpr int PAD = 4;
 
-// A run of slots [k0, k1) and the shift of the point towards their image.
+// A run of slots [k0, k1) and the shift of the point towards their image
+// (collected by the four-site loop).
 struct span {
     int k0, k1;
     double shx, shy;
@@ -161,7 +161,7 @@ inline __attribute__((always_inline)) void scan(double x, double y, double rad, 
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double xr = x * rw, yr = y * rw, radc = rad * rw, radq = radc * radc;
     if (xr - radc >= 0 && xr + radc < m && yr - radc >= 0 && yr + radc < m) {
-        // the disc inside the grid (most moves): no images, no clamps, no branches
+        // the disc inside the grid (most moves): one run per column, no images, no clamps
         const int c0 = static_cast<int>(xr - radc), c1 = static_cast<int>(xr + radc);
         for (int cx = c0; cx <= c1; cx++) {
             const double dxmin = std::max(0.0, std::max(cx - xr, xr - cx - 1));
@@ -241,13 +241,6 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
 }
 
 #ifdef PARTIKUM_WIDE
-// The same sum for Lennard-Jones four sites at a time, for processors with
-// 256-bit vectors. A first pass computes both squared distances of four sites
-// at once and keeps, packed to the front by a permutation, the sites within
-// the cutoff of the old or the new place (at this density about half of the
-// scanned ones); a second pass evaluates the energies of four kept sites at
-// once, each lane as uLJ. A NaN distance counts 0 (no partner), as in the
-// portable loop.
 // Lane indices (pairs of 32-bit halves) that move the kept lanes of a
 // 4-bit mask to the front, in order.
 struct permtable {
@@ -282,6 +275,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, _
     return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
 }
 
+// The energy change of energy_change for Lennard-Jones four sites at a time,
+// for processors with 256-bit vectors; false (nothing done) when the scan
+// holds more sites than there is room to keep. The runs of the scan are
+// collected first; a first pass computes both squared distances of four
+// sites at once and keeps, packed to the front by a permutation, the sites
+// within the cutoff of the old or the new place (at this density about half
+// of the scanned ones); a second pass evaluates the energies of four kept
+// sites at once, each lane as uLJ. A NaN distance counts 0 (no partner), as
+// in the portable loop. The scan is compiled into this function.
 __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, double ddy, double half, double& dU) {
     span* sp = spans.data();
     int ns = 0;

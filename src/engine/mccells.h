@@ -17,7 +17,9 @@
 
 namespace partikum {
 
-// Sorts r[0..N) into cells for the pair range R under the current bc and L.
+// Sorts r[0..N) into cells for the pair range R under the current bc and L;
+// a grid that already holds every particle where r has it (the last sweep
+// moved them through mcgrid_move only, same R, L, bc and N) is kept as it is.
 // Returns false (no grid) when the box is too small for cells.
 bool mcgrid_build(double R);
 

@@ -21,9 +21,9 @@ namespace {
 
 // The skin: pairs up to c + skin are listed. A thicker skin lists more pairs
 // beyond the cutoff (each costs one distance per step) but lasts more steps;
-// in the dense liquid at T = 0.7 (rho = 0.73, c = 4) 0.8 lasts about 9 steps
-// of NVE and is the fastest (0.5 ... 1.0 differ by a few per cent).
-constexpr double skin = 0.8;
+// in the dense liquid at T = 0.7 (rho = 0.73, c = 4) 0.7 lasts about 8 steps
+// of NVE and is about the fastest (0.5 ... 1.0 differ by a few per cent).
+constexpr double skin = 0.7;
 
 // The list: the particles numbered in the order of the build's cells
 // (neighbours in space are neighbours in memory), each one's partners grouped
