@@ -445,8 +445,12 @@ template <class Op>
 inline void span(int k, int k1, const Op& op) { forspan(k, k1, op); }
 #ifdef PARTIKUM_WIDE
 template <bool Terms, bool RDF>
-inline void span(int k, int k1, const WideMeasureOp<Terms, RDF>&) { widespan<Terms, RDF>(k, k1); }
-inline void span(int k, int k1, const WideNeighbourOp&) { widenbrspan(k, k1); }
+inline void span(int k, int k1, const WideMeasureOp<Terms, RDF>&) {
+    if (k < k1) widespan<Terms, RDF>(k, k1);
+}
+inline void span(int k, int k1, const WideNeighbourOp&) {
+    if (k < k1) widenbrspan(k, k1);
+}
 #endif
 
 // The rest of the list from head (a list of the grid of the last linklist()).
