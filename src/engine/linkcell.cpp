@@ -283,27 +283,13 @@ __attribute__((target("avx2"))) void widepairterms() {
         wm.dx[m] = wm.dy[m] = 0;
         wm.rr[m] = 2 * ss.cq + 1;
     }
-    const __m256d cq = _mm256_set1_pd(ss.cq), r0q = _mm256_set1_pd(ss.r0q);
-    const __m256d A = _mm256_set1_pd(ss.A), B = _mm256_set1_pd(ss.B);
-    const __m256d one = _mm256_set1_pd(1), four = _mm256_set1_pd(4);
-    const __m256d c32 = _mm256_set1_pd(32), c16 = _mm256_set1_pd(16);
+    const LJ4 c = lj4();
     __m256d e = _mm256_load_pd(wm.e), wxx = _mm256_load_pd(wm.wxx), wyy = _mm256_load_pd(wm.wyy);
     for (int m = 0; m < n; m += 4) {
         const __m256d rr = _mm256_load_pd(wm.rr + m);
         const __m256d dx = _mm256_load_pd(wm.dx + m), dy = _mm256_load_pd(wm.dy + m);
-        const __m256d ir2 = _mm256_div_pd(one, rr);
-        const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
-        const __m256d x = _mm256_sub_pd(rr, cq);
-        // u: 4 (ir4 ir4 - ir4), spline A x x
-        const __m256d ucore = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
-        const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
-        // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
-        __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(c32, ir2), ir2), c16);
-        fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
-        const __m256d fspline = _mm256_mul_pd(B, x);
-        const __m256d out = _mm256_cmp_pd(rr, cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ);
-        const __m256d u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
-        const __m256d fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+        __m256d u, fr;
+        ufLJ4(c, rr, u, fr);
         e = _mm256_add_pd(e, u);
         wxx = _mm256_add_pd(wxx, _mm256_mul_pd(_mm256_mul_pd(fr, dx), dx));  // virial of the pair
         wyy = _mm256_add_pd(wyy, _mm256_mul_pd(_mm256_mul_pd(fr, dy), dy));

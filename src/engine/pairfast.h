@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>  // ufLJ4
+#endif
+
 #include "model/state.h"
 
 namespace partikum {
@@ -68,6 +72,35 @@ inline pair2 fLJ2(pair2 rr, const LJforce& f) {
     const pair2 zero = {0, 0};
     return rr > f.cq ? zero : (rr < f.r0q ? core : spline);
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PARTIKUM_LJ4 1
+// The energy and the force of four squared distances at once with 256-bit
+// vectors, for loops compiled for AVX2: one division serves both, and each
+// lane is computed as LJenergy and LJforce compute it.
+struct LJ4 {
+    __m256d cq, r0q, A, B;
+};
+__attribute__((target("avx2"))) inline LJ4 lj4() {
+    return LJ4{_mm256_set1_pd(ss.cq), _mm256_set1_pd(ss.r0q), _mm256_set1_pd(ss.A), _mm256_set1_pd(ss.B)};
+}
+__attribute__((target("avx2"))) inline void ufLJ4(const LJ4& c, __m256d rr, __m256d& u, __m256d& fr) {
+    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1), rr);
+    const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
+    const __m256d x = _mm256_sub_pd(rr, c.cq);
+    // u: 4 (ir4 ir4 - ir4), spline A x x
+    const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
+    const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(c.A, x), x);
+    // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
+    __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(32), ir2), ir2), _mm256_set1_pd(16));
+    fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
+    const __m256d fspline = _mm256_mul_pd(c.B, x);
+    // 0 beyond the cutoff (a NaN passes as the spline)
+    const __m256d out = _mm256_cmp_pd(rr, c.cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, c.r0q, _CMP_LT_OQ);
+    u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
+    fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+}
+#endif
 
 // Any pair function through its pointer, as a callable like the above.
 struct anypair {

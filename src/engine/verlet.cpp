@@ -21,9 +21,9 @@ namespace {
 
 // The skin: pairs up to c + skin are listed. A thicker skin lists more pairs
 // beyond the cutoff (each costs one distance per step) but lasts more steps;
-// in the dense liquid at T = 0.7 (rho = 0.73, c = 4) 0.8 lasts about 9 steps
-// of NVE and is the fastest (0.5 ... 1.0 differ by a few per cent).
-constexpr double skin = 0.8;
+// in the dense liquid at T = 0.7 (rho = 0.73, c = 4) 0.7 lasts about 8 steps
+// of NVE and is about the fastest (0.5 ... 1.0 differ by a few per cent).
+constexpr double skin = 0.7;
 
 // The list: the particles numbered in the order of the build's cells
 // (neighbours in space are neighbours in memory), each one's partners grouped
@@ -570,62 +570,48 @@ void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy
 #ifdef PARTIKUM_WIDE
 // The same for Lennard-Jones four pairs at a time on processors with 256-bit
 // vectors: the displacements as in listforces4, one division per pair for u
-// and f, each value computed as LJenergy and LJforce do.
+// and f, each value computed as LJenergy and LJforce do. The last one to
+// three partners of a segment go as four too: the lanes past the end repeat
+// the last partner with a squared distance beyond the cutoff (u = f = 0).
 __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, double& wyy) {
     const listview v;
-    const LJenergy ue;
-    const LJforce fe;
-    const __m256d cq = _mm256_set1_pd(ss.cq), r0q = _mm256_set1_pd(ss.r0q);
-    const __m256d A = _mm256_set1_pd(ss.A), B = _mm256_set1_pd(ss.B);
-    const __m256d one = _mm256_set1_pd(1), four = _mm256_set1_pd(4);
-    const __m256d c32 = _mm256_set1_pd(32), c16 = _mm256_set1_pd(16);
+    const LJ4 c = lj4();
+    const __m256d beyond = _mm256_set1_pd(2 * ss.cq + 1);
+    // lanes {p0, p2, p1, p3} in use when 4, 1, 2, 3 partners are left
+    const __m256i used[4] = {_mm256_set1_epi64x(-1), _mm256_setr_epi64x(-1, 0, 0, 0),
+                             _mm256_setr_epi64x(-1, 0, -1, 0), _mm256_setr_epi64x(-1, -1, -1, 0)};
     __m256d e4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd();  // w4: {xx, yy, xx, yy}
-    double e = 0;
-    pair2 w = {0, 0};
     for (int k = 0; k < N; k++)
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
-            int t = v.segbeg[s];
             const int t1 = v.segbeg[s + 1];
-            for (; t + 3 < t1; t += 4) {
+            for (int t = v.segbeg[s]; t < t1; t += 4) {
+                const int last = t1 - 1;
                 const double* p0 = reinterpret_cast<const double*>(v.p + v.nbr[t]);
-                const double* p1 = reinterpret_cast<const double*>(v.p + v.nbr[t + 1]);
-                const double* p2 = reinterpret_cast<const double*>(v.p + v.nbr[t + 2]);
-                const double* p3 = reinterpret_cast<const double*>(v.p + v.nbr[t + 3]);
+                const double* p1 = reinterpret_cast<const double*>(v.p + v.nbr[std::min(t + 1, last)]);
+                const double* p2 = reinterpret_cast<const double*>(v.p + v.nbr[std::min(t + 2, last)]);
+                const double* p3 = reinterpret_cast<const double*>(v.p + v.nbr[std::min(t + 3, last)]);
                 const __m256d d01 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p1)), _mm_sub_pd(r2, _mm_load_pd(p0)));
                 const __m256d d23 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p3)), _mm_sub_pd(r2, _mm_load_pd(p2)));
-                // {rr0, rr2, rr1, rr3}
-                const __m256d rr = _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23));
-                const __m256d ir2 = _mm256_div_pd(one, rr);
-                const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
-                const __m256d x = _mm256_sub_pd(rr, cq);
-                // u: 4 (ir4 ir4 - ir4), spline A x x
-                const __m256d ucore = _mm256_mul_pd(four, _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
-                const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
-                // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
-                __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(c32, ir2), ir2), c16);
-                fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
-                const __m256d fspline = _mm256_mul_pd(B, x);
-                const __m256d out = _mm256_cmp_pd(rr, cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ);
-                e4 = _mm256_add_pd(e4, _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core)));
-                const __m256d fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+                // {rr0, rr2, rr1, rr3}, beyond the cutoff in the lanes past the end
+                const __m256d rr = _mm256_blendv_pd(beyond, _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23)),
+                                                    _mm256_castsi256_pd(used[std::min(t1 - t, 4) & 3]));
+                __m256d u, fr;
+                ufLJ4(c, rr, u, fr);
+                e4 = _mm256_add_pd(e4, u);
                 // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements, times them again
                 const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), d01);
                 const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), d23);
                 w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, d01), _mm256_mul_pd(g23, d23)));
             }
-            for (; t < t1; t++) {
-                const pair2 d = ri - v.p[v.nbr[t]];
-                pairenergy(ue, fe, d, d[0] * d[0] + d[1] * d[1], e, w);
-            }
         }
     double eq[4], wq[4];
     _mm256_storeu_pd(eq, e4);
     _mm256_storeu_pd(wq, w4);
-    epot = e + ((eq[0] + eq[1]) + (eq[2] + eq[3]));
-    wxx = w[0] + (wq[0] + wq[2]);
-    wyy = w[1] + (wq[1] + wq[3]);
+    epot = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+    wxx = wq[0] + wq[2];
+    wyy = wq[1] + wq[3];
 }
 #endif
 
