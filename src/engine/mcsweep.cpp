@@ -174,21 +174,37 @@ void MCsweep() {
     // O(neighbours) per move through the cells; the plain loop for small systems and boxes
     bool cells = ss.ncell > 1 && MCgrid_build();
 
+    // The random numbers of a move: a uniform point of the unit disc and, but
+    // for Creutz's demon, the exponential deviate of mean T it is accepted
+    // with. They do not depend on the moves before, so each move's numbers are
+    // drawn while the energy change of the move before is still being summed
+    // (the processor need not wait for that sum to go on); the same numbers in
+    // the same order as drawing them at the start of each move.
+    struct draws {
+        double ux = 0, uy = 0, threshold = 0;
+    };
+    auto draw = [creutz]() {
+        draws w;
+        do {
+            w.ux = rndcos();
+            w.uy = rndcos();
+        } while (w.ux * w.ux + w.uy * w.uy > 1);
+        if (!creutz) w.threshold = -T * std::log(rnd());
+        return w;
+    };
+    draws now = N > 0 ? draw() : draws{};
     for (int i = 0; i < N; i++) {
         if (d > 1) d = 1;
         const double x0 = r[i].x, y0 = r[i].y;
-        double ux, uy;
-        do {  // uniform point of the unit disc
-            ux = rndcos();
-            uy = rndcos();
-        } while (ux * ux + uy * uy > 1);
-        const double x1 = wrap(x0 + ux * d * Lh), y1 = wrap(y0 + uy * d * Lh);
+        const double x1 = wrap(x0 + now.ux * d * Lh), y1 = wrap(y0 + now.uy * d * Lh);
 
         double dU = haswalls ? walldU(x0, y0, x1, y1) : 0;
         dU += cells ? MCpairdU_cells(i, x1, y1) : pairdU(i, x0, y0, x1, y1);
+        const draws next = i + 1 < N ? draw() : draws{};
 
         // demon energy: Creutz's conserved bag, or an exponential deviate of mean T
-        const double threshold = creutz ? bag : (bag = -T * std::log(rnd()));
+        const double threshold = creutz ? bag : (bag = now.threshold);
+        now = next;
         if (threshold > dU) {
             bag = threshold - dU;
             r[i].x = x1;
