@@ -68,6 +68,16 @@ void BM_MD(benchmark::State& state, int m) {
                                                    benchmark::Counter::kIsRate);
 }
 
+// The pair forces of one configuration of the liquid, its list reused (the
+// part of an MD step that the list's kernel costs).
+void BM_pairforces(benchmark::State& state) {
+    liquid(static_cast<int>(state.range(0)), MD_NVE);
+    verlet_forces(false);
+    for (auto _ : state) verlet_forces(false);
+    state.counters["pairs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * verlet_pairs(),
+                                                   benchmark::Counter::kIsRate);
+}
+
 // Metropolis sweeps; cells = false forces the plain O(N) loop per move.
 void BM_MC(benchmark::State& state, bool cells) {
     liquid(static_cast<int>(state.range(0)), MC_NVT);
@@ -116,6 +126,7 @@ void BM_neighbors(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_MD, NVE, MD_NVE)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pairforces)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MC, cells, true)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MC, direct, false)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame)->Arg(3000)->Unit(benchmark::kMillisecond);

@@ -27,7 +27,9 @@ constexpr double skin = 0.7;
 
 // The list: the particles numbered in the order of the build's cells
 // (neighbours in space are neighbours in memory), each one's partners grouped
-// by the periodic image in which the pair is near: segment s shifts the
+// by the periodic image in which the pair is near (each partner k listed as
+// 2 k, the offset of its {x, y} among the doubles of pxy and fxy, which the
+// processor's addressing scales without a shift): segment s shifts the
 // particle by (sx L, sy L) with segimg[s] = (sx + 1) + 3 (sy + 1). Pairs at
 // distance >= c + skin may be listed too (they contribute nothing).
 struct table {
@@ -35,7 +37,7 @@ struct table {
     std::vector<int> first;             // segments of k: first[k] .. first[k+1]
     std::vector<int> segbeg;            // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
     std::vector<unsigned char> segimg;  // image of segment s
-    std::vector<int> nbr;               // packed partner indices
+    std::vector<int> nbr;               // partners: 2 k for packed index k (beyond segbeg.back(): room)
 } tab;
 // Per packed particle k: its place at the build (b), its current place in
 // the images of the build (pxy), the pair force summed on it (fxy).
@@ -56,9 +58,13 @@ long nbuilds = 0;
 // its particles bx[cellbeg[c]] .. bx[cellbeg[c+1]].
 std::vector<int> cellof, cellbeg, cellfill;
 // The partners of one particle being collected, by image: 9 rows with room
-// for a vector store beyond the last.
+// for a vector store beyond the last. A particle whose candidates are all in
+// the image of the box itself (all but those near a periodic side) collects
+// straight into the list instead.
 std::vector<int> bucket;
 size_t rowlen = 0;
+constexpr int overrun = 8;  // a collect may store this many indices beyond its count
+constexpr int centre = 4;   // the image of the box itself
 
 // A run of consecutive packed sites [k0, k1), all seen in image img.
 struct siterun {
@@ -73,68 +79,73 @@ inline int nearsites(int k, int k1, double xi, double yi, double cut, int* row, 
     const double* Y = by.data();
     for (; k < k1; k++) {
         const double dx = xi - X[k], dy = yi - Y[k];
-        row[n] = k;
+        row[n] = 2 * k;
         n += !(dx * dx + dy * dy > cut);
     }
     return n;
 }
 
-// The partners of the particle at (xi, yi) among the runs, into the buckets
-// of their images (cnt: the count of each).
-void collect(const siterun* runs, int nr, double xi, double yi, double cut, int* cnt) {
+// The partners of the particle at (xi, yi) among the runs, each into the row
+// of its image (cnt: the count of each).
+void collect(const siterun* runs, int nr, double xi, double yi, double cut, int* const* rows, int* cnt) {
     for (int m = 0; m < nr; m++) {
         const siterun& q = runs[m];
         const double sx = static_cast<double>(q.img % 3 - 1) * L, sy = static_cast<double>(q.img / 3 - 1) * L;
-        cnt[q.img] = nearsites(q.k0, q.k1, xi + sx, yi + sy, cut, bucket.data() + q.img * rowlen, cnt[q.img]);
+        cnt[q.img] = nearsites(q.k0, q.k1, xi + sx, yi + sy, cut, rows[q.img], cnt[q.img]);
     }
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PARTIKUM_WIDE 1
-// Byte shuffles that pack the 32-bit lanes set in a mask b to the front.
+// The build's places in single precision for the eight-site test below.
+std::vector<float> fx, fy;
+
+// For each mask of eight lanes, the lanes set, packed to the front (a
+// permutation of the eight 32-bit lanes, one byte per lane).
 struct packtable {
-    alignas(16) unsigned char t[16][16];
+    alignas(16) unsigned char t[256][8];
     packtable() : t{} {
-        for (int b = 0; b < 16; b++)
-            for (int lane = 0, o = 0; lane < 4; lane++)
-                if (b & (1 << lane)) {
-                    for (int byte = 0; byte < 4; byte++) t[b][4 * o + byte] = static_cast<unsigned char>(4 * lane + byte);
-                    o++;
-                }
+        for (int b = 0; b < 256; b++)
+            for (int lane = 0, o = 0; lane < 8; lane++)
+                if (b & (1 << lane)) t[b][o++] = static_cast<unsigned char>(lane);
     }
 };
 
-// The same four sites at a time, for processors with 256-bit vectors
-// (chosen at run time): four distances at once, then the indices of the
-// sites kept packed to the front by one byte shuffle and stored together
-// (the rows have room for three more). The same arithmetic per site.
-__attribute__((target("avx2"))) void collect4(const siterun* runs, int nr, double xi, double yi, double cut,
-                                              int* cnt) {
+// The same eight sites at a time, for processors with 256-bit vectors
+// (chosen at run time): eight squared distances at once in single precision
+// against a cut widened by the worst rounding of the coordinates (so every
+// pair the double test keeps is kept, and a few just beyond c + skin as
+// well, which contribute nothing), then the indices of the sites kept packed
+// to the front by one permutation and stored together (the rows have room
+// for seven more).
+__attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, double xi, double yi, float cut,
+                                              int* const* rows, int* cnt) {
     static const packtable pack;
-    const double* X = bx.data();
-    const double* Y = by.data();
-    const __m256d cv = _mm256_set1_pd(cut);
-    const __m128i four = _mm_set1_epi32(4);
+    const float* X = fx.data();
+    const float* Y = fy.data();
+    const __m256 cv = _mm256_set1_ps(cut);
+    const __m256i eight = _mm256_set1_epi32(8);
     for (int m = 0; m < nr; m++) {
         const siterun& q = runs[m];
-        const double px = xi + static_cast<double>(q.img % 3 - 1) * L;
-        const double py = yi + static_cast<double>(q.img / 3 - 1) * L;
-        int* row = bucket.data() + q.img * rowlen;
+        const float px = static_cast<float>(xi + static_cast<double>(q.img % 3 - 1) * L);
+        const float py = static_cast<float>(yi + static_cast<double>(q.img / 3 - 1) * L);
+        int* row = rows[q.img];
         int n = cnt[q.img];
-        const __m256d xv = _mm256_set1_pd(px), yv = _mm256_set1_pd(py);
-        const __m128i endv = _mm_set1_epi32(q.k1);
-        __m128i kv = _mm_setr_epi32(q.k0, q.k0 + 1, q.k0 + 2, q.k0 + 3);
-        // the last four may reach past the run (bx, by have room): those lanes are dropped
-        for (int k = q.k0; k < q.k1; k += 4) {
-            const __m256d dx = _mm256_sub_pd(xv, _mm256_loadu_pd(X + k));
-            const __m256d dy = _mm256_sub_pd(yv, _mm256_loadu_pd(Y + k));
-            const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-            const int inrun = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(kv, endv)));
-            const int b = _mm256_movemask_pd(_mm256_cmp_pd(rr, cv, _CMP_NGT_UQ)) & inrun;  // not above: NaN kept
-            const __m128i sel = _mm_shuffle_epi8(kv, _mm_load_si128(reinterpret_cast<const __m128i*>(pack.t[b])));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + n), sel);
+        const __m256 xv = _mm256_set1_ps(px), yv = _mm256_set1_ps(py);
+        const __m256i endv = _mm256_set1_epi32(q.k1);
+        __m256i kv = _mm256_add_epi32(_mm256_set1_epi32(q.k0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        // the last eight may reach past the run (fx, fy have room): those lanes are dropped
+        for (int k = q.k0; k < q.k1; k += 8) {
+            const __m256 dx = _mm256_sub_ps(xv, _mm256_loadu_ps(X + k));
+            const __m256 dy = _mm256_sub_ps(yv, _mm256_loadu_ps(Y + k));
+            const __m256 rr = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+            const int inrun = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(endv, kv)));
+            const int b = _mm256_movemask_ps(_mm256_cmp_ps(rr, cv, _CMP_NGT_UQ)) & inrun;  // not above: NaN kept
+            const __m256i sel = _mm256_permutevar8x32_epi32(
+                _mm256_add_epi32(kv, kv), _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pack.t[b]))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + n), sel);
             n += __builtin_popcount(static_cast<unsigned>(b));
-            kv = _mm_add_epi32(kv, four);
+            kv = _mm256_add_epi32(kv, eight);
         }
         cnt[q.img] = n;
     }
@@ -184,10 +195,12 @@ void build() {
     const size_t np = static_cast<size_t>(N), nc = static_cast<size_t>(n) * n;
     cellof.resize(np);
     cellbeg.assign(nc + 1, 0);
+    double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
     for (int i = 0; i < N; i++) {
         vector& ri = r[i];
         if (perx) fold(ri.x);
         if (pery) fold(ri.y);
+        far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));
         const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
         cellof[static_cast<size_t>(i)] = c;
         cellbeg[static_cast<size_t>(c) + 1]++;
@@ -195,8 +208,8 @@ void build() {
     for (size_t c = 0; c < nc; c++) cellbeg[c + 1] += cellbeg[c];
     cellfill.assign(cellbeg.begin(), cellbeg.end() - 1);
     tab.perm.resize(np);
-    bx.assign(np + 3, 0);  // three more: the four-site loop may read past a run
-    by.assign(np + 3, 0);
+    bx.assign(np + overrun, 0);  // room: the vector loops may read past a run
+    by.assign(np + overrun, 0);
     pxy.resize(np);
     for (int i = 0; i < N; i++) {
         const size_t k = static_cast<size_t>(cellfill[static_cast<size_t>(cellof[static_cast<size_t>(i)])]++);
@@ -206,20 +219,38 @@ void build() {
         pxy[k] = pair2{r[i].x, r[i].y};
     }
 
+#ifdef PARTIKUM_WIDE
+    const bool eight = wide && wide_ok();
+    float cutf = 0;
+    if (eight) {
+        fx.assign(np + overrun, 0);
+        fy.assign(np + overrun, 0);
+        for (size_t k = 0; k < np; k++) {
+            fx[k] = static_cast<float>(bx[k]);
+            fy[k] = static_cast<float>(by[k]);
+        }
+        // Each coordinate (images up to L further out) and each difference
+        // is rounded to single precision once: a few 2^-24 of 2 far + L + R
+        // on a distance, far less than 1e-6 of it.
+        const double Rw = R + 1e-6 * (2 * far + L + R);
+        cutf = static_cast<float>(Rw * Rw * (1 + 1e-6));
+    }
+#endif
+
     tab.first.assign(np + 1, 0);
     tab.segbeg.clear();
     tab.segimg.clear();
-    tab.nbr.clear();
-    rowlen = np + 4;
+    rowlen = np + overrun;
     bucket.resize(9 * rowlen);
-#ifdef PARTIKUM_WIDE
-    const bool four = wide && wide_ok();
-#endif
+    // nbr[0 .. used) is the list so far, the rest room that is kept from build to build
+    std::vector<int>& nbr = tab.nbr;
+    size_t used = 0;
+    int* bucketrows[9];
+    for (int img = 0; img < 9; img++) bucketrows[img] = bucket.data() + img * rowlen;
     siterun runs[12];
     int nr = 0;
-    // rows lo .. hi of column col (seen with x shift sx); from >= 0 starts the
-    // first run there instead of at row lo (the own cell)
-    auto rows = [&](int col, int sx, int lo, int hi, int from) {
+    // rows lo .. hi of column col (seen with x shift sx)
+    auto rows = [&](int col, int sx, int lo, int hi) {
         const int* cb = &cellbeg[static_cast<size_t>(col) * n];
         if (!pery) {
             lo = std::max(lo, 0);
@@ -230,41 +261,63 @@ void build() {
             lo = 0;
         }
         const int top = std::min(hi, n - 1);
-        if (lo <= top) runs[nr++] = siterun{from >= 0 ? from : cb[lo], cb[top + 1], (sx + 1) + 3};
+        if (lo <= top) runs[nr++] = siterun{cb[lo], cb[top + 1], (sx + 1) + 3};
         if (hi >= n) runs[nr++] = siterun{cb[0], cb[hi - n + 1], sx + 1};  // from above: shifted down
     };
-    int k = 0;
     for (int cx = 0; cx < n; cx++)
-        for (int cy = 0; cy < n; cy++)
-            for (const int kend = cellbeg[static_cast<size_t>(cx) * n + cy + 1]; k < kend; k++) {
-                nr = 0;
-                rows(cx, 0, cy, cy + 2, k + 1);
-                for (int dx = 1; dx <= 2; dx++) {
-                    int col = cx + dx, sx = 0;
-                    if (col >= n) {
-                        if (!perx) break;
-                        col -= n;  // wrapped from the right: the particle shifted left by L
-                        sx = -1;
-                    }
-                    rows(col, sx, cy - 2, cy + 2, -1);
+        for (int cy = 0; cy < n; cy++) {
+            const size_t cell = static_cast<size_t>(cx) * n + cy;
+            const int kbeg = cellbeg[cell], kend = cellbeg[cell + 1];
+            if (kbeg == kend) continue;
+            // The runs of the cell; a particle's own run (the first) starts after it.
+            nr = 0;
+            rows(cx, 0, cy, cy + 2);
+            for (int dx = 1; dx <= 2; dx++) {
+                int col = cx + dx, sx = 0;
+                if (col >= n) {
+                    if (!perx) break;
+                    col -= n;  // wrapped from the right: the particle shifted left by L
+                    sx = -1;
                 }
+                rows(col, sx, cy - 2, cy + 2);
+            }
+            bool allcentre = true;
+            size_t room = 0;
+            for (int m = 0; m < nr; m++) {
+                allcentre &= runs[m].img == centre;
+                room += static_cast<size_t>(runs[m].k1 - runs[m].k0);
+            }
+            room = (room + overrun) * static_cast<size_t>(kend - kbeg);
+            if (nbr.size() < used + room) nbr.resize(std::max(2 * nbr.size(), used + room));
+            for (int k = kbeg; k < kend; k++) {
+                runs[0].k0 = k + 1;
                 int cnt[9] = {};
+                int* direct[9] = {};
+                direct[centre] = nbr.data() + used;
+                int* const* rowsk = allcentre ? direct : bucketrows;
+                const double xi = bx[static_cast<size_t>(k)], yi = by[static_cast<size_t>(k)];
 #ifdef PARTIKUM_WIDE
-                if (four) collect4(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, cnt);
+                if (eight) collect8(runs, nr, xi, yi, cutf, rowsk, cnt);
                 else
 #endif
-                    collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, cnt);
+                    collect(runs, nr, xi, yi, cut, rowsk, cnt);
                 tab.first[static_cast<size_t>(k)] = static_cast<int>(tab.segimg.size());
                 for (int img = 0; img < 9; img++) {
                     if (cnt[img] == 0) continue;
-                    tab.segbeg.push_back(static_cast<int>(tab.nbr.size()));
+                    tab.segbeg.push_back(static_cast<int>(used));
                     tab.segimg.push_back(static_cast<unsigned char>(img));
-                    const int* row = bucket.data() + img * rowlen;
-                    tab.nbr.insert(tab.nbr.end(), row, row + cnt[img]);
+                    if (!allcentre) {
+                        std::copy(bucketrows[img], bucketrows[img] + cnt[img], nbr.begin() + static_cast<std::ptrdiff_t>(used));
+                    }
+                    used += static_cast<size_t>(cnt[img]);
                 }
             }
+        }
+    // three valid partners beyond the last, for the four-pair loops' last group
+    if (nbr.size() < used + 3) nbr.resize(used + 3);
+    std::fill(nbr.begin() + static_cast<std::ptrdiff_t>(used), nbr.begin() + static_cast<std::ptrdiff_t>(used) + 3, 0);
     tab.first[np] = static_cast<int>(tab.segimg.size());
-    tab.segbeg.push_back(static_cast<int>(tab.nbr.size()));
+    tab.segbeg.push_back(static_cast<int>(used));
 
     valid = true;
     bN = N;
@@ -344,33 +397,32 @@ struct listview {
     const int* segbeg = tab.segbeg.data();
     const unsigned char* segimg = tab.segimg.data();
     const int* nbr = tab.nbr.data();
-    const pair2* p = pxy.data();
-    pair2* fp = fxy.data();
+    const double* p = reinterpret_cast<const double*>(pxy.data());
+    double* fp = reinterpret_cast<double*>(fxy.data());
     double shift[3] = {-L, 0, L};
     // particle k in the image of its segment s
-    pair2 place(int k, int s) const { return p[k] + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]}; }
+    pair2 place(int k, int s) const { return at(p, 2 * k) + pair2{shift[segimg[s] % 3], shift[segimg[s] / 3]}; }
+    static const pair2& at(const double* q, int o) { return *reinterpret_cast<const pair2*>(q + o); }
+    static pair2& at(double* q, int o) { return *reinterpret_cast<pair2*>(q + o); }
 };
 
-// The forces of the listed pairs into fxy, and their virial. Each particle's
-// place and force are one register {x, y}; the pair function takes the
-// squared distances of two partners at once.
 // The listed partners nbr[t..t1) of a particle at ri (in the segment's
 // image), two at a time: their forces into fp, the reaction into gi/gj, the
 // virial {xx, yy} into w/w1 (two chains of sums each, not one twice as long).
 template <class Fn, bool Virial>
-inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, const pair2* p, pair2* fp,
+inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, const double* p, double* fp,
                      pair2& gi, pair2& gj, pair2& w, pair2& w1) {
     for (; t + 1 < t1; t += 2) {
         const int j0 = nbr[t], j1 = nbr[t + 1];
-        const pair2 d0 = ri - p[j0], d1 = ri - p[j1];
+        const pair2 d0 = ri - listview::at(p, j0), d1 = ri - listview::at(p, j1);
         const pair2 q0 = d0 * d0, q1 = d1 * d1;
         const pair2 rr = {q0[0] + q0[1], q1[0] + q1[1]};
         const pair2 fr = force2(fn, rr);
         const pair2 g0 = fr[0] * d0, g1 = fr[1] * d1;
         gi += g0;
         gj += g1;
-        fp[j0] -= g0;
-        fp[j1] -= g1;
+        listview::at(fp, j0) -= g0;
+        listview::at(fp, j1) -= g1;
         if (Virial) {
             w += g0 * d0;
             w1 += g1 * d1;
@@ -378,10 +430,10 @@ inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, cons
     }
     if (t < t1) {
         const int j = nbr[t];
-        const pair2 d = ri - p[j];
+        const pair2 d = ri - listview::at(p, j);
         const pair2 g = fn(d[0] * d[0] + d[1] * d[1]) * d;
         gi += g;
-        fp[j] -= g;
+        listview::at(fp, j) -= g;
         if (Virial) w += g * d;
     }
 }
@@ -399,7 +451,7 @@ void listforces(const Fn& fn, double& wxx, double& wyy) {
             const pair2 ri = v.place(k, s);
             segpairs<Fn, Virial>(fn, ri, v.nbr, v.segbeg[s], v.segbeg[s + 1], v.p, v.fp, gi, gj, w, w1);
         }
-        v.fp[k] += gi + gj;
+        listview::at(v.fp, 2 * k) += gi + gj;
     }
     w += w1;
     wxx = w[0];
@@ -407,71 +459,91 @@ void listforces(const Fn& fn, double& wxx, double& wyy) {
 }
 
 #ifdef PARTIKUM_WIDE
-// The same for Lennard-Jones four pairs at a time, for processors with
-// 256-bit vectors (chosen at run time): the displacements of two partners
-// share a register as {dx, dy, dx, dy}, so that they are loaded and their
-// forces stored as the pairs {x, y} they are. The arithmetic of each pair is
-// that of force2, only the sums run in another order.
+// Four listed partners at a time, for processors with 256-bit vectors
+// (chosen at run time). The displacements of two partners share a register
+// as {dx, dy, dx, dy}, so that they are loaded and their forces stored as
+// the pairs {x, y} they are. A segment's last group of four may reach past
+// its end into the next segment's partners (the list keeps three valid
+// entries beyond its last): those lanes are masked to nothing.
+struct four {
+    __m256d d01, d23;  // {dx, dy} of partners 0 and 1, of 2 and 3
+    __m256d rr;        // dx^2 + dy^2 in the lanes {0, 2, 1, 3}
+    __m256d in;        // all bits set in the lanes of partners before the segment's end
+};
+__attribute__((target("avx2"))) inline four partners4(const listview& v, __m128d r2, int t, int t1) {
+    const int* o = v.nbr + t;
+    four q;
+    q.d01 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(v.p + o[1])), _mm_sub_pd(r2, _mm_load_pd(v.p + o[0])));
+    q.d23 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(v.p + o[3])), _mm_sub_pd(r2, _mm_load_pd(v.p + o[2])));
+    q.rr = _mm256_hadd_pd(_mm256_mul_pd(q.d01, q.d01), _mm256_mul_pd(q.d23, q.d23));
+    q.in = _mm256_castsi256_pd(
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(t1 - t), _mm256_setr_epi64x(0, 2, 1, 3)));
+    return q;
+}
+
+// The forces of the listed Lennard-Jones pairs into fxy, and their virial,
+// four pairs at a time. The arithmetic of each pair is that of force2, only
+// the sums run in another order.
 typedef double quad __attribute__((vector_size(32)));
+struct LJ4f {
+    quad cq, r0q, B, zero;
+};
+template <bool Virial, bool Tail>
+__attribute__((target("avx2"))) inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
+                                                   __m256d& g4, __m256d& w4) {
+    const four q = partners4(v, r2, t, t1);
+    quad rr;
+    std::memcpy(&rr, &q.rr, sizeof rr);
+    const quad ir2 = 1.0 / rr;
+    const quad ir4 = ir2 * ir2;
+    const quad core = (32 * ir4 - 16) * (ir4 * ir2);
+    const quad spline = c.B * (rr - c.cq);
+    const quad fq = rr > c.cq ? c.zero : (rr < c.r0q ? core : spline);
+    __m256d fr;
+    std::memcpy(&fr, &fq, sizeof fr);
+    if (Tail) fr = _mm256_and_pd(fr, q.in);
+    // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements
+    const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
+    const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
+    g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
+    // in order: lanes past the end may name a partner twice (and subtract zero)
+    const int* o = v.nbr + t;
+    double* f0 = v.fp + o[0];
+    _mm_store_pd(f0, _mm_sub_pd(_mm_load_pd(f0), _mm256_castpd256_pd128(g01)));
+    double* f1 = v.fp + o[1];
+    _mm_store_pd(f1, _mm_sub_pd(_mm_load_pd(f1), _mm256_extractf128_pd(g01, 1)));
+    double* f2 = v.fp + o[2];
+    _mm_store_pd(f2, _mm_sub_pd(_mm_load_pd(f2), _mm256_castpd256_pd128(g23)));
+    double* f3 = v.fp + o[3];
+    _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
+    if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+}
+
 template <bool Virial>
 __attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
-    pair2 w = {0, 0}, w1 = {0, 0};
+    const LJ4f fc = {cq, r0q, B, zero};
     __m256d w4 = _mm256_setzero_pd();  // {xx, yy, xx, yy}
     for (int k = 0; k < N; k++) {
-        pair2 gi = {0, 0}, gj = {0, 0};
         __m256d g4 = _mm256_setzero_pd();  // {x, y, x, y}
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
-            int t = v.segbeg[s];
-            const int t1 = v.segbeg[s + 1];
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
-            for (; t + 3 < t1; t += 4) {
-                double* f0 = reinterpret_cast<double*>(v.fp + v.nbr[t]);
-                double* f1 = reinterpret_cast<double*>(v.fp + v.nbr[t + 1]);
-                double* f2 = reinterpret_cast<double*>(v.fp + v.nbr[t + 2]);
-                double* f3 = reinterpret_cast<double*>(v.fp + v.nbr[t + 3]);
-                const double* p0 = reinterpret_cast<const double*>(v.p + v.nbr[t]);
-                const double* p1 = reinterpret_cast<const double*>(v.p + v.nbr[t + 1]);
-                const double* p2 = reinterpret_cast<const double*>(v.p + v.nbr[t + 2]);
-                const double* p3 = reinterpret_cast<const double*>(v.p + v.nbr[t + 3]);
-                // {dx, dy} of partners 0 and 1, of 2 and 3
-                const __m256d d01 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p1)), _mm_sub_pd(r2, _mm_load_pd(p0)));
-                const __m256d d23 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p3)), _mm_sub_pd(r2, _mm_load_pd(p2)));
-                // {rr0, rr2, rr1, rr3}: dx^2 + dy^2 of each
-                const __m256d rrv = _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23));
-                quad rr;
-                std::memcpy(&rr, &rrv, sizeof rr);
-                const quad ir2 = 1.0 / rr;
-                const quad ir4 = ir2 * ir2;
-                const quad core = (32 * ir4 - 16) * (ir4 * ir2);
-                const quad spline = B * (rr - cq);
-                const quad fq = rr > cq ? zero : (rr < r0q ? core : spline);
-                __m256d fr;
-                std::memcpy(&fr, &fq, sizeof fr);
-                // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements
-                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), d01);
-                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), d23);
-                g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
-                _mm_store_pd(f0, _mm_sub_pd(_mm_load_pd(f0), _mm256_castpd256_pd128(g01)));
-                _mm_store_pd(f1, _mm_sub_pd(_mm_load_pd(f1), _mm256_extractf128_pd(g01, 1)));
-                _mm_store_pd(f2, _mm_sub_pd(_mm_load_pd(f2), _mm256_castpd256_pd128(g23)));
-                _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
-                if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, d01), _mm256_mul_pd(g23, d23)));
-            }
-            segpairs<LJforce, Virial>(fn, ri, v.nbr, t, t1, v.p, v.fp, gi, gj, w, w1);
+            const int t1 = v.segbeg[s + 1];
+            int t = v.segbeg[s];
+            for (; t + 4 <= t1; t += 4) group4<Virial, false>(v, fc, r2, t, t1, g4, w4);
+            if (t < t1) group4<Virial, true>(v, fc, r2, t, t1, g4, w4);
         }
-        double g[4];
-        _mm256_storeu_pd(g, g4);
-        v.fp[k] += (gi + gj) + pair2{g[0] + g[2], g[1] + g[3]};
+        double* fk = v.fp + 2 * k;
+        const __m128d gk = _mm_add_pd(_mm256_castpd256_pd128(g4), _mm256_extractf128_pd(g4, 1));
+        _mm_store_pd(fk, _mm_add_pd(_mm_load_pd(fk), gk));
     }
-    w += w1;
     double wq[4];
     _mm256_storeu_pd(wq, w4);
-    wxx = w[0] + (wq[0] + wq[2]);
-    wyy = w[1] + (wq[1] + wq[3]);
+    wxx = wq[0] + wq[2];
+    wyy = wq[1] + wq[3];
 }
 
 #endif
@@ -518,7 +590,9 @@ bool verlet_forces(bool Pneeded) {
 
 long verlet_builds() { return nbuilds; }
 
-long verlet_pairs() { return static_cast<long>(tab.nbr.size()); }
+long verlet_pairs() { return tab.segbeg.empty() ? 0 : tab.segbeg.back(); }
+
+double verlet_range() { return ss.c + skin; }
 
 void verlet_wide(bool on) { wide = on; }
 
@@ -558,7 +632,7 @@ void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
             for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
-                const pair2 d = ri - v.p[v.nbr[t]];
+                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
                 pairenergy(uu, ff, d, d[0] * d[0] + d[1] * d[1], e, w);
             }
         }
@@ -570,16 +644,12 @@ void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy
 #ifdef PARTIKUM_WIDE
 // The same for Lennard-Jones four pairs at a time on processors with 256-bit
 // vectors: the displacements as in listforces4, one division per pair for u
-// and f, each value computed as LJenergy and LJforce do. The last one to
-// three partners of a segment go as four too: the lanes past the end repeat
-// the last partner with a squared distance beyond the cutoff (u = f = 0).
+// and f, each value computed as LJenergy and LJforce do. The lanes past a
+// segment's end get a squared distance beyond the cutoff (u = f = 0).
 __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, double& wyy) {
     const listview v;
     const LJ4 c = lj4();
     const __m256d beyond = _mm256_set1_pd(2 * ss.cq + 1);
-    // lanes {p0, p2, p1, p3} in use when 4, 1, 2, 3 partners are left
-    const __m256i used[4] = {_mm256_set1_epi64x(-1), _mm256_setr_epi64x(-1, 0, 0, 0),
-                             _mm256_setr_epi64x(-1, 0, -1, 0), _mm256_setr_epi64x(-1, -1, -1, 0)};
     __m256d e4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd();  // w4: {xx, yy, xx, yy}
     for (int k = 0; k < N; k++)
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
@@ -587,23 +657,14 @@ __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, doub
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
             const int t1 = v.segbeg[s + 1];
             for (int t = v.segbeg[s]; t < t1; t += 4) {
-                const int last = t1 - 1;
-                const double* p0 = reinterpret_cast<const double*>(v.p + v.nbr[t]);
-                const double* p1 = reinterpret_cast<const double*>(v.p + v.nbr[std::min(t + 1, last)]);
-                const double* p2 = reinterpret_cast<const double*>(v.p + v.nbr[std::min(t + 2, last)]);
-                const double* p3 = reinterpret_cast<const double*>(v.p + v.nbr[std::min(t + 3, last)]);
-                const __m256d d01 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p1)), _mm_sub_pd(r2, _mm_load_pd(p0)));
-                const __m256d d23 = _mm256_set_m128d(_mm_sub_pd(r2, _mm_load_pd(p3)), _mm_sub_pd(r2, _mm_load_pd(p2)));
-                // {rr0, rr2, rr1, rr3}, beyond the cutoff in the lanes past the end
-                const __m256d rr = _mm256_blendv_pd(beyond, _mm256_hadd_pd(_mm256_mul_pd(d01, d01), _mm256_mul_pd(d23, d23)),
-                                                    _mm256_castsi256_pd(used[std::min(t1 - t, 4) & 3]));
+                const four q = partners4(v, r2, t, t1);
                 __m256d u, fr;
-                ufLJ4(c, rr, u, fr);
+                ufLJ4(c, _mm256_blendv_pd(beyond, q.rr, q.in), u, fr);
                 e4 = _mm256_add_pd(e4, u);
                 // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements, times them again
-                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), d01);
-                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), d23);
-                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, d01), _mm256_mul_pd(g23, d23)));
+                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
+                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
+                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
             }
         }
     double eq[4], wq[4];

@@ -29,6 +29,9 @@ bool verlet_forces(bool Pneeded);
 long verlet_builds();
 long verlet_pairs();
 
+// The distance up to which a build lists pairs: the cutoff plus the skin.
+double verlet_range();
+
 // Lennard-Jones four pairs at a time where the processor has 256-bit vectors
 // (on by default; off: two at a time everywhere, as on other processors).
 void verlet_wide(bool on);

@@ -173,6 +173,30 @@ TEST_P(Verlet, SmallBoxAndStrayParticle) {
     }
 }
 
+// A build lists every pair closer than its range, however far from the
+// origin (the candidate test may round): a hundred pairs, each just inside
+// the range at its own place and angle in a large box (wrapping the
+// periodic sides where there are any), far from the other pairs.
+TEST_P(Verlet, ListsEveryPairJustInsideItsRange) {
+    bc = std::get<0>(GetParam());
+    L = 120;
+    Lh = L / 2;
+    N = 0;
+    const double half = verlet_range() * (1 - 1e-9) / 2;
+    const double off = bc == BC_PERIODIC ? 0 : 6;  // centres on the periodic sides, or clear of the walls
+    for (int m = 0; m < 100; m++) {
+        const double cx = off + 12 * (m % 10), cy = off + 12 * (m / 10) + 0.37 * (m % 7);
+        const double th = 0.1 + 0.61 * m;
+        const double ex = half * std::cos(th), ey = half * std::sin(th);
+        r[N++] = {cx + ex, cy + ey};
+        r[N++] = {cx - ex, cy - ey};
+    }
+    wrap_into_box();
+    for (int i = 0; i < N; i++) a[i] = zero;
+    ASSERT_TRUE(verlet_forces(false));
+    EXPECT_EQ(verlet_pairs(), 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
                          ::testing::Combine(::testing::Values(static_cast<int>(BC_BOX),
                                                               static_cast<int>(BC_SLIT),
