@@ -151,8 +151,10 @@ __attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, doubl
     }
 }
 
+// The vector loops need AVX2, the force loop also fused multiply-adds (every
+// processor with the one has the other, but the loops do not rely on it).
 bool wide_ok() {
-    static const bool ok = __builtin_cpu_supports("avx2");
+    static const bool ok = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return ok;
 }
 #endif
@@ -483,13 +485,14 @@ __attribute__((target("avx2"))) inline four partners4(const listview& v, __m128d
 
 // The forces of the listed Lennard-Jones pairs into fxy, and their virial,
 // four pairs at a time. The arithmetic of each pair is that of force2, only
-// the sums run in another order.
+// the sums run in another order and a product and a sum may be fused into one
+// rounding.
 typedef double quad __attribute__((vector_size(32)));
 struct LJ4f {
     quad cq, r0q, B, zero;
 };
 template <bool Virial, bool Tail>
-__attribute__((target("avx2"))) inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
+__attribute__((target("avx2,fma"))) inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
                                                    __m256d& g4, __m256d& w4) {
     const four q = partners4(v, r2, t, t1);
     quad rr;
@@ -520,7 +523,7 @@ __attribute__((target("avx2"))) inline void group4(const listview& v, const LJ4f
 }
 
 template <bool Virial>
-__attribute__((target("avx2"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
+__attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
