@@ -141,8 +141,8 @@ __attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, doubl
             const __m256 rr = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
             const int inrun = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(endv, kv)));
             const int b = _mm256_movemask_ps(_mm256_cmp_ps(rr, cv, _CMP_NGT_UQ)) & inrun;  // not above: NaN kept
-            const __m256i sel = _mm256_permutevar8x32_epi32(
-                _mm256_add_epi32(kv, kv), _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pack.t[b]))));
+            const __m256i lanes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pack.t[b])));
+            const __m256i sel = _mm256_permutevar8x32_epi32(_mm256_add_epi32(kv, kv), lanes);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + n), sel);
             n += __builtin_popcount(static_cast<unsigned>(b));
             kv = _mm256_add_epi32(kv, eight);
@@ -231,9 +231,9 @@ void build() {
             fx[k] = static_cast<float>(bx[k]);
             fy[k] = static_cast<float>(by[k]);
         }
-        // Each coordinate (images up to L further out) and each difference
-        // is rounded to single precision once: a few 2^-24 of 2 far + L + R
-        // on a distance, far less than 1e-6 of it.
+        // Rounding the coordinates (up to far + L with an image shift) and
+        // their differences to single precision moves a distance by at most
+        // a few 2^-24 (6e-8) of 2 far + L + R: widened by 1e-6 of that.
         const double Rw = R + 1e-6 * (2 * far + L + R);
         cutf = static_cast<float>(Rw * Rw * (1 + 1e-6));
     }
@@ -308,16 +308,14 @@ void build() {
                     if (cnt[img] == 0) continue;
                     tab.segbeg.push_back(static_cast<int>(used));
                     tab.segimg.push_back(static_cast<unsigned char>(img));
-                    if (!allcentre) {
-                        std::copy(bucketrows[img], bucketrows[img] + cnt[img], nbr.begin() + static_cast<std::ptrdiff_t>(used));
-                    }
+                    if (!allcentre) std::copy(bucketrows[img], bucketrows[img] + cnt[img], nbr.data() + used);
                     used += static_cast<size_t>(cnt[img]);
                 }
             }
         }
     // three valid partners beyond the last, for the four-pair loops' last group
     if (nbr.size() < used + 3) nbr.resize(used + 3);
-    std::fill(nbr.begin() + static_cast<std::ptrdiff_t>(used), nbr.begin() + static_cast<std::ptrdiff_t>(used) + 3, 0);
+    std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
     tab.first[np] = static_cast<int>(tab.segimg.size());
     tab.segbeg.push_back(static_cast<int>(used));
 
