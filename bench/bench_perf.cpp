@@ -1,5 +1,5 @@
-// Speed at 3000 particles: MD steps, MC sweeps (cells and the plain loops)
-// and the whole frame of the maximum speed without painting, for periodic
+// Speed at 3000 particles: MD steps (and the list's pair forces alone), MC
+// sweeps (cells and the plain loops) and the whole frame of the maximum speed without painting, for periodic
 // Lennard-Jones liquids (rho = 0.73, T = 0.7, c = 4).
 //   taskset -c 3 build/bench_perf --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
