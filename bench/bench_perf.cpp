@@ -59,8 +59,14 @@ void liquid(int n, int m) {
 void BM_MD(benchmark::State& state, int m) {
     liquid(static_cast<int>(state.range(0)), m);
     const long builds0 = verlet_builds();
-    for (auto _ : state) MDstep(0);
+    double Tsum = 0;
+    for (auto _ : state) {
+        MDstep(0);
+        Tsum += Tk;
+    }
     state.counters["rho"] = L2rho(L);
+    state.counters["dt"] = dt;
+    state.counters["Tkin"] = Tsum / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["steps/build"] =
         static_cast<double>(state.iterations()) / static_cast<double>(std::max(1L, verlet_builds() - builds0));
     state.counters["pairs/N"] = static_cast<double>(verlet_pairs()) / N;
