@@ -52,6 +52,9 @@ TEST_F(Batch, RecordingIsDeterministic) {
         EXPECT_TRUE(exists(f)) << f;
     std::string out1 = out, txt1 = read(dir + "/partikum.txt"), rdf1 = read(dir + "/partikum-RDF1.csv");
     EXPECT_NE(out1.find("quantity = average ± standard error"), std::string::npos);
+    // the speed of the run goes to standard error, never into the deterministic output
+    EXPECT_NE(err.find("frames per second"), std::string::npos) << err;
+    EXPECT_EQ(out1.find("frames per second"), std::string::npos);
 
     // The same seed again: identical output and files (a new program run
     // starts the numbering anew and overwrites its first measurement).
