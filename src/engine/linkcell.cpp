@@ -52,19 +52,6 @@ inline int cellindex(double xc, int lo, int hi) {
     return static_cast<int>(xc);
 }
 
-// A periodic coordinate into [0, L): once for what a step moves; exactly for
-// one further out (the "L" command changes the box without the coordinates,
-// which the frame wraps only after its steps), since the scan addresses the
-// columns from the coordinate itself.
-inline void fold(double& x) {
-    if (x < 0) x += L;
-    else if (x >= L) x -= L;
-    if (x < 0 || x >= L) {
-        x = std::fmod(x, L);
-        if (x < 0) x += L;
-    }
-}
-
 // Integer part (towards zero) of a value kept within a safe int range.
 inline int clampint(double x, int lo, int hi) {
     if (!(x > lo)) return lo;
@@ -251,24 +238,6 @@ widemeasure_s wm;
 // A little more than RDFMAX^2: what may count in the RDF (rdfcount decides).
 constexpr double rdfcut = RDFMAX * RDFMAX * 1.000001;
 
-// Permutations of the 32-bit halves that move the lanes of a 4-bit mask
-// (four doubles) to the front, in order.
-struct packlut_s {
-    alignas(32) int idx[16][8];
-    constexpr packlut_s() : idx() {
-        for (int m = 0; m < 16; m++) {
-            int n = 0;
-            for (int l = 0; l < 4; l++)
-                if ((m >> l) & 1) {
-                    idx[m][2 * n] = 2 * l;
-                    idx[m][2 * n + 1] = 2 * l + 1;
-                    n++;
-                }
-        }
-    }
-};
-constexpr packlut_s packlut;
-
 // The energy and virial terms of the list of pairs within the cutoff, which
 // is then empty.
 __attribute__((target("avx2"))) void widepairterms() {
@@ -423,10 +392,6 @@ __attribute__((target("avx2"))) void widenbrspan(int k, int k1) {
 
 struct WideNeighbourOp {};
 
-bool wide_ok() {
-    static const bool ok = __builtin_cpu_supports("avx2");
-    return ok;
-}
 #endif
 
 struct NeighbourOp {  // NBRlc
@@ -671,7 +636,7 @@ void lc(lckernel kernel) {
     else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
     else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
 #ifdef PARTIKUM_WIDE
-    else if ((kernel == MEASlc || kernel == MEASlcRDF || kernel == RDFlc) && wide && wide_ok())
+    else if ((kernel == MEASlc || kernel == MEASlcRDF || kernel == RDFlc) && wide && cpu_avx2())
         measure_wide(cell, kernel != RDFlc, kernel != MEASlc, ljboth);
 #endif
     else if (kernel == MEASlc && ljboth) scan(cell, SpanVisit<LJMeasureOp<false>>{n});
@@ -679,7 +644,7 @@ void lc(lckernel kernel) {
     else if (kernel == MEASlcRDF && ljboth) scan(cell, SpanVisit<LJMeasureOp<true>>{n});
     else if (kernel == MEASlcRDF) scan(cell, SpanVisit<MeasureOp<true>>{n});
 #ifdef PARTIKUM_WIDE
-    else if (kernel == NBRlc && wide && wide_ok()) neighbours_wide(cell);
+    else if (kernel == NBRlc && wide && cpu_avx2()) neighbours_wide(cell);
 #endif
     else if (kernel == RDFlc) scan(cell, SpanVisit<RDFOp>{n});
     else if (kernel == NBRlc) scan(cell, SpanVisit<NeighbourOp>{n});

@@ -241,23 +241,6 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
 }
 
 #ifdef PARTIKUM_WIDE
-// Lane indices (pairs of 32-bit halves) that move the kept lanes of a
-// 4-bit mask to the front, in order.
-struct permtable {
-    alignas(32) int idx[16][8];
-    constexpr permtable() : idx() {
-        for (int mask = 0; mask < 16; mask++) {
-            int n = 0;
-            for (int j = 0; j < 4; j++)
-                if (mask >> j & 1) {
-                    idx[mask][2 * n] = 2 * j;
-                    idx[mask][2 * n + 1] = 2 * j + 1;
-                    n++;
-                }
-        }
-    }
-};
-constexpr permtable perm;
 // Squared distances of the kept sites, old and new place; a scan that could
 // keep more sites (possible only in a crowded box) takes the portable loop.
 constexpr int KEEP = 4 * NMAX;
@@ -317,7 +300,7 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
             const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr0, rr1), cq, _CMP_LE_OQ);
             const __m256i left = _mm256_cmpgt_epi64(end, at);
             const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(left)));
-            const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(perm.idx[mask]));
+            const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[mask]));
             _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
             _mm256_storeu_pd(keep1 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr1), p)));
             n += __builtin_popcount(static_cast<unsigned>(mask));
@@ -338,10 +321,6 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
     return true;
 }
 
-bool wide_ok() {
-    static const bool ok = __builtin_cpu_supports("avx2");
-    return ok;
-}
 #endif
 
 // Sum over the slots near both places of U(rr1) - U(rr0), rr0 from (x0, y0),
@@ -350,7 +329,7 @@ bool wide_ok() {
 template <class U>
 double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
 #ifdef PARTIKUM_WIDE
-    if (std::is_same<U, LJenergy>::value && wide && wide_ok()) {
+    if (std::is_same<U, LJenergy>::value && wide && cpu_avx2()) {
         double dU;
         if (change4(x0, y0, ddx, ddy, half, dU)) return dU;
     }

@@ -1,9 +1,12 @@
 // Inline copies of the smoothed Lennard-Jones pair functions for the hot
 // loops: the same arithmetic as uLJ and fLJ (model/potentials.cpp), so the
 // results are bitwise equal (tested), without the call through the function pointer.
-// The loops use them only when u == uLJ (respectively f == fLJ).
+// The loops use them only when u == uLJ (respectively f == fLJ). Beside
+// them, what the cell and list loops share: the periodic fold of a
+// coordinate, the processor check and the lane-packing table of the vector loops.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -73,7 +76,49 @@ inline pair2 fLJ2(pair2 rr, const LJforce& f) {
     return rr > f.cq ? zero : (rr < f.r0q ? core : spline);
 }
 
+// A periodic coordinate into [0, L): once for what a step moves, exactly for
+// one further out (the "L" command changes the box without the coordinates,
+// which the frame wraps only after its steps), since the grids address their
+// cells from the coordinate itself.
+inline void fold(double& x) {
+    if (x < 0) x += L;
+    else if (x >= L) x -= L;
+    if (x < 0 || x >= L) {
+        x = std::fmod(x, L);
+        if (x < 0) x += L;
+    }
+}
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Whether the processor runs the vector loops (AVX2; the MD force loop also
+// fused multiply-adds), asked once.
+inline bool cpu_avx2() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+inline bool cpu_fma() {
+    static const bool ok = __builtin_cpu_supports("fma");
+    return ok;
+}
+
+// Permutations of the 32-bit halves that move the lanes of a 4-bit mask
+// (four doubles) to the front, in order.
+struct packlut_s {
+    alignas(32) int idx[16][8];
+    constexpr packlut_s() : idx() {
+        for (int m = 0; m < 16; m++) {
+            int n = 0;
+            for (int l = 0; l < 4; l++)
+                if ((m >> l) & 1) {
+                    idx[m][2 * n] = 2 * l;
+                    idx[m][2 * n + 1] = 2 * l + 1;
+                    n++;
+                }
+        }
+    }
+};
+inline constexpr packlut_s packlut;
+
 #define PARTIKUM_LJ4 1
 // The energy and the force of four squared distances at once with 256-bit
 // vectors, for loops compiled for AVX2: one division serves both, and each

@@ -153,25 +153,11 @@ __attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, doubl
 
 // The vector loops need AVX2, the force loop also fused multiply-adds (every
 // processor with the one has the other, but the loops do not rely on it).
-bool wide_ok() {
-    static const bool ok = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return ok;
-}
+bool wide_ok() { return cpu_avx2() && cpu_fma(); }
 #endif
 
 // 1 - 2^-52: keeps a coordinate just below L inside the last cell.
 constexpr double below1 = 0.9999999999999998;
-
-// A periodic coordinate into [0, L): once for what a step moves, exactly for
-// one further out (the "L" command changes the box, not the coordinates).
-inline void fold(double& x) {
-    if (x < 0) x += L;
-    else if (x >= L) x -= L;
-    if (x < 0 || x >= L) {
-        x = std::fmod(x, L);
-        if (x < 0) x += L;
-    }
-}
 
 // Cell index of a coordinate in cell units, limited to 0 .. n-1 (a particle
 // that left a walled box, or a NaN, still addresses the grid; limiting only
@@ -549,15 +535,10 @@ __attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& 
 
 #endif
 
-template <class Fn>
-void forces(const Fn& fn, bool Pneeded, double& wxx, double& wyy) {
-    if (Pneeded) listforces<Fn, true>(fn, wxx, wyy);
-    else listforces<Fn, false>(fn, wxx, wyy);
-}
-
-}  // namespace
-
-bool verlet_forces(bool Pneeded) {
+// The list for the current positions, refreshed or built anew; false (and
+// forgotten) when it cannot serve: c + skin reaches half the box, or there
+// is no pair.
+bool ready() {
     if (!(ss.c + skin < Lh) || N < 2) {
         valid = false;
         return false;
@@ -567,6 +548,19 @@ bool verlet_forces(bool Pneeded) {
 #else
     if (!refresh()) build();
 #endif
+    return true;
+}
+
+template <class Fn>
+void forces(const Fn& fn, bool Pneeded, double& wxx, double& wyy) {
+    if (Pneeded) listforces<Fn, true>(fn, wxx, wyy);
+    else listforces<Fn, false>(fn, wxx, wyy);
+}
+
+}  // namespace
+
+bool verlet_forces(bool Pneeded) {
+    if (!ready()) return false;
     fxy.assign(static_cast<size_t>(N), pair2{0, 0});
     double wxx = 0, wyy = 0;
 #ifdef PARTIKUM_WIDE
@@ -681,15 +675,7 @@ __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, doub
 
 bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     epot = wxx = wyy = 0;
-    if (!(ss.c + skin < Lh) || N < 2) {
-        valid = false;
-        return false;
-    }
-#ifdef ALWAYSBUILD
-    build();
-#else
-    if (!refresh()) build();
-#endif
+    if (!ready()) return false;
     const bool lj = f == fLJ && u == uLJ;
 #ifdef PARTIKUM_WIDE
     if (lj && wide && wide_ok()) {
