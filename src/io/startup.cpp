@@ -23,9 +23,10 @@ void apply_options(const startup_s& s) {
 
 void start_configuration(const startup_s& s) {
     // Configuration before force field: a .sim file may choose the force field.
-    if (file_extension(s.file) == ".sim")
-        loadsim(s.file.c_str());
-    else
+    // A start-up file that is missing or rejected has been reported by
+    // loadsim, which leaves the state untouched: the static defaults hold no
+    // configuration (no positions, no box), so the default start follows.
+    if (file_extension(s.file) != ".sim" || loadsim(s.file.c_str()) != 0)
         initcfg(static_cast<cfg_t>(s.init));
 
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;

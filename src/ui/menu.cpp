@@ -137,10 +137,20 @@ void cb_help(Fl_Widget*, void*) {
 
 void cb_about(Fl_Widget*, void*) { fl_message("%s", ABOUT_TEXT); }
 
-// Hides every window; Fl::run() then returns and the program ends. Nothing
-// is asked and nothing is saved.
+// Hides every window; Fl::run() then returns and the program ends. Recorded
+// blocks that are not saved yet are never lost on the way: the user saves
+// them, discards them or stays.
 void cb_exit(Fl_Widget*, void*) {
+    if (!quit_recording()) return;
     while (Fl_Window* w = Fl::first_window()) w->hide();
+}
+
+// FLTK calls the main window's callback for Escape (a shortcut nobody took,
+// also from the cmd: field) and for the window's close button. Escape is no
+// way to end a lesson's program; the close button is Quit.
+void cb_close(Fl_Widget*, void*) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    cb_exit(nullptr, nullptr);
 }
 
 // Labels are exact, trailing blanks included: the blanks inside the Method

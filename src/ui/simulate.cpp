@@ -43,6 +43,10 @@ Simulate::~Simulate() { Fl::remove_timeout(timer_callback, this); }
 
 void Simulate::timer_callback(void* view) {
     Simulate* sim = static_cast<Simulate*>(view);
+    if (sim->held) {
+        Fl::repeat_timeout(speed.timer, timer_callback, view);
+        return;
+    }
     // Visibility of the controls and the start or stop of a recording.
     tick_before_flush();
     // Everything that shows this frame; the view is drawn last by the window
@@ -60,6 +64,10 @@ void Simulate::timer_callback(void* view) {
 void Simulate::get_data() { partikum::get_data(); }
 
 void Simulate::draw() {
+    if (held) {
+        Fl_Box::draw();
+        return;
+    }
     frame();  // control values in, one stride of steps, range check and wrap
     if (run->value() != 0 && static_cast<int>(drawmode->value()) != DRAW_NOTHING) paint();
     paint_banner();

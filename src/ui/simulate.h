@@ -25,11 +25,18 @@ public:
     // Control values into the state (the first part of the frame).
     void get_data();
 
+    // While held, ticks and redraws neither advance nor paint the simulation
+    // (the view is only cleared). main holds the view until the first
+    // configuration exists: the alert about a rejected start-up file runs
+    // the event loop, whose frames would otherwise run on an empty state.
+    void hold(bool on) { held = on; }
+
 protected:
     // The frame, then the painting. Any redraw advances the simulation.
     void draw() override;
 
 private:
+    bool held = false;
     void paint();        // colour-mode action, fading, walls, disks
     void paint_banner(); // error banner over the information panel
 };
