@@ -10,6 +10,8 @@
 
 #include <FL/Fl_Box.H>
 
+#include "ui/picture.h"
+
 namespace partikum {
 
 class Simulate : public Fl_Box {
@@ -37,7 +39,8 @@ protected:
 
 private:
     bool held = false;
-    void paint();        // colour-mode action, fading, walls, disks
+    DiskPicture picture;  // the configuration, kept from frame to frame
+    void paint();        // colour-mode action, fading, disks, walls
     void paint_banner(); // error banner over the information panel
 };
 
