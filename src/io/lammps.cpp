@@ -24,6 +24,7 @@
 #include <initializer_list>
 
 #include "model/frontend.h"
+#include "model/paths.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -393,7 +394,7 @@ lammps_table_s lammps_table_grid(double rmin) {
     return g;
 }
 
-int export_lammps(const char* protocol_name) {
+int export_lammps(const char* protocol_name, std::string* written) {
     if (!protocol_name || !*protocol_name || std::strlen(protocol_name) > 500) {
         fe_alert("cannot export for LAMMPS: no usable protocol name");
         return 1;
@@ -467,9 +468,11 @@ int export_lammps(const char* protocol_name) {
         }
     if (!ok) {
         for (int k = 0; k < 3; k++) discard_out(out[k]);
-        fe_alert("cannot write %s\n%s", out[bad].path, err_no ? std::strerror(err_no) : "write error");
+        fe_alert("cannot write %s\nin the folder %s:\n%s", base_name(out[bad].path), folder_of(out[bad].path).c_str(),
+                 err_no ? std::strerror(err_no) : "write error");
         return 1;
     }
+    if (written) *written = std::string(out[0].path) + ", " + out[1].path + ", " + out[2].path;
     return 0;
 }
 

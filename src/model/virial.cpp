@@ -1,12 +1,14 @@
 // Second virial coefficient and the force-field export.
 #include "model/virial.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/paths.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -62,9 +64,15 @@ void ffprtcsv(double x) {
     std::fprintf(ffout, "%c%s", ffsep, buf);
 }
 
+// The file, its folder in full and the reason.
+void cannot_write(const char* name, int err_no) {
+    fe_alert("Cannot write the force field to \"%s\"\nin the folder %s:\n%s", base_name(name),
+             folder_of(name).c_str(), err_no ? std::strerror(err_no) : "write error");
+}
+
 }  // namespace
 
-int export_ff(const char* protocol_name, char csvsep) {
+int export_ff(const char* protocol_name, char csvsep, std::string* written) {
     const bool csv = buttons[BT_CSV]->value() != 0;
     ffcomma = buttons[BT_COMMA]->value() != 0;
     ffsep = csv ? csvsep : '\t';
@@ -76,7 +84,7 @@ int export_ff(const char* protocol_name, char csvsep) {
     }
     ffout = std::fopen(name, "wt");
     if (!ffout) {
-        fe_alert("Cannot write the force field to \"%s\"", name);
+        cannot_write(name, errno);
         return 1;
     }
     std::fprintf(ffout, "#r%cufull(r)%cu(r)%cffull(r)%cf(r)%c-du(r)/dr_numeric\n", ffsep, ffsep,
@@ -106,9 +114,10 @@ int export_ff(const char* protocol_name, char csvsep) {
     if (std::fclose(ffout) != 0) bad = true;
     ffout = nullptr;
     if (bad) {
-        fe_alert("Cannot write the force field to \"%s\"", name);
+        cannot_write(name, errno);
         return 1;
     }
+    if (written) *written = name;
     return 0;
 }
 

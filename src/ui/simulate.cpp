@@ -2,6 +2,7 @@
 #include "ui/simulate.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -224,8 +225,8 @@ void Simulate::paint_banner() {
     // flush; its next repaint removes the banner.
     const int bx = x() + w() - 1, by = y();
     fl_color(BANNER);
-    fl_rectf(bx, by, 480, 72);
-    fl_font(FL_HELVETICA, 25);
+    const int bw = window() ? std::min(480, window()->w() - bx) : 480;  // a narrower window: its edge
+    fl_rectf(bx, by, bw, 72);
     fl_color(REPULSIVE);
     const char *line1, *line2;
     switch (errmessage) {
@@ -243,8 +244,14 @@ void Simulate::paint_banner() {
             line2 = "Switching to Metropolis MC\u2026";
             break;
     }
-    fl_draw(line1, bx + 5, by + 28);
-    fl_draw(line2, bx + 5, by + 58);
+    // The lines at 25 points, or smaller where one would run past the
+    // banner (the second line of an MD failure does at 25).
+    for (const char* line : {line1, line2}) {
+        int size = 25;
+        fl_font(FL_HELVETICA, size);
+        while (size > 12 && fl_width(line) > bw - 10) fl_font(FL_HELVETICA, --size);
+        fl_draw(line, bx + 5, by + (line == line1 ? 28 : 58));
+    }
     fl_font(FL_HELVETICA, 16);
     fl_color(FL_BLACK);
 }
