@@ -13,6 +13,7 @@ namespace partikum {
 void reset_measure_state() {
     reset_frame_state();
     free_recording();
+    addM_observer = nullptr;
     for (double& s : sum) s = 0;
     iblock = 0;
     block = 10;
