@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/command.h"
 #include "io/lammps.h"
@@ -34,7 +34,7 @@
 #include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
 #include "model/walls.h"
