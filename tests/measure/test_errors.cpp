@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "fixture.h"
 #include "io/command.h"
@@ -16,7 +16,7 @@
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
 
