@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/frame.h"
+#include "model/speed.h"
 #include "measure/blocks.h"
 #include "measure/csv.h"
 #include "measure/graphs.h"
@@ -20,8 +20,6 @@
 #include "model/random.h"
 #include "model/virial.h"
 #include "model/walls.h"
-#include "prepare/initcfg.h"
-#include "prepare/insdel.h"
 #include "measure/profiles.h"
 #include "model/controls.h"
 #include "model/frontend.h"
