@@ -11,6 +11,7 @@
 
 #include "engine/linkcell.h"
 #include "cycle/frame.h"
+#include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
@@ -254,6 +255,9 @@ void parse_cmd(char* text) {
     } else if (is("bc")) {
         if (assign) bc = (i >= 0 && i <= 2) ? i : 0;
         append("bc", bc);
+    } else if (is("reverse")) {
+        reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
+        append("reverse", NONE);
     } else if (is("show")) {
         if (assign) Show = (i >= 0 && i <= 10) ? i : 0;
         append("Show", Show);
