@@ -5,10 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
-#include "io/simfile.h"
+#include "engine/methods.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -67,12 +66,13 @@ double walldU(double x0, double y0, double x1, double y1) {
     return dU;
 }
 
-// Bring a trial coordinate back into [0, L].
+// Bring a trial coordinate back into [0, L] by whole box sides: one
+// subtraction of floor(x/L) sides, which ends for any x (a loop adding L
+// to 1e20 would never change it), and is x + L or x - L exactly for a move
+// just across a side.
 inline double wrap(double x) {
-    if (!std::isfinite(x)) return x;
-    while (x < 0) x += L;
-    while (x > L) x -= L;
-    return x;
+    if ((x >= 0 && x <= L) || !std::isfinite(x)) return x;
+    return x - L * std::floor(x / L);
 }
 
 // Energy change of scaling all coordinates and L by s (pairs by the direct loop).
@@ -138,7 +138,7 @@ void volumetrial(bool adjust) {
         if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
         if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT
             errmessage = 2;
-            if (debug) savesim("debug.sim");
+            keep_failure();
             method = MC_NVT;
             d = 0.3 / Lh;
             s = 0.8;
@@ -222,7 +222,6 @@ void MCsweep() {
     Tk = En.Ekin / N;  // mean demon energy estimates the temperature
     if (adjust) sliders[SL_D]->value(std::log(d) / 7);
     if (method == MC_NPT) volumetrial(adjust);
-    if (debug) debugtimer("MC");
     t += 1;
 }
 

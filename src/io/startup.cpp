@@ -1,9 +1,11 @@
 #include "io/startup.h"
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
+#include "engine/methods.h"
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
+#include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -13,6 +15,7 @@ namespace partikum {
 
 void apply_options(const startup_s& s) {
     debug = s.debug;
+    failure_snapshot = debug_snapshot;  // the engine's record of a failed run
     if (s.fps_set) speed.fps = s.fps;
     if (s.timeout_set) speed.timeout = s.timeout;
     if (s.delay_set) speed.delay = s.delay;
@@ -33,6 +36,12 @@ void start_configuration(const startup_s& s) {
     setss(ss.ff, 4.0);
     if (s.have_commands) run_commands(s.commands.c_str());
     setss(ss.ff, ss.c);
+}
+
+void start_headless(const startup_s& s) {
+    apply_options(s);
+    slider2speed(sliders[SL_SPEED]->value());
+    start_configuration(s);
 }
 
 }  // namespace partikum

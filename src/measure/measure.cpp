@@ -1,11 +1,13 @@
 // The measurement pass, the per-cycle sums and the frame accumulation.
 #include "measure/measure.h"
+#include "measure/heatcap.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/frame.h"
+#include "model/speed.h"
 #include "engine/linkcell.h"
+#include "measure/cellpass.h"
 #include "engine/verlet.h"
 #include "measure/graphs.h"
 #include "measure/profiles.h"
@@ -88,9 +90,9 @@ void measurement_pass() {
             En.Epot += e;
             En.Pxx += wxx;
             En.Pyy += wyy;
-            if (Show == showRDF) lc(RDFlc);
+            if (Show == showRDF) measure_cells(false, true);
         } else {
-            lc(Show == showRDF ? MEASlcRDF : MEASlc);
+            measure_cells(true, Show == showRDF);
         }
     }
     profile_fill();
@@ -143,6 +145,7 @@ void frame_sums() {
     if (method == MD_NOSE_HOOVER || method == MD_NPT_MTK) sum[7] += Econserved + En.Epot;
     if (recording()) {
         const double x[4] = {En.Epot, isMC(method) ? bag : En.Ekin, V, En.H};
+        heatcap_sample(measureVar == 0);
         if (measureVar == 0) {
             for (int k = 0; k < 4; k++) {
                 sum0[k] = x[k];

@@ -15,14 +15,13 @@
 #include "model/random.h"
 #include "model/virial.h"
 #include "model/walls.h"
-#include "prepare/initcfg.h"
-#include "prepare/insdel.h"
 #include "measure/protocol.h"
 
 namespace partikum {
 
 unsigned hist[NBINS + 1];
 double rhosum[NBINS];
+vector shift = {0, 0};
 
 constexpr double PI = 3.14159265358979323846;
 
@@ -98,9 +97,8 @@ const char* profile_tag() {
     }
 }
 
-void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
-    const char* tag = profile_tag();
-    if (!tag || nb <= 0) return;
+bool profile_table(int nb, double* x, double* value, double* cumul) {
+    if (!profile_tag() || nb <= 0) return false;
     // NPT: the average volume of the block in progress; after an empty block
     // the volume of the current state.
     const bool npt = isNPT(method);
@@ -131,6 +129,21 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
             break;
         }
     }
+    double below = 0;  // sum of the weights of the bins below k
+    for (int k = 0; k < NBINS; k++) {
+        value[k] = rhosum[k] / nb;
+        double w = radial ? (2 * k + 1) * value[k] : value[k];
+        cumul[k] = A * (2 * below + w);  // bins below plus half of bin k
+        below += w;
+        x[k] = x0 + k * dx;
+    }
+    return true;
+}
+
+void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
+    double x[NBINS], value[NBINS], C[NBINS];
+    if (!profile_table(nb, x, value, C)) return;
+    const char* tag = profile_tag();
     if (csv) std::fprintf(out, "#%c,%s,cumul\n", Show == showYprofile ? 'y' : 'r', tag);
     else {
         std::fputs("------------------------------\n", out);
@@ -141,20 +154,31 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
         else
             std::fputs("Radial density profile\n------------------------------\nr\tρ(r)\tN(r)\tKEY\n", out);
     }
-    double below = 0;  // sum of the weights of the bins below k
     for (int k = 0; k < NBINS; k++) {
-        double value = rhosum[k] / nb;
-        double w = radial ? (2 * k + 1) * value : value;
-        double C = A * (2 * below + w);  // bins below plus half of bin k
-        below += w;
-        double x = x0 + k * dx;
         char row[128];
-        if (csv) std::snprintf(row, sizeof row, "%g\t%g\t%g\n", x, value, C);
-        else std::snprintf(row, sizeof row, "%g\t%g\t%g\t%s%d\n", x, value, C, tag, num);
+        if (csv) std::snprintf(row, sizeof row, "%g\t%g\t%g\n", x[k], value[k], C[k]);
+        else std::snprintf(row, sizeof row, "%g\t%g\t%g\t%s%d\n", x[k], value[k], C[k], tag, num);
         comma(row);
         if (csv) csvline(row);
         std::fputs(row, out);
     }
+}
+
+void cfgcenter() {
+    shift.x = shift.y = L;
+    if (bc == BC_BOX) return;
+    // Circular mean: the angle of the summed unit vectors at 2 pi x / L is
+    // the centre of mass on the periodic line.
+    const double kappa = 6.283185307179586 / L;
+    double sx = 0, cx = 0, sy = 0, cy = 0;
+    for (int i = 0; i < N; i++) {
+        sx += std::sin(kappa * r[i].x);
+        cx += std::cos(kappa * r[i].x);
+        sy += std::sin(kappa * r[i].y);
+        cy += std::cos(kappa * r[i].y);
+    }
+    shift.x = std::atan2(sx, cx) / kappa + L + Lh;
+    if (bc == BC_PERIODIC) shift.y = std::atan2(sy, cy) / kappa + L + Lh;
 }
 
 }  // namespace partikum

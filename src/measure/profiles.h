@@ -47,6 +47,14 @@ inline void rdfcount(double rr) {
 void addPonly(double dx, double dy);
 void addPRDF(double dx, double dy);
 
+// Result of cfgcenter(): per direction, half a box away from the circular
+// mean of the coordinates, plus L (so it is positive); L in a non-periodic
+// direction.
+extern vector shift;
+
+// Computes shift from the positions (circular mean in periodic directions).
+void cfgcenter();
+
 // Fills hist from the particle positions for the vertical or radial
 // profiles (nothing for other Show values).
 void profile_fill();
@@ -57,6 +65,12 @@ double block_profile(int k, int ib);
 // Tag of the exported table for Show 7 ... 10 ("RDF", "VDP", "DRDP",
 // "CRDP"), null otherwise.
 const char* profile_tag();
+
+// The recorded table of nb blocks for Show 7 ... 10: bin position x (r or
+// y), the average value (rhosum / nb) and the cumulative count (the number
+// of particles within r of one, or below y, counting half of bin k) in
+// NBINS entries each. False (nothing written) for other Show values or nb <= 0.
+bool profile_table(int nb, double* x, double* value, double* cumul);
 
 // Writes the recorded table (rhosum / nb) with its cumulative column: the
 // text form with heading and KEY column <tag><num> into the protocol, or the

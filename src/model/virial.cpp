@@ -1,13 +1,13 @@
 // Second virial coefficient and the force-field export.
 #include "model/virial.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "model/paths.h"
 #include "model/potentials.h"
 
@@ -65,9 +65,9 @@ void ffprtcsv(double x) {
 }
 
 // The file, its folder in full and the reason.
-void cannot_write(const char* name, int err_no) {
+void cannot_write(const char* name, const char* reason) {
     fe_alert("Cannot write the force field to \"%s\"\nin the folder %s:\n%s", base_name(name),
-             folder_of(name).c_str(), err_no ? std::strerror(err_no) : "write error");
+             folder_of(name).c_str(), reason);
 }
 
 }  // namespace
@@ -82,11 +82,12 @@ int export_ff(const char* protocol_name, char csvsep, std::string* written) {
         fe_alert("Cannot write the force field: file name too long");
         return 1;
     }
-    ffout = std::fopen(name, "wt");
-    if (!ffout) {
-        cannot_write(name, errno);
+    outfile_s out;
+    if (!out_open(out, name)) {
+        cannot_write(name, out_reason(out));
         return 1;
     }
+    ffout = out.fp;
     std::fprintf(ffout, "#r%cufull(r)%cu(r)%cffull(r)%cf(r)%c-du(r)/dr_numeric\n", ffsep, ffsep,
                  ffsep, ffsep, ffsep);
     const int rows = static_cast<int>(100 * std::fabs(ss.c) + 10.5);
@@ -110,11 +111,9 @@ int export_ff(const char* protocol_name, char csvsep, std::string* written) {
     ffprtcsv(ss.b);
     ffprtcsv(ss.c);
     std::fputc('\n', ffout);
-    bool bad = std::ferror(ffout) != 0;
-    if (std::fclose(ffout) != 0) bad = true;
     ffout = nullptr;
-    if (bad) {
-        cannot_write(name, errno);
+    if (!out_commit(out)) {
+        cannot_write(name, out_reason(out));
         return 1;
     }
     if (written) *written = name;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"

@@ -1,7 +1,6 @@
 // The frame and the timer tick of the simulation cycle (see frame.h).
-#include "engine/frame.h"
+#include "cycle/frame.h"
 
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
+#include "model/speed.h"
 #include "model/state.h"
 #include "model/virial.h"
 #include "model/walls.h"
@@ -27,40 +27,12 @@
 
 namespace partikum {
 
-speed_s speed;
-
 namespace {
-double t0_mytime = 0;  // wall-clock start, shared by every user of mytime
 // debugtimer's memory between reports
 int dbg_step = 0;
 std::clock_t dbg_last = 0;
 double dbg_mylast = 0, dbg_avclock = 0;
 }  // namespace
-
-void slider2speed(double x) {
-    speed.maxspeed = 0;
-    if (x >= 1) {
-        speed.stride = static_cast<int>(x);
-        speed.timer = 1 / speed.fps;
-        if (speed.stride > 10) {
-            speed.stride = 10;
-            speed.maxspeed = 1;
-            speed.timer = 0;
-        }
-    } else {
-        speed.stride = 1;
-        speed.timer = std::exp((1 - x) * 0.5) / speed.fps;  // up to e^3 frame periods
-    }
-    if (speed.timer < speed.timeout / speed.fps) speed.timer = speed.timeout / speed.fps;
-}
-
-double mytime() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    double now = tv.tv_sec + tv.tv_usec / 1000000.0;
-    if (t0_mytime == 0) t0_mytime = now;
-    return now - t0_mytime;
-}
 
 void debugtimer(const char* MM) {
     if (dbg_step == 0) {
@@ -124,8 +96,9 @@ void auto_switch() {
     mauto = 0;
 }
 
-// Particles outside the box: on a walled side during MD the run has failed;
-// every coordinate is then wrapped into [0, L]. A coordinate that is no
+// Particles outside the box: on a walled side during MD the run has failed,
+// in Monte Carlo the particle is put back inside; every coordinate is then
+// wrapped into [0, L]. A coordinate that is no
 // number (a velocity blown up to inf by an extreme thermostat setting) has
 // failed in any direction and gets a new place. One far outside a periodic
 // side (1e31 after such a blow-up) is wrapped by one exact remainder: adding
@@ -136,7 +109,13 @@ void range_check() {
             double& c = q == 0 ? r[i].x : r[i].y;
             const bool walled = q == 0 ? bc == BC_BOX : bc != BC_PERIODIC;
             const bool lost = !std::isfinite(c);
-            if (((c <= 0 || c >= L) && method > MC_NPT && walled) || lost) {
+            // A particle on or beyond a wall has no wall force (1/0 there, and
+            // its virial 0 times that, a nan in every pressure): in MD the run
+            // has failed; in Monte Carlo (after the boundaries were switched to
+            // walls under a lattice that has particles on the old box edge) no
+            // move takes it off, since every position near the wall costs more
+            // than the penetration branch's zero. Either way it is placed inside.
+            if (((c <= 0 || c >= L) && walled) || lost) {
                 if (debug) std::fprintf(stderr, "MDerror: r[%d] = [%g %g]\n", i, r[i].x, r[i].y);
                 if (method > MC_NPT) MDerror();
                 c = (L - 1) * rnd() + 0.5;
@@ -182,6 +161,9 @@ void get_data() {
     }
     walls = walls_from_buttons();
     setwalls();
+    // the boundaries may have changed to walls under particles on the old
+    // box edge: they must be inside before the first measurement
+    range_check();
 }
 
 void frame() {
@@ -193,9 +175,11 @@ void frame() {
             if (method <= MC_NPT) {
                 accepted = Vaccepted = 0;
                 MCsweep();
+                if (debug) debugtimer("MC");
                 cycle_sums(true);
             } else {
                 MDstep(0);
+                if (debug > 0) debugtimer("MD");
                 cycle_sums(false);
             }
         }
