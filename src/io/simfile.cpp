@@ -1,6 +1,7 @@
 // Writing and reading .sim configuration files.
 #include "io/simfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "engine/methods.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/potentials.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -122,6 +124,10 @@ int loadsim(const char* name) {
     // count of the previous system.
     degrees_of_freedom();
     put_data();
+    // The cutoff of the file holds at once, for the pair functions and all
+    // that is built from them (within the range of the command c). Before
+    // start-up has chosen a force field, start-up sets it up with this cutoff.
+    if (ss.ff != FF_NONE) setss(ss.ff, std::min(std::max(h.c, 1.0), 100.0));
     return 0;
 }
 

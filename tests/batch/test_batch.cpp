@@ -78,6 +78,16 @@ TEST_F(Batch, SavedStateRunsOn) {
     EXPECT_NE(out.find(" 331 "), std::string::npos) << out;
 }
 
+// A configuration file opened at start-up keeps its cutoff (the protocol's
+// parameters show it); commands given with it still come after the file.
+TEST_F(Batch, StartupFileKeepsItsCutoff) {
+    ASSERT_EQ(batch("-I0 -N40 -Z3 -Pc=3 --frames=5 --save=c3.sim"), 0) << err;
+    ASSERT_EQ(batch("c3.sim -Z4 -Pblock=2 --frames=4 --record"), 0) << err;
+    EXPECT_NE(read(dir + "/partikum.txt").find("  c=3 a="), std::string::npos);
+    ASSERT_EQ(batch("c3.sim -Z4 -Pc=3.5,block=2 --frames=4 --record"), 0) << err;
+    EXPECT_NE(read(dir + "/partikum.txt").find("  c=3.5 a="), std::string::npos);
+}
+
 TEST_F(Batch, ForceFieldExport) {
     ASSERT_EQ(batch("-Z5 --export-ff"), 0) << err;
     std::string ff = read(dir + "/partikum-ff.csv");
