@@ -2,7 +2,7 @@
 """Thermostat bias at the automatic time step (not part of CI; minutes).
 
     /usr/bin/python3 bench/thermostat_bias.py [--batch build/partikum-batch]
-        [--seeds 5] [--frames 20000] [--jobs 6] [--methods 7,8,9] [--dt 0]
+        [--seeds 5] [--seed0 0] [--frames 20000] [--jobs 6] [--methods 7,8,9] [--dt 0]
         [--states 0.73:0.7:300,0.5:1.0:1000,0.2:3.0:1000]
 
 A periodic Lennard-Jones fluid (c = 4) at each state (rho:T:N). Every seed
@@ -66,6 +66,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--batch", default="build/partikum-batch")
     ap.add_argument("--seeds", type=int, default=5)
+    ap.add_argument("--seed0", type=int, default=0, help="first seed (other seeds: other runs)")
     ap.add_argument("--frames", type=int, default=20000)
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--methods", default="7,8,9")
@@ -75,7 +76,7 @@ def main():
     batch = os.path.realpath(a.batch)
     states = [tuple(float(x) for x in s.split(":")) for s in a.states.split(",")]
     methods = [int(m) for m in a.methods.split(",")]
-    jobs = [(rho, T, int(N), m, s) for (rho, T, N) in states for m in methods for s in range(a.seeds)]
+    jobs = [(rho, T, int(N), m, s) for (rho, T, N) in states for m in methods for s in range(a.seed0, a.seed0 + a.seeds)]
     with ThreadPoolExecutor(a.jobs) as pool:
         res = list(pool.map(lambda j: one(batch, j[0], j[1], j[2], j[3], a.dt, j[4], a.frames), jobs))
     table = {}

@@ -118,9 +118,9 @@ void draw_text(int x, int y) {
     const char* arrow = pic.dtfixed == 0 ? "->" : "=";  // automatic or fixed time step
     if (m == MC_NPT)
         std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%.4f (V %.4f)  \xcf\x81=N/<V>=%.4f",
-                      b.Tmean, b.acc, b.accV, b.rho);
+                      b.Tbag, b.acc, b.accV, b.rho);
     else if (isMC(m))
-        std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%5.3f", b.Tmean, b.acc);
+        std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%5.3f", b.Tbag, b.acc);
     else if (npt)
         std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f  \xcf\x81=N/<V>=%.4f", b.T, arrow,
                       pic.dt, b.rho);
