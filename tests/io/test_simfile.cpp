@@ -14,7 +14,7 @@
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 using namespace partikum;
