@@ -1,12 +1,11 @@
 #include "io/startup.h"
 
-#include <algorithm>
-
 #include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
+#include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -35,9 +34,15 @@ void start_configuration(const startup_s& s) {
         initcfg(static_cast<cfg_t>(s.init));
 
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;
-    setss(ss.ff, loaded ? std::min(std::max(ss.c, 1.0), 100.0) : 4.0);
+    setss(ss.ff, loaded ? ss.c : 4.0);  // the loader held c in the range of the command c
     if (s.have_commands) run_commands(s.commands.c_str());
     setss(ss.ff, ss.c);
+}
+
+void start_headless(const startup_s& s) {
+    apply_options(s);
+    slider2speed(sliders[SL_SPEED]->value());
+    start_configuration(s);
 }
 
 }  // namespace partikum
