@@ -25,10 +25,12 @@ namespace partikum {
 
 char printcmd[PRINTCMD_SIZE];
 char* printcmd0 = printcmd;
+int failed_commands = 0;
 
 void reset_command_state() {
     printcmd[0] = '\0';
     printcmd0 = printcmd;
+    failed_commands = 0;
 }
 
 namespace {
@@ -122,6 +124,7 @@ void parse_cmd(char* text) {
 
     if (!syntax_ok) {
         append("Error:syntax", NONE);
+        failed_commands++;
     } else if (is("T")) {
         if (assign) {
             sliders[SL_T]->value(std::log(clamp(x, 1e-9, 100)));
@@ -251,6 +254,7 @@ void parse_cmd(char* text) {
         append("Show", Show);
     } else {
         append("Error:variable", NONE);
+        failed_commands++;
     }
 
     // 5. the field is empty again
@@ -266,16 +270,24 @@ void cb_cmd() {
     parse_cmd(&s[0]);
 }
 
-void run_commands(const char* list) {
+int run_commands(const char* list, std::string* first_failed) {
     std::string copy = list;
     size_t start = 0;
+    int failed = 0;
     for (;;) {
         size_t comma = copy.find(',', start);
         std::string item = copy.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string given = item;
+        const int before = failed_commands;
         parse_cmd(&item[0]);
+        if (failed_commands != before) {
+            if (failed == 0 && first_failed) *first_failed = given;
+            failed++;
+        }
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    return failed;
 }
 
 }  // namespace partikum

@@ -11,27 +11,36 @@
 
 namespace partikum {
 
-void apply_options(const startup_s& s) {
+int apply_options(const startup_s& s) {
     debug = s.debug;
     if (s.fps_set) speed.fps = s.fps;
     if (s.timeout_set) speed.timeout = s.timeout;
     if (s.delay_set) speed.delay = s.delay;
     N = s.N;
-    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
+    int status = START_OK;
+    if (!s.protocol.empty() && set_protocol_name(s.protocol.c_str()) != 0) status = START_BAD_OPTION;
     rndinit(0, s.seed);
+    return status;
 }
 
-void start_configuration(const startup_s& s) {
+int start_configuration(const startup_s& s, std::string* refused) {
     // Configuration before force field: a .sim file may choose the force field.
-    if (file_extension(s.file) == ".sim")
-        loadsim(s.file.c_str());
-    else
+    int status = START_OK;
+    if (file_extension(s.file) == ".sim") {
+        if (loadsim(s.file.c_str()) != 0) {
+            initcfg(static_cast<cfg_t>(s.init));  // the default start instead
+            status = START_BAD_FILE;
+        }
+    } else {
         initcfg(static_cast<cfg_t>(s.init));
+    }
 
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;
     setss(ss.ff, 4.0);
-    if (s.have_commands) run_commands(s.commands.c_str());
+    if (s.have_commands && run_commands(s.commands.c_str(), refused) > 0 && status == START_OK)
+        status = START_BAD_OPTION;
     setss(ss.ff, ss.c);
+    return status;
 }
 
 }  // namespace partikum

@@ -1,21 +1,33 @@
 // The start-up of a simulation, shared by the window and the headless runner.
 #pragma once
 
+#include <string>
+
 #include "io/options.h"
 
 namespace partikum {
 
+// What the start could not honour, as the exit status of the headless
+// runner (the window shows its alert and goes on).
+enum start_status_e { START_OK = 0, START_BAD_FILE = 2, START_BAD_OPTION = 4 };
+
 // The settings of the program options into the state: debug level, frame
 // rate and delays, N (already clamped), the protocol name; then the random
 // generator is seeded. The window does this before it builds its widgets
-// (the speed slider's default needs the frame rate).
-void apply_options(const startup_s& s);
+// (the speed slider's default needs the frame rate). Returns
+// START_BAD_OPTION when the protocol name was refused ("filename too long"
+// shown, the default name kept), else START_OK.
+int apply_options(const startup_s& s);
 
 // The first configuration and the force field: the start-up file is loaded
 // when its extension is exactly ".sim", else the prepared system is built;
 // a force field still unchosen becomes Lennard-Jones and setss(ff, 4); the -P
 // commands one by one; setss once more with the force field and cutoff they
 // left. The controls must exist (put_data writes them).
-void start_configuration(const startup_s& s);
+// A file that cannot be loaded has been reported by loadsim; the prepared
+// system of -I (the gas by default) is built instead and START_BAD_FILE
+// returned. A refused -P command (its error on the print line) gives
+// START_BAD_OPTION, the first such command in *refused when asked for.
+int start_configuration(const startup_s& s, std::string* refused = nullptr);
 
 }  // namespace partikum

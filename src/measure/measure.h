@@ -49,4 +49,9 @@ void frame_sums();
 // Whether the record button's recording is running (files.on, protocol.h).
 bool recording();
 
+// Empties the block in progress: iblock = 0, every block sum and the
+// histogram of the shown distribution cleared (end of an evaluated block,
+// start of a recording).
+void clear_block();
+
 }  // namespace partikum

@@ -157,8 +157,8 @@ TEST_F(Reliability, UnwritableWorkingDirectory) {
 }
 
 // Protocol names of 243 bytes (the longest: "-CRDP<k>.csv" still fits a
-// file name of 255) and 244 bytes (refused with "filename too long"; the
-// measurement goes to the default name instead of being lost).
+// file name of 255) and 244 bytes (refused with "filename too long": the
+// runner does not start, the program keeps its old name and saves there).
 TEST_F(Reliability, ProtocolNameAtTheLimit) {
     const std::string n243(243, 'p'), n244(244, 'q');
     ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -Pshow=7 -O" + n243 + " --frames=40 --record --include=both"),
@@ -169,9 +169,11 @@ TEST_F(Reliability, ProtocolNameAtTheLimit) {
     EXPECT_TRUE(exists(dir + "/" + n243 + "-CP1.csv"));
     EXPECT_TRUE(exists(dir + "/" + n243 + "-RDF1.csv"));
 
-    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -O" + n244 + " --frames=40 --record"), 0) << err;
+    // The runner does not start with a name it cannot use: no run whose
+    // files would silently go to (and overwrite) the default name.
+    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -O" + n244 + " --frames=40 --record"), 4) << err;
     EXPECT_NE(err.find("filename too long"), std::string::npos) << err;
-    EXPECT_NE(read(dir + "/partikum.txt").find("=========== MEASUREMENT =========== # 1"), std::string::npos);
+    EXPECT_FALSE(exists(dir + "/partikum.txt"));
 
     // The same in the program: the old name stays, the recording is saved.
     gas();

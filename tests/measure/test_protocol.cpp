@@ -120,8 +120,9 @@ TEST_F(Protocol, LayoutOfAShortRun) {
     auto hdr = split(csv[0], ',');
     auto row = split(csv[1], ',');
     EXPECT_EQ(hdr[0], "#");
-    EXPECT_EQ(hdr.back(), "momentum");
-    EXPECT_EQ(row.size(), hdr.size() + 1);  // momentum and its error
+    EXPECT_EQ(hdr[hdr.size() - 2], "momentum");
+    EXPECT_EQ(hdr.back(), "err");
+    EXPECT_EQ(row.size(), hdr.size());  // momentum and its error named
     EXPECT_EQ(row[0], "1");
     EXPECT_EQ(row[1], "40");
     EXPECT_EQ(row[2], "0");
@@ -144,8 +145,8 @@ TEST_F(Protocol, LayoutOfAShortRun) {
               0u)
         << cp[0];
     for (size_t k = 1; k < cp.size(); k++) {
-        EXPECT_EQ(split(cp[k], ',').size(), split(cp[0], ',').size() + 1) << k;
-        EXPECT_EQ(cp[k].back(), ',');
+        EXPECT_EQ(split(cp[k], ',').size(), split(cp[0], ',').size()) << k;
+        EXPECT_NE(cp[k].back(), ',');
     }
 
     auto rdf = read_lines("partikum-RDF1.csv");
@@ -234,17 +235,19 @@ TEST_F(Protocol, ContinueKeepsRecording) {
     EXPECT_FALSE(exists("partikum.txt"));
 }
 
-// Comma mode: ";" between fields, "," in numbers; the header keeps ",", the
-// parameter block and statistics get decimal commas, the variances do not.
+// Comma mode: ";" between fields, "," in numbers, headers split by ";" as
+// well; the parameter block and statistics get decimal commas, the
+// variances do not.
 TEST_F(Protocol, CommaMode) {
     buttons[BT_COMMA]->value(1);
     record(3);
     ASSERT_EQ(save_recording(), 0);
     auto csv = read_lines("partikum.csv");
     ASSERT_EQ(csv.size(), 2u);
-    EXPECT_EQ(csv[0].rfind("#,N,bc,method,", 0), 0u);
+    EXPECT_EQ(csv[0].rfind("#;N;bc;method;T;P;g;walls;rho_wall;L;rho;c;a;b;tau;qtau;dt|d;dV;speed.stride;", 0), 0u);
+    EXPECT_EQ(csv[0].find(','), std::string::npos);
     auto row = split(csv[1], ';');
-    EXPECT_EQ(row.size(), split(csv[0], ',').size() + 1);
+    EXPECT_EQ(row.size(), split(csv[0], ';').size());
     EXPECT_EQ(row[3], "\"MD/NVT/Bussi CSVR\"");
     EXPECT_EQ(row[8], "0,75");  // rho_wall
     for (size_t k = 4; k < row.size(); k++) {
@@ -260,8 +263,9 @@ TEST_F(Protocol, CommaMode) {
     EXPECT_EQ(all.find(',', var), std::string::npos);  // the variance lines keep "."
     auto cp = read_lines("partikum-CP1.csv");
     EXPECT_EQ(cp[0].rfind("#t;Etot;", 0), 0u);
+    EXPECT_EQ(split(cp[1], ';').size(), split(cp[0], ';').size());
     auto rdf = read_lines("partikum-RDF1.csv");
-    EXPECT_EQ(rdf[0], "#r,RDF,cumul");
+    EXPECT_EQ(rdf[0], "#r;RDF;cumul");
     EXPECT_EQ(rdf[1].rfind("0,01;", 0), 0u);
 }
 
