@@ -309,6 +309,20 @@ TEST_F(Protocol, BlockCountSurvivesMethodSwitch) {
     EXPECT_NE(read_all("partikum.txt").find(" 4 blocks (block length=10"), std::string::npos);
 }
 
+// Pressing record starts with an empty block: the first recorded block holds
+// only frames after the start, as long as every later one (the frames of the
+// block in progress came before the recording).
+TEST_F(Protocol, RecordingStartsWithAnEmptyBlock) {
+    ASSERT_GT(iblock, 0);  // the set-up left a block half full
+    record(2);
+    ASSERT_NE(CPhead, nullptr);
+    ASSERT_NE(CPhead->next, nullptr);
+    const double t1 = CPhead->t, t2 = CPhead->next->t;
+    EXPECT_NEAR(t1, t2 - t1, 1e-9 * t2);
+    EXPECT_NEAR(t1, 10 * speed.stride * dt, 1e-9 * t1);
+    EXPECT_EQ(measureVar, 21);  // the frames since the start: 2 blocks and the evaluating tick
+}
+
 // A protocol that cannot be written loses nothing: the message, the
 // recording goes on, and a save under another name holds every block.
 TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
