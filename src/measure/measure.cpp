@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/frame.h"
+#include "model/speed.h"
 #include "engine/linkcell.h"
+#include "measure/cellpass.h"
 #include "engine/verlet.h"
 #include "measure/graphs.h"
 #include "measure/profiles.h"
@@ -95,9 +96,9 @@ void measurement_pass() {
             En.Epot += e;
             En.Pxx += wxx;
             En.Pyy += wyy;
-            if (Show == showRDF) lc(RDFlc);
+            if (Show == showRDF) measure_cells(false, true);
         } else {
-            lc(Show == showRDF ? MEASlcRDF : MEASlc);
+            measure_cells(true, Show == showRDF);
         }
     }
     profile_fill();

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
