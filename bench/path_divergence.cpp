@@ -17,13 +17,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
 #include "engine/verlet.h"
+#include "io/reset.h"
 #include "model/potentials.h"
 #include "model/random.h"
-#include "model/reset.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
 

@@ -219,11 +219,11 @@ int main(int argc, char** argv) {
     }
     startup_s s;
     rc = parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
-    if (rc == START_BAD_OPTION) {
-        std::fprintf(stderr, "partikum-batch: the protocol name of -O is longer than 250 characters\n");
-        return rc;
-    }
     if (rc >= 0) return rc;
+    if (!s.problems.empty()) {  // nothing is run or written
+        for (const startup_s::problem_s& p : s.problems) std::fprintf(stderr, "partikum-batch: %s\n", p.what.c_str());
+        return START_BAD_OPTION;
+    }
     if (s.fltk_args.size() > 1) {
         std::fprintf(stderr, "partikum-batch: option \"%s\" is not understood\n", s.fltk_args[1].c_str());
         return START_BAD_OPTION;
@@ -235,13 +235,8 @@ int main(int argc, char** argv) {
         }
         s.file = file;
     }
-    if (apply_options(s) != START_OK) {
-        std::fprintf(stderr, "partikum-batch: the protocol name of -O is longer than 243 characters\n");
-        return START_BAD_OPTION;
-    }
-    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
     std::string refused;
-    rc = start_configuration(s, &refused);
+    rc = start_headless(s, &refused);
     if (rc == START_BAD_FILE) {
         std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
         return rc;

@@ -5,6 +5,7 @@
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
+#include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -12,17 +13,15 @@
 
 namespace partikum {
 
-int apply_options(const startup_s& s) {
+void apply_options(const startup_s& s) {
     debug = s.debug;
     failure_snapshot = debug_snapshot;  // the engine's record of a failed run
     if (s.fps_set) speed.fps = s.fps;
     if (s.timeout_set) speed.timeout = s.timeout;
     if (s.delay_set) speed.delay = s.delay;
     N = s.N;
-    int status = START_OK;
-    if (!s.protocol.empty() && set_protocol_name(s.protocol.c_str()) != 0) status = START_BAD_OPTION;
+    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
     rndinit(0, s.seed);
-    return status;
 }
 
 int start_configuration(const startup_s& s, std::string* refused) {
@@ -43,6 +42,12 @@ int start_configuration(const startup_s& s, std::string* refused) {
         status = START_BAD_OPTION;
     setss(ss.ff, ss.c);
     return status;
+}
+
+int start_headless(const startup_s& s, std::string* refused) {
+    apply_options(s);
+    slider2speed(sliders[SL_SPEED]->value());
+    return start_configuration(s, refused);
 }
 
 }  // namespace partikum

@@ -14,10 +14,8 @@ enum start_status_e { START_OK = 0, START_BAD_FILE = 2, START_BAD_OPTION = 4 };
 // The settings of the program options into the state: debug level, frame
 // rate and delays, N (already clamped), the protocol name; then the random
 // generator is seeded. The window does this before it builds its widgets
-// (the speed slider's default needs the frame rate). Returns
-// START_BAD_OPTION when the protocol name was refused ("filename too long"
-// shown, the default name kept), else START_OK.
-int apply_options(const startup_s& s);
+// (the speed slider's default needs the frame rate).
+void apply_options(const startup_s& s);
 
 // The first configuration and the force field: the start-up file is loaded
 // when its extension is exactly ".sim", else the prepared system is built;
@@ -29,5 +27,12 @@ int apply_options(const startup_s& s);
 // returned. A refused -P command (its error on the print line) gives
 // START_BAD_OPTION, the first such command in *refused when asked for.
 int start_configuration(const startup_s& s, std::string* refused = nullptr);
+
+// The whole start of a program without a window, on a state fresh from
+// reset_state(): apply_options, the stride of the speed slider (as the
+// button panel computes it when it is built), start_configuration. The
+// headless runner and the Python module start exactly so. Returns what
+// start_configuration returns.
+int start_headless(const startup_s& s, std::string* refused = nullptr);
 
 }  // namespace partikum

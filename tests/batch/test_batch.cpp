@@ -101,9 +101,17 @@ TEST_F(Batch, FailedStartsWriteNothing) {
         {"--bogus" + rec, 4, "unknown option"},
         {"-x" + rec, 4, "not understood"},
         {"a.sim b.sim" + rec, 4, "two start-up files"},
-        {"-O" + n244 + rec, 4, "filename too long"},
-        {"-O" + n250 + rec, 4, "longer than 243"},
-        {"-O" + n251 + rec, 4, "longer than 250"},
+        {"-O" + n244 + rec, 4, "option -O: filename too long (244 bytes"},
+        {"-O" + n250 + rec, 4, "option -O: filename too long (250 bytes"},
+        {"-O" + n251 + rec, 4, "option -O: filename too long (251 bytes"},
+        // a value the options cannot take
+        {"-I17" + rec, 4, "partikum-batch: option -I17: no prepared system"},
+        {"-Iabc" + rec, 4, "partikum-batch: option -Iabc: no prepared system"},
+        {"-I-1" + rec, 4, "partikum-batch: option -I-1: no prepared system"},
+        {"-N-1" + rec, 4, "partikum-batch: option -N-1: the number of particles is outside 1 ... 3000"},
+        {"-N0" + rec, 4, "partikum-batch: option -N0: the number of particles is outside"},
+        {"-N5000" + rec, 4, "partikum-batch: option -N5000: the number of particles is outside"},
+        {"-N99999999999" + rec, 4, "partikum-batch: option -N99999999999: the number of particles is outside"},
         {"-Pnosuch=3" + rec, 4, "\"nosuch=3\" is not understood"},
         {"-PT=0.5,b=x" + rec, 4, "\"b=x\""},
         {"missing.sim" + rec, 2, "file \"missing.sim\" unreadable or not found"},
@@ -126,11 +134,11 @@ TEST_F(Batch, FailedStartsWriteNothing) {
     }
 }
 
-TEST_F(Batch, ParticleNumberIsClamped) {
-    // -N0 gives one particle, -N5000 the maximum of 3000.
-    ASSERT_EQ(batch("-Z1 -N0 --frames=10 --save=one.sim"), 0) << err;
+TEST_F(Batch, ParticleNumberAtItsLimits) {
+    // -N1 gives one particle, -N3000 the maximum.
+    ASSERT_EQ(batch("-Z1 -N1 --frames=10 --save=one.sim"), 0) << err;
     EXPECT_EQ(read(dir + "/one.sim").rfind("1 ", 0), 0u);
-    ASSERT_EQ(batch("-Z1 -N5000 -D"), 0) << err;
+    ASSERT_EQ(batch("-Z1 -N3000 -D"), 0) << err;
     EXPECT_EQ(out.rfind("# initial cfg: N=3000 cfg=0\n", 0), 0u) << out.substr(0, 100);
 }
 
