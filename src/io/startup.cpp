@@ -26,9 +26,12 @@ void apply_options(const startup_s& s) {
 
 int start_configuration(const startup_s& s, std::string* refused) {
     // Configuration before force field: a .sim file may choose the force field.
+    // A file read whole keeps its cutoff; otherwise the cutoff is 4.
     int status = START_OK;
+    bool loaded = false;
     if (file_extension(s.file) == ".sim") {
-        if (loadsim(s.file.c_str()) != 0) {
+        loaded = loadsim(s.file.c_str()) == 0;
+        if (!loaded) {
             initcfg(static_cast<cfg_t>(s.init));  // the default start instead
             status = START_BAD_FILE;
         }
@@ -37,7 +40,7 @@ int start_configuration(const startup_s& s, std::string* refused) {
     }
 
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;
-    setss(ss.ff, 4.0);
+    setss(ss.ff, loaded ? ss.c : 4.0);  // the loader held c in the range of the command c
     if (s.have_commands && run_commands(s.commands.c_str(), refused) > 0 && status == START_OK)
         status = START_BAD_OPTION;
     setss(ss.ff, ss.c);
