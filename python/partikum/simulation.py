@@ -578,7 +578,8 @@ class Simulation:
         """Takes positions (and velocities) of shape (n, 2) as a .sim load does.
 
         1 ... 3000 particles, finite numbers, positions within one box side
-        of the box [0, L]; otherwise ValueError and nothing changes. Without
+        of the box [0, L], velocities up to 1000, no two particles at exactly
+        the same place; otherwise ValueError and nothing changes. Without
         velocities the particles keep theirs (new ones stand still). A
         different n becomes the number of particles; the box stays.
         """
