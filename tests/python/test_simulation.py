@@ -218,7 +218,7 @@ def test_command_language_and_parameters():
         assert sim["T"] == pytest.approx(100)
         before = sim.command("dt")
         sim["T"], sim["dt"]  # reading leaves the print line alone
-        assert partikum.simulation._core.printline() == before
+        assert partikum._core.printline() == before
 
         sim.bc = "slit"
         assert sim.bc == 1

@@ -502,7 +502,7 @@ class Simulation:
         run, record, load or change of particles ends the recording without
         saving it, as the dialog's "clear" would).
         """
-        from .recording import Recording
+        from ._recording import Recording
 
         frames = _index(frames, "frames")
         if frames < 1:
@@ -660,7 +660,7 @@ class Simulation:
         mode's action as the view does before it paints. Without ax a new
         figure is made.
         """
-        from .view import draw_snapshot
+        from ._view import draw_snapshot
 
         self._live()
         view = _core.view()
