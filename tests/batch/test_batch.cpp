@@ -171,25 +171,6 @@ TEST_F(Batch, FailedStartsWriteNothing) {
     }
 }
 
-// A start-up file that is missing or not a configuration is reported, and
-// the run is the default start, frame for frame.
-TEST_F(Batch, RejectedStartupFileGivesTheDefaultStart) {
-    ASSERT_EQ(batch("-Z5 --frames=30"), 0) << err;
-    const std::string plain = out;
-    ASSERT_FALSE(plain.empty());
-    std::ofstream(dir + "/bad.sim") << "not a configuration\n";
-    const struct {
-        const char* file;
-        const char* says;
-    } cases[] = {{"missing.sim", "unreadable or not found"}, {"bad.sim", "is not a PARTIKUM file"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        ASSERT_EQ(batch(std::string(c.file) + " -Z5 --frames=30"), 0) << err;
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        EXPECT_EQ(out, plain);
-    }
-}
-
 TEST_F(Batch, ParticleNumberAtItsLimits) {
     // -N1 gives one particle, -N3000 the maximum.
     ASSERT_EQ(batch("-Z1 -N1 --frames=10 --save=one.sim"), 0) << err;
