@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -96,7 +96,7 @@ template <>
 inline anypair make_pairfn<anypair>() { return anypair{ss.lcf}; }
 
 // Fn: the pair function, through ss.lcf (anypair) or the inline
-// Lennard-Jones force when ss.lcf is fLJ (the same values, engine/pairfast.h).
+// Lennard-Jones force when ss.lcf is fLJ (the same values, engine/pairs.h).
 template <class Extra, class Fn = anypair>
 struct ForceOp {
     Fn fn = make_pairfn<Fn>();

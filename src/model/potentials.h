@@ -13,6 +13,38 @@
 
 namespace partikum {
 
+// The 8-4 core and its smooth cutoff, written once for every arithmetic the
+// pair loops use: T is double, or two or four lanes of the compiler's vector
+// extension (engine/pairs.h), each lane computed as the scalar. ir2 = 1/rr.
+//   energy 4 (r^-8 - r^-4), force f = (32 r^-10 - 16 r^-6) = -(1/r) du/dr;
+//   spline from r0 to c with x = rr - c^2: energy A x^2, force B x (B = -4A).
+// Always inlined: a 256-bit T never crosses a call.
+template <class T>
+__attribute__((always_inline)) inline T lj84_energy(T ir2) {
+    const T ir4 = ir2 * ir2;
+    return 4 * (ir4 * ir4 - ir4);  // 4 (r^-8 - r^-4)
+}
+template <class T>
+__attribute__((always_inline)) inline T lj84_force(T ir2) {
+    return (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;  // (32/rr^2 - 16)/rr^3
+}
+// The same force with r^-6 formed first, for the Verlet-list loops, which are
+// bound by the latency of the chain of dependent products: equal to
+// lj84_force to rounding (32 ir2 ir2 - 16 is the same number in both).
+template <class T>
+__attribute__((always_inline)) inline T lj84_force6(T ir2) {
+    const T ir4 = ir2 * ir2;
+    return (32 * ir4 - 16) * (ir4 * ir2);
+}
+template <class T, class C>
+__attribute__((always_inline)) inline T ljspline_energy(C A, T x) {
+    return A * x * x;  // zero with zero slope at c
+}
+template <class T, class C>
+__attribute__((always_inline)) inline T ljspline_force(C B, T x) {
+    return B * x;
+}
+
 // Lennard-Jones 8-4, uncut.
 double uLJfull(double rr);
 double fLJfull(double rr);
