@@ -40,9 +40,6 @@ inline int cellindex(double xc, int lo, int hi) {
     return static_cast<int>(xc);
 }
 
-// Nearest-image distance component for the reference list of the dump.
-inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
-
 void debugdump_header(double rl) {
     std::printf("# box=%.13g rl=%.14g\n", L, rl);
     for (int i = 0; i < N; i++) {
