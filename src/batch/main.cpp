@@ -184,14 +184,16 @@ int main(int argc, char** argv) {
     startup_s s;
     rc = parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
     if (rc >= 0) return rc;
+    if (!s.problems.empty()) {  // nothing is run or written
+        for (const startup_s::problem_s& p : s.problems) std::fprintf(stderr, "partikum-batch: %s\n", p.what.c_str());
+        return 4;
+    }
     if (s.fltk_args.size() > 1) {
         std::fprintf(stderr, "partikum-batch: option \"%s\" is not understood\n", s.fltk_args[1].c_str());
         return 2;
     }
     if (file) s.file = file;
-    apply_options(s);
-    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
-    start_configuration(s);
+    start_headless(s);
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
     if (b.walls >= 0) walls_to_buttons(b.walls);

@@ -124,6 +124,10 @@ extern pairfn uwallx, fwallx, uwallxL, fwallxL, uwally, fwally, uwallyL, fwallyL
 // Density <-> box side; walls take a layer of 0.6 from each walled side.
 double L2rho(double L);
 double rho2L(double rho);
+// The same for n particles under the boundary code bcode (a state not yet
+// taken over, such as a file being read).
+double L2rho(double L, int n, int bcode);
+double rho2L(double rho, int n, int bcode);
 // The nearest periodic image, the one place every pair loop takes it from.
 // ni: of a coordinate difference |dx| <= L (one shift only), with its sign,
 // for forces and virials. nidist: its length, |dx| folded into 0 ... Lh as
