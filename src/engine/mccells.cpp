@@ -249,8 +249,9 @@ alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
 // uLJ of four squared distances, each lane computed as the scalar function;
 // a NaN lane gives 0.
 __attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, __m256d cq, __m256d r0q, __m256d A) {
-    const __m256d core = lj84_energy(1.0 / rr);
-    const __m256d spline = ljspline_energy(A, rr - cq);
+    __m256d core, spline;
+    lj84_energy(1.0 / rr, core);
+    ljspline_energy(A, rr - cq, spline);
     const __m256d u = _mm256_blendv_pd(spline, core, _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ));
     return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
 }

@@ -39,8 +39,9 @@ inline double pick(bool c, double a, double b) {
 struct LJenergy {
     double cq = ss.cq, r0q = ss.r0q, A = ss.A;
     double operator()(double rr) const {
-        const double core = lj84_energy(1 / rr);
-        const double spline = ljspline_energy(A, rr - cq);
+        double core, spline;
+        lj84_energy(1 / rr, core);
+        ljspline_energy(A, rr - cq, spline);
         return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
@@ -48,8 +49,9 @@ struct LJenergy {
 // register on x86-64, plain code elsewhere); each lane as the scalar form.
 typedef double pair2 __attribute__((vector_size(16)));
 inline pair2 uLJ2(pair2 rr, const LJenergy& e) {
-    const pair2 core = lj84_energy(1.0 / rr);
-    const pair2 spline = ljspline_energy(e.A, rr - e.cq);
+    pair2 core, spline;
+    lj84_energy(1.0 / rr, core);
+    ljspline_energy(e.A, rr - e.cq, spline);
     const pair2 zero = {0, 0};
     return rr > e.cq ? zero : (rr < e.r0q ? core : spline);
 }
@@ -57,14 +59,16 @@ inline pair2 uLJ2(pair2 rr, const LJenergy& e) {
 struct LJforce {
     double cq = ss.cq, r0q = ss.r0q, B = ss.B;
     double operator()(double rr) const {
-        const double core = lj84_force(1 / rr);
-        const double spline = ljspline_force(B, rr - cq);
+        double core, spline;
+        lj84_force(1 / rr, core);
+        ljspline_force(B, rr - cq, spline);
         return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
 inline pair2 fLJ2(pair2 rr, const LJforce& f) {
-    const pair2 core = lj84_force(1.0 / rr);
-    const pair2 spline = ljspline_force(f.B, rr - f.cq);
+    pair2 core, spline;
+    lj84_force(1.0 / rr, core);
+    ljspline_force(f.B, rr - f.cq, spline);
     const pair2 zero = {0, 0};
     return rr > f.cq ? zero : (rr < f.r0q ? core : spline);
 }
@@ -125,8 +129,11 @@ __attribute__((target("avx2"))) inline LJ4 lj4() {
 __attribute__((target("avx2"))) inline void ufLJ4(const LJ4& c, __m256d rr, __m256d& u, __m256d& fr) {
     const __m256d ir2 = 1.0 / rr;  // one division serves both
     const __m256d x = rr - c.cq;
-    const __m256d ucore = lj84_energy(ir2), uspline = ljspline_energy(c.A, x);
-    const __m256d fcore = lj84_force(ir2), fspline = ljspline_force(c.B, x);
+    __m256d ucore, uspline, fcore, fspline;
+    lj84_energy(ir2, ucore);
+    ljspline_energy(c.A, x, uspline);
+    lj84_force(ir2, fcore);
+    ljspline_force(c.B, x, fspline);
     // 0 beyond the cutoff (a NaN passes as the spline)
     const __m256d out = _mm256_cmp_pd(rr, c.cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, c.r0q, _CMP_LT_OQ);
     u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));

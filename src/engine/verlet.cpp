@@ -365,8 +365,9 @@ bool refresh() {
 // core grouped for a shorter chain of dependent multiplications (the loop is
 // bound by that latency): equal to it to rounding.
 inline pair2 force2(const LJforce& fn, pair2 rr) {
-    const pair2 core = lj84_force6(1.0 / rr);
-    const pair2 spline = ljspline_force(fn.B, rr - fn.cq);
+    pair2 core, spline;
+    lj84_force6(1.0 / rr, core);
+    ljspline_force(fn.B, rr - fn.cq, spline);
     const pair2 zero = {0, 0};
     return rr > fn.cq ? zero : (rr < fn.r0q ? core : spline);
 }
@@ -479,8 +480,9 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
     const four q = partners4(v, r2, t, t1);
     quad rr;
     std::memcpy(&rr, &q.rr, sizeof rr);
-    const quad core = lj84_force6(1.0 / rr);
-    const quad spline = ljspline_force(c.B, rr - c.cq);
+    quad core, spline;
+    lj84_force6(1.0 / rr, core);
+    ljspline_force(c.B, rr - c.cq, spline);
     const quad fq = rr > c.cq ? c.zero : (rr < c.r0q ? core : spline);
     __m256d fr;
     std::memcpy(&fr, &fq, sizeof fr);

@@ -10,20 +10,32 @@
 
 namespace partikum {
 
-double uLJfull(double rr) { return lj84_energy(1 / rr); }
+double uLJfull(double rr) {
+    double u;
+    lj84_energy(1 / rr, u);
+    return u;
+}
 
-double fLJfull(double rr) { return lj84_force(1 / rr); }
+double fLJfull(double rr) {
+    double f;
+    lj84_force(1 / rr, f);
+    return f;
+}
 
 double uLJ(double rr) {
     if (rr > ss.cq) return 0;
     if (rr < ss.r0q) return uLJfull(rr);
-    return ljspline_energy(ss.A, rr - ss.cq);
+    double spline;
+    ljspline_energy(ss.A, rr - ss.cq, spline);
+    return spline;
 }
 
 double fLJ(double rr) {
     if (rr > ss.cq) return 0;
     if (rr < ss.r0q) return fLJfull(rr);
-    return ljspline_force(ss.B, rr - ss.cq);  // B = -4A: the exact derivative of the spline
+    double spline;
+    ljspline_force(ss.B, rr - ss.cq, spline);  // B = -4A: the exact derivative of the spline
+    return spline;
 }
 
 // sqrt(2): the squared position 2^(1/2) of the minimum r = 2^(1/4)
