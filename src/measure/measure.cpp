@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/speed.h"
 #include "engine/linkcell.h"
@@ -28,6 +29,12 @@ double Vpass = 0;  // volume of the last measurement pass
 }
 
 bool recording() { return files.on != 0; }
+
+void clear_block() {
+    iblock = 0;
+    for (double& s : sum) s = 0;
+    std::memset(hist, 0, sizeof hist);
+}
 
 void measurement_pass() {
     En.Epot = 0;
@@ -95,7 +102,10 @@ void measurement_pass() {
     }
     profile_fill();
     if (method == MC_CREUTZ) {
+        // the kinetic terms of the demon's temperature (Tk: its mean energy
+        // over the last sweep), as the microcanonical fluid would have them
         En.Ekin = 0;
+        En.Kxx = En.Kyy = En.Nf * Tk / 2;
     } else if (method == MC_NVT || method == MC_NPT) {
         En.Kxx = En.Kyy = En.Ekin = En.Nf * T / 2;  // equipartition at the set T
     }
