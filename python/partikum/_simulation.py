@@ -273,6 +273,7 @@ class Simulation:
         self._live()
         if not isinstance(text, str):
             raise TypeError("a command is text, for example 'T=0.7'")
+        self._settle()
         line, rejected = _core.command(text)
         _warn_alerts()
         if rejected is not None:
@@ -340,6 +341,7 @@ class Simulation:
             k = _index(value, "method")
             if not 0 <= k < len(METHODS):
                 raise ValueError(f"method must be 0 ... {len(METHODS) - 1} (the Method menu), not {k}")
+        self._settle()
         _core.method_menu(k)
         _warn_alerts()
 
@@ -421,6 +423,7 @@ class Simulation:
         mask = _index(mask, "walls")
         if not 0 <= mask <= 15:
             raise ValueError(f"walls is a bit set 0 ... 15, not {mask}")
+        self._settle()
         _core.set_walls(mask)
 
     @property
@@ -498,9 +501,11 @@ class Simulation:
         "both".
 
         The Recording holds the numbers for good; its save() writes the
-        protocol files as long as this simulation has not moved on (the next
-        run, record, load or change of particles ends the recording without
-        saving it, as the dialog's "clear" would).
+        protocol files as long as this simulation has not changed: the next
+        run, record, command, change of a parameter, method or walls, load,
+        prepare or set_positions ends the recording without saving it, as
+        the dialog's "clear" would. (Reading values, csv, comma and name
+        leave it; they are options of the save.)
         """
         from ._recording import Recording
 

@@ -320,7 +320,14 @@ def test_recording_tables_and_their_life():
         assert not os.path.exists("partikum.txt")
         assert rec.stats["Epot"] == rec.stats["Epot"]  # the numbers stay
 
+        rec1 = sim.record(20)
+        sim["T"] = 0.6  # a change of a parameter ends it too
+        with pytest.raises(RuntimeError, match="ended"):
+            rec1.save()
+
         rec2 = sim.record(20)
+        sim.csv, sim.comma = True, False  # options of the save keep it
+        assert sim["T"] == pytest.approx(0.6)  # and so does reading
         assert rec2.save("second") == ["second.txt", "second.csv"]
         with pytest.raises(RuntimeError, match="already"):
             rec2.save()
@@ -328,6 +335,34 @@ def test_recording_tables_and_their_life():
             warnings.simplefilter("always")
             empty = sim.record(5)  # shorter than a block
         assert empty.nblocks == 0 and any("no block" in str(x.message) for x in w)
+
+
+def test_signals_stop_a_run_after_a_whole_frame():
+    """Ctrl-C (here an alarm whose handler raises) ends run() and record()
+    between frames: the frames done are kept, an interrupted recording is
+    dropped, and the simulation goes on."""
+    import signal
+
+    class Stop(Exception):
+        pass
+
+    def stop(signum, frame):
+        raise Stop
+
+    old = signal.signal(signal.SIGALRM, stop)
+    try:
+        with partikum.Simulation(N=60, seed=1) as sim:
+            for call in (lambda: sim.run(10**8), lambda: sim.record(10**8)):
+                signal.setitimer(signal.ITIMER_REAL, 0.2)
+                with pytest.raises(Stop):
+                    call()
+                assert sim.t > 0
+            assert sim._pending is None
+            sim.run(2)
+            assert sim.record(20).nblocks == 2
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, old)
 
 
 def test_pictures_and_exports():
