@@ -34,6 +34,7 @@
 #include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "io/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
@@ -409,6 +410,7 @@ PYBIND11_MODULE(_core, m) {
     for (const char* s : methodinfo) methods.append(py::str(s));
     m.attr("METHODS") = methods;
     m.attr("NMAX") = NMAX;
+    m.attr("PROTOCOL_NAME_MAX") = PROTOCOL_NAME_MAX;
     m.attr("BT_CSV") = static_cast<int>(BT_CSV);
     m.attr("BT_COMMA") = static_cast<int>(BT_COMMA);
 }

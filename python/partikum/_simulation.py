@@ -49,7 +49,6 @@ _WHOLE = {"N", "stride", "block", "ff", "ncell", "circle", "method", "bc", "Show
 _BC_NAMES = ("box", "slit", "periodic")
 _INCLUDE = ("nothing", "cp", "dp", "both")
 
-_NAMEMAX = 243  # bytes of a protocol name (room for the longest suffix)
 
 
 class PartikumWarning(UserWarning):
@@ -109,8 +108,11 @@ def _protocol_name(name):
         raise TypeError("the protocol name must be text")
     if not name:
         raise ValueError("the protocol name must not be empty")
-    if len(name.encode()) > _NAMEMAX:
-        raise ValueError(f"the protocol name is too long ({len(name.encode())} bytes, at most {_NAMEMAX})")
+    stem = name[:-4] if name.endswith(".txt") else name  # the name without ".txt" counts
+    if len(stem.encode()) > _core.PROTOCOL_NAME_MAX:
+        raise ValueError(
+            f"the protocol name is too long ({len(stem.encode())} bytes, at most {_core.PROTOCOL_NAME_MAX})"
+        )
     return name
 
 

@@ -244,7 +244,7 @@ BAD_ARGUMENTS = {
     "file missing": (lambda: partikum.Simulation(file="missing.sim"), FileNotFoundError),
     "file and N": (lambda: partikum.Simulation(file="bad.sim", N=5), ValueError),
     "file not PARTIKUM": (lambda: partikum.Simulation(file="bad.sim"), partikum.SimFileError),
-    "name too long": (lambda: partikum.Simulation(name="x" * 244), ValueError),
+    "name too long": (lambda: partikum.Simulation(name="x" * (partikum._core.PROTOCOL_NAME_MAX + 1)), ValueError),
     "seed too large": (lambda: partikum.Simulation(seed=2**40), ValueError),
 }
 
