@@ -384,6 +384,12 @@ def test_pictures_and_exports():
         assert sim.export_ff() == "partikum-ff.csv" and os.path.exists("partikum-ff.csv")
         for path in sim.export_lammps("lmp"):
             assert os.path.getsize(path) > 0
+        # decimal commas: the table is separated by ";" so that it reads back
+        sim.comma = True
+        with open(sim.export_ff("comma")) as f:
+            rows = [line.rstrip("\n").split(";") for line in f]
+        assert len(rows) > 10 and all(len(r) == len(rows[0]) == 6 for r in rows)
+        assert float(rows[5][0].replace(",", ".")) > 0
 
 
 def test_help_reads_well():
