@@ -387,8 +387,8 @@ def test_pictures_and_exports():
         # decimal commas: the table is separated by ";" so that it reads back
         sim.comma = True
         with open(sim.export_ff("comma")) as f:
-            rows = [line.rstrip("\n").split(";") for line in f]
-        assert len(rows) > 10 and all(len(r) == len(rows[0]) == 6 for r in rows)
+            rows = [line.rstrip("\n").split(";") for line in f if not line.startswith("#")]
+        assert len(rows) > 10 and all(len(r) == 6 for r in rows)
         assert float(rows[5][0].replace(",", ".")) > 0
 
 
