@@ -398,6 +398,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("show", []() { return Show; });
     m.def("walls", []() { return walls_from_buttons(); });
     m.def("set_walls", [](int mask) { walls_to_buttons(mask); });
+    // The view's choices: 0 molecule size, 1 colour mode.
+    m.def("choice", [](int k) { return static_cast<int>((k == 0 ? molsize : colormode)->value()); });
+    m.def("set_choice", [](int k, int item) { (k == 0 ? molsize : colormode)->value(item); });
     m.def("button", [](int k) { return buttons[k]->value() != 0; });
     m.def("set_button", [](int k, bool on) { buttons[k]->value(on ? 1 : 0); });
     m.def("protocol_name", []() {

@@ -47,6 +47,9 @@ COMMANDS = (
 _WHOLE = {"N", "stride", "block", "ff", "ncell", "circle", "method", "bc", "Show"}
 
 _BC_NAMES = ("box", "slit", "periodic")
+# Items of the view's choices "molecule size:" and "color mode:".
+MOLSIZES = ("real", "small", "dot", "pixel")
+COLORMODES = ("black", "one", "y-split", "neighbors", "random", "art", "keep")
 _INCLUDE = ("nothing", "cp", "dp", "both")
 
 
@@ -427,6 +430,41 @@ class Simulation:
             raise ValueError(f"walls is a bit set 0 ... 15, not {mask}")
         self._settle()
         _core.set_walls(mask)
+
+    def _choice(self, k, items, value, what):
+        if isinstance(value, str):
+            if _fold(value) not in [_fold(x) for x in items]:
+                raise ValueError(f"{what} is one of {', '.join(items)}, not {value!r}")
+            value = [_fold(x) for x in items].index(_fold(value))
+        value = _index(value, what)
+        if not 0 <= value < len(items):
+            raise ValueError(f"{what} is 0 ... {len(items) - 1} or one of {', '.join(items)}, not {value}")
+        _core.set_choice(k, value)
+
+    @property
+    def molsize(self):
+        """The view's molecule size: "real" (diameter σ), "small", "dot" or
+        "pixel" (set by name or number 0 ... 3); snapshot() draws it."""
+        self._live()
+        return MOLSIZES[_core.choice(0)]
+
+    @molsize.setter
+    def molsize(self, value):
+        self._live()
+        self._choice(0, MOLSIZES, value, "molsize")
+
+    @property
+    def colormode(self):
+        """The view's colour mode: "black", "one", "y-split", "neighbors",
+        "random", "art" or "keep" (by name or number 0 ... 6). The one-shot
+        modes colour once, at the next snapshot(), and turn to "keep"."""
+        self._live()
+        return COLORMODES[_core.choice(1)]
+
+    @colormode.setter
+    def colormode(self, value):
+        self._live()
+        self._choice(1, COLORMODES, value, "colormode")
 
     @property
     def csv(self):

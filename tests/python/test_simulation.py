@@ -275,6 +275,7 @@ BAD_CALLS = {
     "method label": (lambda s: s.__setattr__("method", "MD/NVT/Unknown"), ValueError),
     "bc": (lambda s: s.__setattr__("bc", 3), ValueError),
     "walls": (lambda s: s.__setattr__("walls", 16), ValueError),
+    "molsize": (lambda s: s.__setattr__("molsize", "huge"), ValueError),
     "load missing": (lambda s: s.load("missing.sim"), FileNotFoundError),
     "load not PARTIKUM": (lambda s: s.load("bad.sim"), partikum.SimFileError),
     "save into no directory": (lambda s: s.save("no/such/dir/x.sim"), OSError),
@@ -376,6 +377,11 @@ def test_pictures_and_exports():
         assert ax.get_xlabel() and ax.get_ylabel()
         assert ax.get_xlim() == (0, sim.L) and ax.get_ylim() == (sim.L, 0)
         assert len(ax.collections[0].get_offsets()) >= sim.N  # the disks (and images across x)
+        sim.molsize, sim.colormode = "dot", "y-split"
+        ax = sim.snapshot()
+        assert sim.colormode == "keep"  # coloured once, as the view does
+        colours = {tuple(c) for c in ax.collections[0].get_facecolors()[:, :3].round(3)}
+        assert colours == {(0.0, 0.447, 0.698), (0.835, 0.369, 0.0)}  # blue and vermilion halves
         rec = sim.record(30, include="dp")
         fig = rec.plot()
         assert all(a.get_xlabel() and a.get_ylabel() for a in fig.axes)
@@ -400,4 +406,4 @@ def test_help_reads_well():
         assert word in text
     assert partikum.SYSTEMS[10] == "periodic liquid" and len(partikum.SYSTEMS) == 17
     for name in partikum.__all__:
-        assert getattr(partikum, name).__doc__ or name in ("SYSTEMS", "METHODS", "COMMANDS")
+        assert getattr(partikum, name).__doc__ or name.isupper()
