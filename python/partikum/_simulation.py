@@ -203,11 +203,13 @@ class Simulation:
         name = _protocol_name(name)
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
-        _core.start(init, path, n, seed, name, commands)
+        status, refused = _core.start(init, path, n, seed, name, commands)
         alerts = _core.take_alerts()
-        if path and alerts:
+        if status != 0:
             _core.reset()
-            raise SimFileError("; ".join(alerts))
+            if status == _core.START_BAD_FILE:
+                raise SimFileError("; ".join(alerts) or f"cannot start from {path!r}")
+            raise ValueError(f"commands: {refused!r} is rejected by the command language")
         self._closed = False
         _open = weakref.ref(self)
         _warn_alerts(alerts)
@@ -518,7 +520,7 @@ class Simulation:
         --frames does: the control values are taken over, then the stride of
         MC sweeps or MD steps (the speed slider, sim["speed"]) with the
         measurement pass; every `block` frames a block is evaluated.
-        Ctrl-C stops after a whole frame."""
+        Ctrl-C stops the run at the end of the block in progress."""
         frames = _index(frames, "frames")
         if frames < 0:
             raise ValueError(f"frames must be >= 0, not {frames}")
@@ -534,7 +536,8 @@ class Simulation:
         equilibrate frames run first without recording (for the automatic
         Monte Carlo start of a prepared system, equilibrate past its switch
         to molecular dynamics); then the record button goes on for `frames`
-        frames, exactly as partikum-batch --frames=K --record does.
+        frames, exactly as partikum-batch --equilibrate=E --frames=K --record
+        does. The first recorded block holds only frames of the recording.
         include is the "include:" choice: "nothing", "cp" (the convergence
         profile), "dp" (the distribution chosen in the Show menu, for example
         sim["show"] = 7 for the RDF; the prepared systems show the RDF) or
@@ -572,10 +575,8 @@ class Simulation:
                 stacklevel=2,
             )
         try:
-            if equilibrate:
-                _core.run(equilibrate)
             _core.begin_record(inc)
-            _core.run(frames)
+            _core.record_frames(equilibrate, frames)
             data = _core.end_record()
         except BaseException:
             _core.discard_record()

@@ -30,6 +30,12 @@ SAME_FILES = {
         dict(csv=False, comma=True),
         dict(frames=120, include="dp"),
     ),
+    "periodic crystal equilibrated past its switch to MD": (
+        ["-Z4", "-I15", "-N120", "--equilibrate=60", "--frames=100", "--record"],
+        dict(system="periodic crystal", N=120, seed=4),
+        {},
+        dict(frames=100, equilibrate=60),
+    ),
     "gas, protocol name, Method menu and walls": (
         ["-Z5", "-N120", "-Orun", "--method=4", "--walls=5", "--frames=150", "--record", "--include=cp"],
         dict(N=120, seed=5, name="run"),
@@ -244,6 +250,7 @@ BAD_ARGUMENTS = {
     "file missing": (lambda: partikum.Simulation(file="missing.sim"), FileNotFoundError),
     "file and N": (lambda: partikum.Simulation(file="bad.sim", N=5), ValueError),
     "file not PARTIKUM": (lambda: partikum.Simulation(file="bad.sim"), partikum.SimFileError),
+    "start command": (lambda: partikum.Simulation(commands="T=0.5,temperature=1"), ValueError),
     "name too long": (lambda: partikum.Simulation(name="x" * (partikum._core.PROTOCOL_NAME_MAX + 1)), ValueError),
     "seed too large": (lambda: partikum.Simulation(seed=2**40), ValueError),
 }
@@ -301,7 +308,7 @@ def test_recording_tables_and_their_life():
     with partikum.Simulation("periodic liquid", N=100, seed=6) as sim:
         sim.run(20)
         rec = sim.record(100, include="both", equilibrate=10)
-        assert rec.nblocks >= 10 and len(rec.blocks) == rec.nblocks
+        assert rec.nblocks == 10 and len(rec.blocks) == 10  # the recording's frames only
         assert list(rec.blocks.columns[:3]) == ["t", "Etot", "Tkin"]
         assert list(rec.blocks.columns[1:]) == list(rec.stats)
         assert rec.profile.shape == rec.blocks.shape
@@ -338,10 +345,10 @@ def test_recording_tables_and_their_life():
         assert empty.nblocks == 0 and any("no block" in str(x.message) for x in w)
 
 
-def test_signals_stop_a_run_after_a_whole_frame():
+def test_signals_stop_a_run_between_frames():
     """Ctrl-C (here an alarm whose handler raises) ends run() and record()
-    between frames: the frames done are kept, an interrupted recording is
-    dropped, and the simulation goes on."""
+    at the end of a block: the frames done are kept, an interrupted
+    recording is dropped, and the simulation goes on."""
     import signal
 
     class Stop(Exception):
