@@ -35,8 +35,10 @@ Fl_Help_Dialog* help = nullptr;
 
 namespace {
 
-// Where the program (and its manual) can be downloaded.
-const char* const DOWNLOAD_ADDRESS = "https://partikum.example.org/download";
+// Where an installed program keeps its manual: there is no download
+// address to send anyone to, but the manual is always installed with the
+// program.
+const char* const MANUAL_BESIDE_PROGRAM = "share/partikum/partikum.html next to the program's folder";
 
 // File
 void cb_protocol(Fl_Widget*, void*) { partikum::cb_protocol(); }
@@ -142,7 +144,8 @@ const char* const ABOUT_TEXT =
     "\n"
     "Written for teaching in the lab class of statistical mechanics;\n"
     "free to use and to pass on for teaching.\n"
-    "Program and manual: https://partikum.example.org\n"
+    "The manual: Help, Manual, or partikum.html in share/partikum/\n"
+    "next to the program's folder (any web browser shows it).\n"
     "\n"
     "Thanks to the students and teaching assistants whose questions\n"
     "and bug reports shaped it.";
@@ -154,8 +157,8 @@ void cb_help(Fl_Widget*, void*) {
     if (!f) {
         fl_alert(
             "Missing manual \"%s\".\nRun PARTIKUM from the directory where\n"
-            "it has been installed, or download it from\n%s.",
-            MANUAL, DOWNLOAD_ADDRESS);
+            "it has been installed, or open the installed copy,\n%s.",
+            MANUAL, MANUAL_BESIDE_PROGRAM);
         return;
     }
     std::fclose(f);
