@@ -6,10 +6,11 @@
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
-# 30 frames per second at speed -1: about 11 frames a second, so the ten
-# highlighted frames last about a second. Debug level 1000 echoes the
-# print line on standard error.
-gui_start -N100 -F30 -D1000 -Pspeed=-1
+# 30 frames per second at speed -2: about 7 frames a second, so the ten
+# highlighted frames last about 1.5 s, long enough for a screenshot and its
+# reading on a busy machine. Debug level 1000 echoes the print line on
+# standard error.
+gui_start -N100 -F30 -D1000 -Pspeed=-2
 
 line2() { shot line2 && count_px "$GUI_WORK/line2.png" 300 20 718 52 "$1"; }
 line2_black() { [ "$(line2 vermilion)" = 0 ] && [ "$(line2 black)" -gt 20 ]; }
