@@ -13,7 +13,7 @@
 # Nothing is chosen with the keyboard (the choice at 883, 644 of the window)
 # and the same is measured again: the difference is what painting costs. The
 # headless runner (partikum-batch beside the program) then runs as many
-# frames of the same system on the same core.
+# frames of the same system on the same core, twice (averaged).
 #
 # Reported:
 #   painting  per frame: wall time and processor time (program + X server)
@@ -75,12 +75,20 @@ awk -v w="$wfps" -v n="$nfps" -v wc="$wcpu" -v xc="$xcpu" -v nc="$ncpu" -v nx="$
 printf "window:   %d frames, %.1f frames/s = %.0f MD steps/s; processor per frame: program %.3f ms, X server %.3f ms\n" \
     "$frames" "$wfps" "$(awk -v f="$wfps" 'BEGIN { print 10 * f }')" "$wcpu" "$xcpu"
 
+# headless: the runner twice (before the window's figures are compared, a
+# busy machine may have changed), averaged
 hframes=$((frames + 100))
-/usr/bin/time -f "%U %S" -o "$work/time.txt" taskset -c "$core" "$batch" "$@" --frames="$hframes" -Z1 \
-    >/dev/null 2>"$work/batch.txt" || { cat "$work/batch.txt"; exit 1; }
-hfps=$(sed -n 's/.* \([0-9.]*\) frames per second.*/\1/p' "$work/batch.txt")
-hcpu=$(awk -v n="$hframes" '{ printf "%.3f", 1000 * ($1 + $2) / n }' "$work/time.txt")
-printf "headless: %d frames, %.1f frames/s = %.0f MD steps/s; processor per frame: %.3f ms\n" \
-    "$hframes" "$hfps" "$(awk -v f="$hfps" 'BEGIN { print 10 * f }')" "$hcpu"
+headless() {
+    /usr/bin/time -f "%U %S" -o "$work/time.txt" taskset -c "$core" "$batch" "$@" --frames="$hframes" -Z1 \
+        >/dev/null 2>"$work/batch.txt" || { cat "$work/batch.txt" >&2; return 1; }
+    awk -v n="$hframes" -v f="$(sed -n 's/.* \([0-9.]*\) frames per second.*/\1/p' "$work/batch.txt")" \
+        '{ printf "%.2f %.3f\n", f, 1000 * ($1 + $2) / n }' "$work/time.txt"
+}
+read -r h1 c1 < <(headless "$@") || exit 1
+read -r h2 c2 < <(headless "$@") || exit 1
+hfps=$(awk -v a="$h1" -v b="$h2" 'BEGIN { printf "%.2f", (a + b) / 2 }')
+hcpu=$(awk -v a="$c1" -v b="$c2" 'BEGIN { printf "%.3f", (a + b) / 2 }')
+printf "headless: %d frames, %.1f frames/s = %.0f MD steps/s (runs %s, %s); processor per frame: %.3f ms\n" \
+    "$hframes" "$hfps" "$(awk -v f="$hfps" 'BEGIN { print 10 * f }')" "$h1" "$h2" "$hcpu"
 awk -v w="$wfps" -v h="$hfps" -v wc="$wcpu" -v hc="$hcpu" \
     'BEGIN { printf "ratio:    window / headless MD steps per second: %.0f %% by wall clock, %.0f %% by processor time\n", 100 * w / h, 100 * hc / wc }'

@@ -15,7 +15,6 @@
 #include "model/state.h"
 #include "model/walls.h"
 #include "prepare/colors.h"
-#include "ui/menu.h"
 #include "ui/panels.h"
 
 namespace partikum {
@@ -91,7 +90,8 @@ void Simulate::timer_callback(void* view) {
     // (it is its last child), so the panels show the previous frame.
     sim->redraw();
     if (panel) panel->request_redraws();  // information, result and expert panels
-    if (menu) menu->redraw();
+    // The menu bar is not redrawn every tick: the picture of the view is
+    // clipped to the view and can no longer paint over the menu titles.
     const double colour_mode = colormode->value();
     Fl::flush();  // the frame runs here, inside Simulate::draw
     // A one-shot colour mode turns its choice to Keep inside the view's draw,
