@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/speed.h"
 #include "engine/linkcell.h"
@@ -28,6 +29,12 @@ double Vpass = 0;  // volume of the last measurement pass
 }
 
 bool recording() { return files.on != 0; }
+
+void clear_block() {
+    iblock = 0;
+    for (double& s : sum) s = 0;
+    std::memset(hist, 0, sizeof hist);
+}
 
 void measurement_pass() {
     En.Epot = 0;
@@ -63,9 +70,7 @@ void measurement_pass() {
                 addP(dx, dy);
             } else if (bc == BC_SLIT) {
                 if (!manyimages) {
-                    if (dx > Lh) dx -= L;
-                    else if (dx < -Lh) dx += L;
-                    addP(dx, dy);
+                    addP(ni(dx), dy);
                 } else {
                     for (int k = -nimg; k <= nimg; k++) addP(dx + k * L, dy);
                 }

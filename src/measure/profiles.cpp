@@ -64,8 +64,8 @@ void profile_fill() {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     for (int i = 0; i < N; i++) {
         double dx = r[i].x - c.x, dy = r[i].y - c.y;
-        if (perx) dx = Lh - std::fabs(Lh - std::fabs(dx));  // nearest-image length
-        if (pery) dy = Lh - std::fabs(Lh - std::fabs(dy));
+        if (perx) dx = nidist(dx);  // nearest-image length
+        if (pery) dy = nidist(dy);
         double k = std::sqrt(dx * dx + dy * dy) * NBINS / Lh;
         if (k < NBINS + 1) hist[static_cast<int>(k)]++;
     }
@@ -144,7 +144,8 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
     double x[NBINS], value[NBINS], C[NBINS];
     if (!profile_table(nb, x, value, C)) return;
     const char* tag = profile_tag();
-    if (csv) std::fprintf(out, "#%c,%s,cumul\n", Show == showYprofile ? 'y' : 'r', tag);
+    if (csv)  // the separator of the data lines, also in comma mode
+        std::fprintf(out, "#%c%c%s%ccumul\n", Show == showYprofile ? 'y' : 'r', files.sep, tag, files.sep);
     else {
         std::fputs("------------------------------\n", out);
         if (Show == showRDF)
