@@ -308,12 +308,12 @@ TEST_F(SimFile, SaveFromMenu) {
     EXPECT_TRUE(questions().empty());
     spit("old.sim", "old");
     chooser_answer() = "old";
-    choice_answer() = 1;  // "No"
+    choice_answer() = 0;  // "No", also the answer of Escape
     cb_save();
     ASSERT_EQ(questions().size(), 1u);
     EXPECT_EQ(questions()[0], "File \"old.sim\" exists. Overwrite?");
     EXPECT_EQ(slurp("old.sim"), "old");
-    choice_answer() = 0;  // "Yes"
+    choice_answer() = 1;  // "Yes"
     cb_save();
     EXPECT_NE(slurp("old.sim"), "old");
     // a cancelled chooser does nothing; an unwritable name is reported

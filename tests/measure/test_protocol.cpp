@@ -236,6 +236,33 @@ TEST_F(Protocol, ContinueKeepsRecording) {
     EXPECT_FALSE(exists("partikum.txt"));
 }
 
+// Quitting: with nothing recorded the program may end without a question;
+// with unsaved blocks "cancel" (the answer of Escape) keeps them and the
+// program, "save ... and quit" writes the protocol, "discard" loses them.
+TEST_F(Protocol, QuitAsksWhileBlocksAreUnsaved) {
+    EXPECT_EQ(quit_recording(), 1);
+    EXPECT_TRUE(questions.empty());
+    record(2);
+    answer = 0;  // "cancel"
+    EXPECT_EQ(quit_recording(), 0);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("The recording holds 2 unsaved blocks.\n\n", 0), 0u) << questions[0];
+    EXPECT_EQ(savebutton, "save (overwrite \"partikum.{txt,csv}\") and quit");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->n, 2);
+    EXPECT_FALSE(exists("partikum.txt"));
+    answer = 2;  // "discard (data lost) and quit"
+    EXPECT_EQ(quit_recording(), 1);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_FALSE(exists("partikum.txt"));
+    record(2);
+    answer = 1;  // "save ... and quit"
+    EXPECT_EQ(quit_recording(), 1);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_NE(read_all("partikum.txt").find("=========== MEASUREMENT =========== # 1 ==========="),
+              std::string::npos);
+}
+
 // Comma mode: ";" between fields, "," in numbers, headers split by ";" as
 // well; the parameter block and statistics get decimal commas, the
 // variances do not.
