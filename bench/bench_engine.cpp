@@ -13,7 +13,7 @@
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/linkcell.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
@@ -20,7 +20,7 @@
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/potentials.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
 #include "prepare/colors.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
 #include "io/options.h"
@@ -27,7 +27,7 @@
 #include "measure/graphs.h"
 #include "measure/protocol.h"
 #include "model/controls.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
 #include "model/walls.h"

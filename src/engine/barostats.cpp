@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/thermostats.h"
-#include "io/simfile.h"
+#include "engine/methods.h"
 #include "model/controls.h"
 #include "model/state.h"
 
@@ -43,7 +43,7 @@ void npt_berendsen() {
     x = std::min(0.01, std::max(-0.01, x));
     if (rho < 1e-5) {  // the box has blown up: shrink once and give up NPT
         errmessage = 2;
-        if (debug) savesim("debug.sim");
+        keep_failure();
         method = MC_NVT;
         d = 0.3 / Lh;
         x = -0.1;

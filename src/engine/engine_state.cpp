@@ -3,7 +3,7 @@
 #include "engine/mccells.h"
 #include "engine/thermostats.h"
 #include "engine/verlet.h"
-#include "model/reset.h"
+#include "engine/methods.h"
 
 namespace partikum {
 

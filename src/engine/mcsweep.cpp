@@ -5,10 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
-#include "io/simfile.h"
+#include "engine/methods.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -138,7 +137,7 @@ void volumetrial(bool adjust) {
         if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
         if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT
             errmessage = 2;
-            if (debug) savesim("debug.sim");
+            keep_failure();
             method = MC_NVT;
             d = 0.3 / Lh;
             s = 0.8;
@@ -222,7 +221,6 @@ void MCsweep() {
     Tk = En.Ekin / N;  // mean demon energy estimates the temperature
     if (adjust) sliders[SL_D]->value(std::log(d) / 7);
     if (method == MC_NPT) volumetrial(adjust);
-    if (debug) debugtimer("MC");
     t += 1;
 }
 

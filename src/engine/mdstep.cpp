@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/barostats.h"
-#include "engine/frame.h"
 #include "engine/linkcell.h"
 #include "engine/methods.h"
 #include "engine/thermostats.h"
@@ -189,7 +188,6 @@ void MDstep(int Pneeded_arg) {
 
     t += dt;
     if (debug < 0) lc(debuglc);
-    if (debug > 0) debugtimer("MD");
 }
 
 }  // namespace partikum

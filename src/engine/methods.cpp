@@ -3,13 +3,18 @@
 
 #include <cmath>
 
-#include "io/simfile.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
 
 namespace partikum {
+
+void (*failure_snapshot)() = nullptr;
+
+void keep_failure() {
+    if (debug && failure_snapshot) failure_snapshot();
+}
 
 bool conserves_momentum(int m) {
     return m == MD_NVE || m == MD_BERENDSEN || m == MD_NOSE_HOOVER || m == MD_BUSSI ||
@@ -84,7 +89,7 @@ void MDreset(method_e m) {
 }
 
 void MDerror() {
-    if (debug) savesim("debug.sim");
+    keep_failure();
     if (mauto == 0) errmessage = 1;
     mcstart = N > 500 ? 128000 / N : 256;
     d = 0.1;

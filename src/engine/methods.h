@@ -32,6 +32,13 @@ void randomv(int i, double s);
 // Recovery from a failed MD run: Monte Carlo for a while, then back.
 void MDerror();
 
+// What a failing run leaves for a developer in debug mode. The engine writes
+// no file itself: the start-up installs the writer of the configuration
+// (io/simfile.h, debug_snapshot); null keeps nothing.
+extern void (*failure_snapshot)();
+// Calls failure_snapshot when debug != 0 and one is installed.
+void keep_failure();
+
 // The Method-menu callbacks.
 void cb_AUTO(Fl_Widget*, void*);
 void cb_MC_C(Fl_Widget*, void*);
@@ -52,5 +59,9 @@ void cb_VICSEK(Fl_Widget*, void*);
 // null outside 0..13: what --method=K of the headless runner calls.
 typedef void (*methodcb)(Fl_Widget*, void*);
 methodcb method_callback(int m);
+
+// This layer's program-wide variables back to their static defaults
+// (engine_state.cpp; the whole program: io/reset.h).
+void reset_engine_state();
 
 }  // namespace partikum

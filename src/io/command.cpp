@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/linkcell.h"
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"

@@ -1,6 +1,7 @@
 #include "io/startup.h"
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
+#include "engine/methods.h"
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
@@ -13,6 +14,7 @@ namespace partikum {
 
 void apply_options(const startup_s& s) {
     debug = s.debug;
+    failure_snapshot = debug_snapshot;  // the engine's record of a failed run
     if (s.fps_set) speed.fps = s.fps;
     if (s.timeout_set) speed.timeout = s.timeout;
     if (s.delay_set) speed.delay = s.delay;

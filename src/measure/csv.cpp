@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame.h"
+#include "model/speed.h"
 #include "measure/measure.h"
 #include "measure/protocol.h"
 #include "model/controls.h"

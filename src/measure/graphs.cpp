@@ -14,11 +14,9 @@
 
 namespace partikum {
 
-int Show = showQuantities;
 const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
                                   "Volume",     "Momentum", "Integral of motion", "RDF",
                                   "Yprofile",   "Rprofile", "Cprofile"};
-int lastShow = 11;
 double etot[NRING];
 int itot = 431;
 blockresult_s lastblock;

@@ -9,24 +9,11 @@
 // the headless runner calls the same function once per frame.
 #pragma once
 
+#include "model/controls.h"  // Show, lastShow
+
 namespace partikum {
 
-enum show_e {
-    showQuantities = 0,
-    showEnergy = 1,
-    showTemperature = 2,
-    showPressure = 3,
-    showVolume = 4,
-    showMomentum = 5,
-    showIntMotion = 6,
-    showRDF = 7,
-    showYprofile = 8,
-    showRprofile = 9,
-    showCprofile = 10
-};
-extern int Show;                     // the graph choice, a show_e
 extern const char* const Showinfo[11];  // "Quantities", "Energy", ...
-extern int lastShow;                 // Show at the previous block; 11 forces a graph restart
 
 // Ring of the convergence graph: one value per block, -9e99 = empty slot (a
 // slot is filled when its value is > -8e99). itot is the next slot; 429..431

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/frame.h"
+#include "model/speed.h"
 #include "engine/linkcell.h"
+#include "measure/cellpass.h"
 #include "engine/verlet.h"
 #include "measure/graphs.h"
 #include "measure/profiles.h"
@@ -88,9 +89,9 @@ void measurement_pass() {
             En.Epot += e;
             En.Pxx += wxx;
             En.Pyy += wyy;
-            if (Show == showRDF) lc(RDFlc);
+            if (Show == showRDF) measure_cells(false, true);
         } else {
-            lc(Show == showRDF ? MEASlcRDF : MEASlc);
+            measure_cells(true, Show == showRDF);
         }
     }
     profile_fill();

@@ -6,7 +6,7 @@
 // f = -(1/r) du/dr, Kxx the kinetic term (MD: qx sum vx^2; MC_NVT/NPT: Nf T/2).
 // The wall pressure is the total wall force divided by the wall length L.
 //
-// Per frame (engine/frame.cpp): measurement_pass() on the configuration
+// Per frame (cycle/frame.cpp): measurement_pass() on the configuration
 // before the last step, cycle_sums() after every step, frame_sums() after the
 // stride. Every `block` frames evaluate_block() (measure/graphs.h) turns the
 // sums into block averages.
@@ -48,5 +48,9 @@ void frame_sums();
 
 // Whether the record button's recording is running (files.on, protocol.h).
 bool recording();
+
+// This layer's program-wide variables back to their static defaults
+// (measure_state.cpp; the whole program: io/reset.h).
+void reset_measure_state();
 
 }  // namespace partikum

@@ -1,17 +1,14 @@
-// Static defaults of this layer's program-wide variables (and of the frame).
-#include "engine/frame.h"
+// Static defaults of this layer's program-wide variables.
 #include "measure/blocks.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/msd.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
-#include "model/reset.h"
 
 namespace partikum {
 
 void reset_measure_state() {
-    reset_frame_state();
     free_recording();
     for (double& s : sum) s = 0;
     iblock = 0;
@@ -20,6 +17,7 @@ void reset_measure_state() {
     for (unsigned& h : hist) h = 0;
     addP = addPonly;
     MSDskip = 0;
+    shift = zero;
     reset_graph_state();
     if (files.csv) std::fclose(files.csv);
     files = files_s();

@@ -15,14 +15,13 @@
 #include "model/random.h"
 #include "model/virial.h"
 #include "model/walls.h"
-#include "prepare/initcfg.h"
-#include "prepare/insdel.h"
 #include "measure/protocol.h"
 
 namespace partikum {
 
 unsigned hist[NBINS + 1];
 double rhosum[NBINS];
+vector shift = {0, 0};
 
 constexpr double PI = 3.14159265358979323846;
 
@@ -155,6 +154,23 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
         if (csv) csvline(row);
         std::fputs(row, out);
     }
+}
+
+void cfgcenter() {
+    shift.x = shift.y = L;
+    if (bc == BC_BOX) return;
+    // Circular mean: the angle of the summed unit vectors at 2 pi x / L is
+    // the centre of mass on the periodic line.
+    const double kappa = 6.283185307179586 / L;
+    double sx = 0, cx = 0, sy = 0, cy = 0;
+    for (int i = 0; i < N; i++) {
+        sx += std::sin(kappa * r[i].x);
+        cx += std::cos(kappa * r[i].x);
+        sy += std::sin(kappa * r[i].y);
+        cy += std::cos(kappa * r[i].y);
+    }
+    shift.x = std::atan2(sx, cx) / kappa + L + Lh;
+    if (bc == BC_PERIODIC) shift.y = std::atan2(sy, cy) / kappa + L + Lh;
 }
 
 }  // namespace partikum

@@ -47,6 +47,14 @@ inline void rdfcount(double rr) {
 void addPonly(double dx, double dy);
 void addPRDF(double dx, double dy);
 
+// Result of cfgcenter(): per direction, half a box away from the circular
+// mean of the coordinates, plus L (so it is positive); L in a non-periodic
+// direction.
+extern vector shift;
+
+// Computes shift from the positions (circular mean in periodic directions).
+void cfgcenter();
+
 // Fills hist from the particle positions for the vertical or radial
 // profiles (nothing for other Show values).
 void profile_fill();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame.h"
+#include "model/speed.h"
 #include "measure/blocks.h"
 #include "measure/csv.h"
 #include "measure/graphs.h"
@@ -19,8 +19,6 @@
 #include "model/random.h"
 #include "model/virial.h"
 #include "model/walls.h"
-#include "prepare/initcfg.h"
-#include "prepare/insdel.h"
 #include "measure/profiles.h"
 #include "model/controls.h"
 #include "model/frontend.h"

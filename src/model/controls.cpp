@@ -9,6 +9,9 @@
 
 namespace partikum {
 
+int Show = showQuantities;
+int lastShow = 11;
+
 Control* sliders[NSLIDERS];
 Control* buttons[NBUTTONS];
 Control* Parms[NPARMS];

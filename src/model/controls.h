@@ -63,6 +63,24 @@ extern Control* buttons[NBUTTONS];
 extern Control* Parms[NPARMS];
 extern Control *molsize, *drawmode, *colormode, *incl, *run, *setd;
 
+// The graph choice of the result panel (the Show menu). A prepared system
+// chooses its graph; the block evaluation (measure/graphs.h) draws it.
+enum show_e {
+    showQuantities = 0,
+    showEnergy = 1,
+    showTemperature = 2,
+    showPressure = 3,
+    showVolume = 4,
+    showMomentum = 5,
+    showIntMotion = 6,
+    showRDF = 7,
+    showYprofile = 8,
+    showRprofile = 9,
+    showCprofile = 10
+};
+extern int Show;                     // the graph choice, a show_e
+extern int lastShow;                 // Show at the previous block; 11 forces a graph restart
+
 // Installs plain value-holding controls with the panel's initial values
 // (T, tau, c, g, N 0; d -0.5; rho ln L2rho(L); P = P; speed 3.5; block 1;
 // CSV, run and "set MC moves" on; everything else 0). Does not call

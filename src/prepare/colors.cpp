@@ -23,6 +23,7 @@ const int nbrcol[8] = {
 };
 
 int shownbrs = 0;
+int nbrcount[NMAX];
 double trace = 64;
 int circle[2] = {2, 2};
 
@@ -64,6 +65,84 @@ void y_split() {
     for (int i = 0; i < N; i++) molcol[i] = r[i].y > level ? COL_VERMILION : COL_BLUE;
 }
 
+namespace {
+
+using namespace lcgrid;
+
+struct NeighbourOp {
+    static constexpr bool twoatonce = false;
+    double cut = ss.nbrq;
+    void operator()(int k, double, double, double rr) const {
+        if (rr < cut) {
+            nbrcount[lsloc.i]++;
+            nbrcount[packsite[k]->i]++;
+        }
+    }
+};
+
+
+#ifdef PARTIKUM_LJ4
+// The neighbour counts four candidates at a time:
+// the partners of a span follow each other in the packed mirror, so their
+// counts (packcount, in packed order) take one vector addition per four; the
+// particle's own count takes the sum.
+int packcount[NMAX + 3];
+
+__attribute__((target("avx2"))) void widenbrspan(int k, int k1) {
+    const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
+    const __m256d cut = _mm256_set1_pd(ss.nbrq);
+    const __m256i end = _mm256_set1_epi64x(k1), step = _mm256_set1_epi64x(4);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);  // low halves of the 64-bit lanes
+    __m256i idx = _mm256_setr_epi64x(k, k + 1, k + 2, k + 3);
+    int own = 0;
+    for (; k < k1; k += 4, idx = _mm256_add_epi64(idx, step)) {
+        const __m256d valid = _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, idx));
+        const __m256d dx = _mm256_sub_pd(xi, _mm256_loadu_pd(packx + k));
+        const __m256d dy = _mm256_sub_pd(yi, _mm256_loadu_pd(packy + k));
+        const __m256d rr = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d in = _mm256_and_pd(_mm256_cmp_pd(rr, cut, _CMP_LT_OQ), valid);  // -1 where a neighbour
+        own += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(in)));
+        const __m128i minus = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), low));
+        __m128i* c = reinterpret_cast<__m128i*>(packcount + k);
+        _mm_storeu_si128(c, _mm_sub_epi32(_mm_loadu_si128(c), minus));
+    }
+    packcount[packpos[lsloc.i]] += own;
+}
+
+struct WideNeighbourOp {};
+
+// The pair operation on each partner of the span: the four-wide loop.
+inline void span(int k, int k1, const WideNeighbourOp&) {
+    if (k < k1) widenbrspan(k, k1);
+}
+
+// The scan of the colouring with the wide kernel, then the counts from
+// packed order into nbrcount.
+void neighbours_wide(linklist_s** cell) {
+    std::fill(packcount, packcount + N + 3, 0);
+    scan(cell, SpanVisit<WideNeighbourOp>{ss.ncell});
+    for (int k = 0; k < N; k++) nbrcount[packsite[k]->i] += packcount[k];
+}
+
+
+#endif
+
+// The neighbour counts through the cells (R = ss.rlc = ss.nbr): for every
+// pair closer than ss.nbr one neighbour more for each particle in nbrcount
+// (cleared by the caller).
+void neighbours_cells() {
+    linklist_s** cell = linklist();
+#ifdef PARTIKUM_LJ4
+    if (linkcell_wide_on()) {
+        neighbours_wide(cell);
+        return;
+    }
+#endif
+    scan(cell, SpanVisit<NeighbourOp>{ss.ncell});
+}
+
+}  // namespace
+
 void neighbors() {
     // Coordination number: the other particles closer than ss.nbr, with the
     // nearest image in the periodic directions, each pair once: through the
@@ -73,7 +152,7 @@ void neighbors() {
     if (ss.ncell > 1 && ss.nbr < Lh && N > 1) {
         for (int i = 0; i < N; i++) nbrcount[i] = 0;
         ss.rlc = ss.nbr;
-        lc(NBRlc);
+        neighbours_cells();
         n = nbrcount;
     } else {
         const bool px = bc != BC_BOX, py = bc == BC_PERIODIC;

@@ -8,6 +8,8 @@
 // called by the view before it paints the particles.
 #pragma once
 
+#include "model/state.h"
+
 namespace partikum {
 
 enum { COL_FOREGROUND = 0, COL_BLACK = 56, COL_WHITE = 255 };
@@ -40,6 +42,10 @@ extern const int nbrcol[8];
 // 1 while the colours are assigned by neighbours (the result panel then shows
 // the colour legend), else 0.
 extern int shownbrs;
+
+// The neighbour count of each particle from the last neighbors() that went
+// through the linked cells (ss.nbr fits in half the box).
+extern int nbrcount[NMAX];
 
 // Trace length of the view (default 64, command "trace" clamps it to 4..2048);
 // also the period, in steps or sweeps, of the Art colours.

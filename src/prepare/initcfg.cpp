@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "engine/methods.h"
-#include "measure/graphs.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"

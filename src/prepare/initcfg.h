@@ -75,4 +75,8 @@ void cb_intersticial();
 void cb_periodiccrystal();
 void cb_vicsek();
 
+// This layer's program-wide variables back to their static defaults
+// (prepare_state.cpp; the whole program: io/reset.h).
+void reset_prepare_state();
+
 }  // namespace partikum

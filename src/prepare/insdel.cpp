@@ -1,4 +1,4 @@
-// Insertion and removal of particles; the centre of a periodic configuration.
+// Insertion and removal of particles.
 #include "prepare/insdel.h"
 
 #include <cmath>
@@ -7,8 +7,6 @@
 #include "model/random.h"
 
 namespace partikum {
-
-vector shift = {0, 0};
 
 namespace {
 
@@ -78,23 +76,6 @@ void insdel(double n) {
     for (int i = N; i < target; i++) insert_one(i);
     N = target;
     degrees_of_freedom();
-}
-
-void cfgcenter() {
-    shift.x = shift.y = L;
-    if (bc == BC_BOX) return;
-    // Circular mean: the angle of the summed unit vectors at 2 pi x / L is
-    // the centre of mass on the periodic line.
-    const double kappa = 6.283185307179586 / L;
-    double sx = 0, cx = 0, sy = 0, cy = 0;
-    for (int i = 0; i < N; i++) {
-        sx += std::sin(kappa * r[i].x);
-        cx += std::cos(kappa * r[i].x);
-        sy += std::sin(kappa * r[i].y);
-        cy += std::cos(kappa * r[i].y);
-    }
-    shift.x = std::atan2(sx, cx) / kappa + L + Lh;
-    if (bc == BC_PERIODIC) shift.y = std::atan2(sy, cy) / kappa + L + Lh;
 }
 
 }  // namespace partikum

@@ -1,5 +1,4 @@
 // Static defaults of this layer's program-wide variables.
-#include "model/reset.h"
 #include "model/state.h"
 #include "prepare/colors.h"
 #include "prepare/initcfg.h"
@@ -9,7 +8,6 @@ namespace partikum {
 
 void reset_prepare_state() {
     lastcfg = CFG_NONE;
-    shift = zero;
     shownbrs = 0;
     trace = 64;
     circle[0] = circle[1] = 2;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "measure/measure.h"
 #include "model/potentials.h"
 #include "model/state.h"

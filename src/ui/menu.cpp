@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
 #include "io/manual.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "io/command.h"
 #include "measure/graphs.h"
 #include "model/controls.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"

@@ -5,7 +5,7 @@
 // flushes them at once; the main window draws its children in creation
 // order, so the panels show the previous frame's values and this view, the
 // last child, draws last. Its draw() is the frame: the core advances the
-// simulation by one stride (engine/frame.h), then the view paints.
+// simulation by one stride (cycle/frame.h), then the view paints.
 #pragma once
 
 #include <FL/Fl_Box.H>

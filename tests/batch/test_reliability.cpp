@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/command.h"
 #include "io/options.h"
@@ -27,7 +27,7 @@
 #include "model/frontend.h"
 #include "model/potentials.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
 #include "prepare/initcfg.h"

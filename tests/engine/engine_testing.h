@@ -9,7 +9,7 @@
 #include "model/potentials.h"
 #include "model/walls.h"
 #include "model/controls.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 namespace partikum {

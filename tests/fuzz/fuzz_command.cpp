@@ -14,7 +14,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "prepare/colors.h"
 

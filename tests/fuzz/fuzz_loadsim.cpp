@@ -13,7 +13,7 @@
 #include "io/simfile.h"
 #include "model/controls.h"
 #include "model/frontend.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 namespace {

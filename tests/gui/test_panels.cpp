@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "io/command.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "model/controls.h"
 #include "model/frontend.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "ui/infopanel.h"
 #include "ui/panels.h"

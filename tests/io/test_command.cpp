@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "measure/graphs.h"
 #include "prepare/colors.h"
@@ -15,7 +15,7 @@
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/potentials.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 using namespace partikum;

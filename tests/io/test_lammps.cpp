@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
@@ -23,7 +23,7 @@
 #include "model/frontend.h"
 #include "model/potentials.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
 #include "prepare/initcfg.h"

@@ -9,7 +9,7 @@
 #include "io_test_util.h"
 #include "model/controls.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 using namespace partikum;

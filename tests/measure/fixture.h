@@ -13,7 +13,7 @@
 
 #include "model/controls.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 
 namespace partikum_test {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "fixture.h"
 #include "measure/blocks.h"

@@ -7,7 +7,7 @@
 #include "alert_recorder.h"
 #include "model/controls.h"
 #include "model/potentials.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 using namespace partikum;

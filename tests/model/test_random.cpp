@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 
 using namespace partikum;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/controls.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "model/walls.h"
 

@@ -8,7 +8,7 @@
 
 #include "measure/graphs.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 
 class Prepare : public ::testing::Test {

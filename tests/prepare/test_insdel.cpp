@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "prepare/initcfg.h"
+#include "measure/profiles.h"
 #include "prepare/insdel.h"
 #include "prepare_fixture.h"
 

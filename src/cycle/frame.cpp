@@ -1,7 +1,6 @@
 // The frame and the timer tick of the simulation cycle (see frame.h).
-#include "engine/frame.h"
+#include "cycle/frame.h"
 
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
+#include "model/speed.h"
 #include "model/state.h"
 #include "model/virial.h"
 #include "model/walls.h"
@@ -27,40 +27,12 @@
 
 namespace partikum {
 
-speed_s speed;
-
 namespace {
-double t0_mytime = 0;  // wall-clock start, shared by every user of mytime
 // debugtimer's memory between reports
 int dbg_step = 0;
 std::clock_t dbg_last = 0;
 double dbg_mylast = 0, dbg_avclock = 0;
 }  // namespace
-
-void slider2speed(double x) {
-    speed.maxspeed = 0;
-    if (x >= 1) {
-        speed.stride = static_cast<int>(x);
-        speed.timer = 1 / speed.fps;
-        if (speed.stride > 10) {
-            speed.stride = 10;
-            speed.maxspeed = 1;
-            speed.timer = 0;
-        }
-    } else {
-        speed.stride = 1;
-        speed.timer = std::exp((1 - x) * 0.5) / speed.fps;  // up to e^3 frame periods
-    }
-    if (speed.timer < speed.timeout / speed.fps) speed.timer = speed.timeout / speed.fps;
-}
-
-double mytime() {
-    timeval tv;
-    gettimeofday(&tv, nullptr);
-    double now = tv.tv_sec + tv.tv_usec / 1000000.0;
-    if (t0_mytime == 0) t0_mytime = now;
-    return now - t0_mytime;
-}
 
 void debugtimer(const char* MM) {
     if (dbg_step == 0) {
@@ -193,9 +165,11 @@ void frame() {
             if (method <= MC_NPT) {
                 accepted = Vaccepted = 0;
                 MCsweep();
+                if (debug) debugtimer("MC");
                 cycle_sums(true);
             } else {
                 MDstep(0);
+                if (debug > 0) debugtimer("MD");
                 cycle_sums(false);
             }
         }

@@ -1,5 +1,5 @@
-// The simulation cycle without a window: speed arithmetic, the frame and the
-// timer tick.
+// The simulation cycle without a window: the frame and the timer tick, above
+// the engine, the preparation and the measurement, which it ties together.
 //
 // There is no simulation thread. A front end (the FLTK view or the headless
 // runner) calls, once per timer tick and in this order:
@@ -19,27 +19,12 @@
 // Everything of the view's draw except painting.
 #pragma once
 
+#include "model/speed.h"
+
 namespace partikum {
 
-// Timing of the cycle (one program-wide instance).
-struct speed_s {
-    double fps = 60;        // frames per second
-    double delay = 1e-05;   // microseconds added to the 5 ms sleep of a stopped frame
-    double timer = 0;       // period of the timer, s (0 until the first slider2speed)
-    double timeout = 0.2;   // fraction of a frame period used at maximum speed
-    int stride = 0;         // MC sweeps or MD steps per frame
-    int maxspeed = 0;       // 1 while the speed slider is at its maximum-speed end
-};
-extern speed_s speed;
-
-// Speed slider value x (-5 ... 11.5) -> speed.timer, speed.stride, speed.maxspeed.
-void slider2speed(double x);
-
-// Wall-clock seconds since the first call.
-double mytime();
-
-// Debug timing report on standard error (every `debug` calls); called by
-// MCsweep with "MC" and MDstep with "MD" when debug != 0.
+// Debug timing report on standard error (every `debug` calls); called after
+// each MC sweep with "MC" and each MD step with "MD" when debug != 0.
 void debugtimer(const char* MM);
 
 // Control values into the state, in their fixed order: speed, block, T (with

@@ -8,10 +8,8 @@ namespace partikum {
 
 void reset_state();
 
-// One per layer, each defined in that layer's own *_state.cpp.
-void reset_engine_state();
-void reset_prepare_state();
-void reset_measure_state();
+// This layer's part (io_state.cpp); each layer below has its own, declared
+// in its main header and defined in its *_state.cpp.
 void reset_io_state();
 
 }  // namespace partikum

@@ -1,8 +1,12 @@
-#include "model/reset.h"
+#include "io/reset.h"
 
+#include "cycle/frame.h"
+#include "engine/methods.h"
+#include "measure/measure.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/state.h"
+#include "prepare/initcfg.h"
 
 namespace partikum {
 
@@ -14,6 +18,7 @@ void reset_state() {
     reset_engine_state();
     reset_prepare_state();
     reset_measure_state();
+    reset_frame_state();
     reset_io_state();
 }
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/frame.h"
+#include "cycle/frame.h"
 #include "engine/methods.h"
 #include "measure/measure.h"
 #include "measure/msd.h"
@@ -11,7 +11,7 @@
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
-#include "model/reset.h"
+#include "io/reset.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
 
