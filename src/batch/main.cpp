@@ -203,6 +203,10 @@ int main(int argc, char** argv) {
     startup_s s;
     rc = parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
     if (rc >= 0) return rc;
+    if (!s.problems.empty()) {  // nothing is run or written
+        for (const startup_s::problem_s& p : s.problems) std::fprintf(stderr, "partikum-batch: %s\n", p.what.c_str());
+        return 4;
+    }
     if (s.fltk_args.size() > 1) {
         std::fprintf(stderr, "partikum-batch: option \"%s\" is not understood\n", s.fltk_args[1].c_str());
         return 2;

@@ -96,8 +96,9 @@ void auto_switch() {
     mauto = 0;
 }
 
-// Particles outside the box: on a walled side during MD the run has failed;
-// every coordinate is then wrapped into [0, L]. A coordinate that is no
+// Particles outside the box: on a walled side during MD the run has failed,
+// in Monte Carlo the particle is put back inside; every coordinate is then
+// wrapped into [0, L]. A coordinate that is no
 // number (a velocity blown up to inf by an extreme thermostat setting) has
 // failed in any direction and gets a new place. One far outside a periodic
 // side (1e31 after such a blow-up) is wrapped by one exact remainder: adding
@@ -108,7 +109,13 @@ void range_check() {
             double& c = q == 0 ? r[i].x : r[i].y;
             const bool walled = q == 0 ? bc == BC_BOX : bc != BC_PERIODIC;
             const bool lost = !std::isfinite(c);
-            if (((c <= 0 || c >= L) && method > MC_NPT && walled) || lost) {
+            // A particle on or beyond a wall has no wall force (1/0 there, and
+            // its virial 0 times that, a nan in every pressure): in MD the run
+            // has failed; in Monte Carlo (after the boundaries were switched to
+            // walls under a lattice that has particles on the old box edge) no
+            // move takes it off, since every position near the wall costs more
+            // than the penetration branch's zero. Either way it is placed inside.
+            if (((c <= 0 || c >= L) && walled) || lost) {
                 if (debug) std::fprintf(stderr, "MDerror: r[%d] = [%g %g]\n", i, r[i].x, r[i].y);
                 if (method > MC_NPT) MDerror();
                 c = (L - 1) * rnd() + 0.5;
@@ -154,6 +161,9 @@ void get_data() {
     }
     walls = walls_from_buttons();
     setwalls();
+    // the boundaries may have changed to walls under particles on the old
+    // box edge: they must be inside before the first measurement
+    range_check();
 }
 
 void frame() {

@@ -389,9 +389,10 @@ bool holds_r() {
 bool mcgrid_build(double range) {
     if (!(range > 0) || !(range < Lh) || N < 1) return false;
     // cells about R/2 wide, but not many more cells than particles
-    int n = static_cast<int>(2 * L / range);
+    // (the count is compared as a double: 2L/range of a huge box is no int)
     const int nmax = static_cast<int>(std::sqrt(static_cast<double>(N))) + 1;
-    if (n > nmax) n = nmax;
+    const double cells = 2 * L / range;
+    const int n = cells < nmax ? static_cast<int>(cells) : nmax;
     if (n < 3) return false;
     if (n == m && range == R && L == builtL && bc == builtbc && N == builtN && holds_r()) return true;
     m = n;

@@ -66,12 +66,13 @@ double walldU(double x0, double y0, double x1, double y1) {
     return dU;
 }
 
-// Bring a trial coordinate back into [0, L].
+// Bring a trial coordinate back into [0, L] by whole box sides: one
+// subtraction of floor(x/L) sides, which ends for any x (a loop adding L
+// to 1e20 would never change it), and is x + L or x - L exactly for a move
+// just across a side.
 inline double wrap(double x) {
-    if (!std::isfinite(x)) return x;
-    while (x < 0) x += L;
-    while (x > L) x -= L;
-    return x;
+    if ((x >= 0 && x <= L) || !std::isfinite(x)) return x;
+    return x - L * std::floor(x / L);
 }
 
 // Energy change of scaling all coordinates and L by s (pairs by the direct loop).

@@ -22,8 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -125,39 +127,6 @@ double forces(vector* F, int& imin, int& jmin) {
 int target_method() {
     if (isMC(method) && mauto > 0) return mauto;
     return method;
-}
-
-// One output file, written under a temporary name and renamed at the end.
-struct outfile_s {
-    char path[560];
-    char tmp[576];
-    FILE* fp;
-};
-
-bool open_out(outfile_s& o, const char* name, const char* suffix) {
-    o.fp = nullptr;
-    int n1 = std::snprintf(o.path, sizeof o.path, "%s%s", name, suffix);
-    int n2 = std::snprintf(o.tmp, sizeof o.tmp, "%s.part", o.path);
-    if (n1 < 0 || n2 < 0 || n2 >= static_cast<int>(sizeof o.tmp)) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    o.fp = std::fopen(o.tmp, "w");
-    return o.fp != nullptr;
-}
-
-bool close_out(outfile_s& o) {
-    if (!o.fp) return true;
-    bool ok = !std::ferror(o.fp);
-    if (std::fclose(o.fp) != 0) ok = false;
-    o.fp = nullptr;
-    return ok;
-}
-
-void discard_out(outfile_s& o) {
-    if (o.fp) std::fclose(o.fp);
-    o.fp = nullptr;
-    std::remove(o.tmp);
 }
 
 void force_field_text(char* buf, size_t n) {
@@ -436,38 +405,37 @@ int export_lammps(const char* protocol_name) {
     lammps_table_s g = lammps_table_grid(rmin);
     double err = table_error(g);
 
-    outfile_s out[3] = {};
+    // The three files as temporaries; renamed over the old ones only when
+    // all three are on the disk.
+    outfile_s out[3];
     const char* suffix[3] = {"-lammps.data", "-lammps.table", "-lammps.in"};
+    std::string path[3];
     bool ok = true;
-    int bad = 0, err_no = 0;
+    int bad = 0;
     for (int k = 0; k < 3 && ok; k++) {
-        ok = open_out(out[k], protocol_name, suffix[k]);
-        if (!ok) {
-            bad = k;
-            err_no = errno;
-        }
+        path[k] = std::string(protocol_name) + suffix[k];
+        ok = out_open(out[k], path[k].c_str());
+        if (!ok) bad = k;
     }
     if (ok) {
         write_data(out[0].fp, md ? vel : nullptr);
         write_table(out[1].fp, g, err);
         write_input(out[2].fp, base, g, !md);
-        for (int k = 0; k < 3; k++)
-            if (!close_out(out[k]) && ok) {
+        for (int k = 0; k < 3 && ok; k++)
+            if (!out_finish(out[k])) {
                 ok = false;
                 bad = k;
-                err_no = errno;
             }
     }
     for (int k = 0; k < 3 && ok; k++)
-        if (std::rename(out[k].tmp, out[k].path) != 0) {
+        if (!out_rename(out[k])) {
             ok = false;
             bad = k;
-            err_no = errno;
-            for (int j = 0; j < k; j++) std::remove(out[j].path);  // no partial export
         }
+    const std::string reason = out_reason(out[bad]);
+    for (int k = 0; k < 3; k++) out_discard(out[k]);
     if (!ok) {
-        for (int k = 0; k < 3; k++) discard_out(out[k]);
-        fe_alert("cannot write %s\n%s", out[bad].path, err_no ? std::strerror(err_no) : "write error");
+        fe_alert("cannot write %s\n%s", path[bad].c_str(), reason.c_str());
         return 1;
     }
     return 0;

@@ -1,9 +1,14 @@
 // Program options shared by the window and the headless runner.
 #include "io/options.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
+#include "measure/protocol.h"
+#include "model/outfile.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -32,6 +37,44 @@ void print_usage(FILE* err, double delay) {
                  delay, 1192, 736);
 }
 
+namespace {
+
+// A whole number that is all of the text (a sign allowed); false for an
+// empty text, a word, a fraction or one beyond the range of long.
+bool whole(const char* text, long& out) {
+    if (!*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (*end || errno == ERANGE) {
+        if (!*end && errno == ERANGE) out = v;  // the range end, for a clamp
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// One problem with an option, kept for the front end: the window says it
+// and goes on with `fallback`, the headless runner says it and stops.
+void problem(startup_s& s, const char* fallback, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void problem(startup_s& s, const char* fallback, const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    s.problems.push_back({buf, fallback});
+}
+
+// The shown part of an option's value (a name of 10 000 bytes is not repeated).
+std::string shown(const char* val) {
+    std::string v = val;
+    if (v.size() > 40) v = v.substr(0, 37) + "...";
+    return v;
+}
+
+}  // namespace
+
 int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(const char*)) {
     // A single argument that is not an option is the start-up file; the
     // toolkit then gets no argument at all.
@@ -39,6 +82,7 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
         s.file = argv[1];
         return -1;
     }
+    const startup_s defaults;
     for (int i = 0; i < argc; i++) {
         const char* arg = argv[i];
         if (i > 0 && skip && skip(arg)) continue;
@@ -47,19 +91,57 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
             continue;
         }
         const char* val = arg + 2;
+        long n = 0;
         switch (arg[1]) {
             case 'D':
-                s.debug = std::atoi(val);
+                if (*val && !whole(val, n)) {
+                    problem(s, "-D1 is used", "option -D%s: the debug cycles are no whole number",
+                            shown(val).c_str());
+                    n = 1;
+                }
+                s.debug = n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : static_cast<int>(n);
                 if (s.debug == 0) s.debug = 1;
                 break;
             case 'F': s.fps = std::atof(val); s.fps_set = true; break;
             case 'I':
-                s.init = std::atoi(val);
+                // a prepared system by its number, or a .sim file to start from
                 s.file = val;
+                s.init = 0;
+                if (file_extension(val) == ".sim") break;
+                if (!whole(val, n) || n < 0 || n > 16) {
+                    problem(s, "the gas (0) is started", "option -I%s: no prepared system 0 ... 16 and no NAME.sim",
+                            shown(val).c_str());
+                    s.file.clear();
+                    break;
+                }
+                s.init = static_cast<int>(n);
                 break;
-            case 'N': s.N = std::atoi(val); s.N_set = true; break;
+            case 'N': {
+                const bool number = whole(val, n);
+                if (!number && !(*val && n != 0)) {
+                    problem(s, "N=300 is used", "option -N%s: the number of particles is no whole number",
+                            shown(val).c_str());
+                    s.N = defaults.N;
+                } else if (!number || n < 1 || n > NMAX) {
+                    s.N = n < 1 ? 1 : NMAX;
+                    problem(s, s.N == 1 ? "N=1 is used" : "N=3000 is used",
+                            "option -N%s: the number of particles is outside 1 ... %d", shown(val).c_str(), NMAX);
+                } else {
+                    s.N = static_cast<int>(n);
+                }
+                s.N_set = true;
+                break;
+            }
             case 'O':
-                if (std::strlen(val) > 250) return 4;
+                // one limit for every file written under the name (".txt"
+                // and the longest suffix included)
+                if (std::strlen(val) > 250 || !protocol_name_fits(val)) {
+                    problem(s, "the protocol name stays \"partikum\"",
+                            "option -O: filename too long (%zu bytes, at most %zu)", std::strlen(val),
+                            PROTOCOL_NAME_MAX);
+                    s.protocol.clear();
+                    break;
+                }
                 s.protocol = val;
                 break;
             case 'P': s.commands = val; s.have_commands = true; break;
@@ -73,7 +155,14 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
                 s.delay_set = true;
                 break;
             }
-            case 'Z': s.seed = std::atoi(val); break;
+            case 'Z':
+                if (*val && (!whole(val, n) || n < INT_MIN || n > INT_MAX)) {
+                    problem(s, "the seed comes from the clock", "option -Z%s: the seed is no whole number",
+                            shown(val).c_str());
+                    n = 0;
+                }
+                s.seed = static_cast<int>(n);
+                break;
             default:
                 print_usage(err, s.delay);
                 return 0;

@@ -27,11 +27,20 @@ struct startup_s {
     std::string commands;     // -P list
     std::string file;         // start-up file name (also set by -I)
     std::vector<std::string> fltk_args;  // everything else, program path first
+    // Options whose values could not be taken: what was wrong, and what the
+    // window does instead (the setting then holds its default, N the nearest
+    // allowed number). The front end says them.
+    struct problem_s {
+        std::string what, fallback;
+    };
+    std::vector<problem_s> problems;
 };
 
 // Parses argv. Returns -1 to go on, otherwise the exit status the program
-// must end with now (the usage text has then been written to `err`):
-// 0 after an unknown upper-case option, 4 for a protocol name over 250 bytes.
+// must end with now (the usage text has then been written to `err`): 0
+// after an unknown upper-case option. A value that is no number of its
+// kind or outside its range (-Iabc, -I17, -N-1, -N99999999999, an -O name
+// too long) is listed in s.problems; the setting keeps its default.
 // Arguments the caller knows itself (the headless runner's long options) are
 // passed over when `skip` says so.
 int parse_options(int argc, char** argv, startup_s& s, FILE* err,

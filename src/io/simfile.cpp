@@ -1,6 +1,11 @@
 // Writing and reading .sim configuration files.
 #include "io/simfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +14,7 @@
 #include "engine/methods.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -17,20 +23,36 @@ namespace {
 
 const char* const HEADER_COMMENT = "N bc walls T L wall dt d method P dV tau qtau g a b c";
 
+// The longest line read. A legal line is short (the header about 150 bytes,
+// a particle line 40); a hand-edited line may carry a comment, but a file
+// without a newline for this long is no configuration (and /dev/zero-like
+// input must not be read for ever).
+constexpr size_t LINE_MAX_BYTES = 4096;
+// The largest velocity component taken from a file: a hundred times the
+// thermal speed at the highest temperature the program allows (T = 100).
+constexpr double VMAX = 1000;
+
+enum line_e { LINE_OK, LINE_END, LINE_LONG };
+
 // Reads one line into buf (at most size-1 bytes kept, without the newline);
-// the rest of an overlong line is skipped, so one line of the file is always
-// one record. Returns false at the end of the file when nothing was read.
-bool read_line(FILE* in, char* buf, size_t size) {
-    size_t n = 0;
+// the rest of a line longer than the buffer is skipped up to LINE_MAX_BYTES,
+// so one line of the file is one record. LINE_END at the end of the file
+// when nothing was read, LINE_LONG for a line longer than LINE_MAX_BYTES.
+line_e read_line(FILE* in, char* buf, size_t size) {
+    size_t n = 0, total = 0;
     int ch;
     bool any = false;
     while ((ch = std::fgetc(in)) != EOF) {
         any = true;
         if (ch == '\n') break;
+        if (++total > LINE_MAX_BYTES) {
+            buf[n] = '\0';
+            return LINE_LONG;
+        }
         if (n + 1 < size) buf[n++] = static_cast<char>(ch);
     }
     buf[n] = '\0';
-    return any;
+    return any ? LINE_OK : LINE_END;
 }
 
 // The header fields, as stored in the file.
@@ -40,75 +62,275 @@ struct header_s {
     int method;
     double P, dV, tau, qtau, gravity, a, b, c;
 };
+const char* const FIELD[17] = {"N", "bc", "walls", "T", "L", "wall", "dt", "d", "method",
+                               "P", "dV", "tau", "qtau", "g", "a", "b", "c"};
 
 header_s current_header() {
     return header_s{N, bc, walls, T, L, walldens, dt, d, method, P, dV, tau, qtau, gravity, ss.a, ss.b, ss.c};
 }
 
-// A header the simulation can run with: the particle arrays hold N, bc and
-// method index tables, L and T divide, every number is finite (a nan or inf
-// would spread through every force and sum), the sliders take the logarithms
-// of T, d and tau, and a walled side leaves room inside its 0.6 layer.
-bool usable(const header_s& h) {
-    const double all[] = {h.T, h.L, h.walldens, h.dt, h.d, h.P, h.dV, h.tau, h.qtau, h.gravity, h.a, h.b, h.c};
-    for (double x : all)
-        if (!std::isfinite(x)) return false;
+// The message of a rejected file: the specified text, then what was wrong.
+struct reject_s {
+    const char* what = nullptr;  // the specified message, with "%s" for the file
+    char detail[160] = "";
+};
+
+// A header the simulation can run with, in the ranges of the command
+// language: what no command could set (N beyond the particle arrays, an
+// unknown boundary code or method, a number that is none, a temperature,
+// move size or thermostat time that is not positive, a box no wider than
+// its walls) rejects the file; a value the commands would clamp is clamped
+// the same way, and each such change is listed in `changed`.
+bool check_header(header_s& h, reject_s& why, std::string& changed) {
+    auto bad = [&why](const char* fmt, auto... args) {
+        why.what = "read \"%s\": bad header or bad format";
+        std::snprintf(why.detail, sizeof why.detail, fmt, args...);
+        return false;
+    };
+    if (h.N < 1 || h.N > NMAX) return bad("N=%d is outside 1 ... %d", h.N, NMAX);
+    if (h.bc < 0 || h.bc > 2) return bad("bc=%d is no boundary code 0, 1 or 2", h.bc);
+    if (h.method < 0 || h.method >= NMETHODS) return bad("method=%d is no method 0 ... %d", h.method, NMETHODS - 1);
+    if (h.walls < 0 || h.walls > 15) return bad("walls=%d is no set of walls 0 ... 15", h.walls);
+    double* num[13] = {&h.T, &h.L, &h.walldens, &h.dt, &h.d, &h.P, &h.dV, &h.tau, &h.qtau, &h.gravity, &h.a, &h.b, &h.c};
+    const int numfield[13] = {3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16};
+    for (int k = 0; k < 13; k++)
+        if (!std::isfinite(*num[k])) return bad("%s is not a number", FIELD[numfield[k]]);
+    if (!(h.T > 0)) return bad("T=%g is not a temperature", h.T);
+    if (!(h.d > 0)) return bad("d=%g is not a move size", h.d);
+    if (!(h.tau > 0)) return bad("tau=%g is not a time", h.tau);
     const double Lmin = h.bc == BC_PERIODIC ? 0 : 1.2;
-    return h.N >= 1 && h.N <= NMAX && h.bc >= 0 && h.bc <= 2 && h.method >= 0 && h.method < NMETHODS &&
-           h.L > Lmin && h.T > 0 && h.d > 0 && h.tau > 0;
+    if (!(h.L > Lmin)) return bad("L=%g leaves no room inside the walls", h.L);
+
+    auto clampf = [&changed](double& x, double lo, double hi, const char* name) {
+        const double y = x < lo ? lo : x > hi ? hi : x;
+        if (y == x) return;
+        char line[96];
+        std::snprintf(line, sizeof line, "\n  %s=%g -> %g", name, x, y);
+        changed += line;
+        x = y;
+    };
+    clampf(h.T, 1e-9, 100, "T");
+    clampf(h.d, 1e-4, 1, "d");
+    clampf(h.tau, 0.01, 1e9, "tau");
+    clampf(h.gravity, -10, 10, "g");
+    clampf(h.P, -10, 100, "P");
+    clampf(h.dt, 1e-5, 0.1, "dt");
+    clampf(h.dV, 1e-4, 0.25, "dV");
+    clampf(h.qtau, 0.5, 1e9, "qtau");
+    h.walldens /= M_PI;  // the wall-material density, as the command takes it
+    clampf(h.walldens, 0.1, 9, "wall");
+    h.walldens *= M_PI;
+    clampf(h.a, -1e6, 1e6, "a");
+    clampf(h.b, -1e6, 1e6, "b");
+    clampf(h.c, 1, 100, "c");
+    // the box: the density of the slider's range, as the command L does
+    double rho = L2rho(h.L, h.N, h.bc), r2 = rho;
+    clampf(r2, 1e-4, 2, "rho");
+    if (r2 != rho) {
+        const double L2 = rho2L(r2, h.N, h.bc);
+        char line[96];
+        std::snprintf(line, sizeof line, " (L=%g -> %g)", h.L, L2);
+        changed += line;
+        h.L = L2;
+    }
+    return true;
 }
 
-// Particle data the engines can take: finite, and positions no further than
-// one box side outside the box (the frames wrap them by adding or
-// subtracting L, which would never end for 1e300).
-bool finite(const vector& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool near_box(const vector& p, double L) { return p.x >= -L && p.x <= 2 * L && p.y >= -L && p.y <= 2 * L; }
+// Particle data the engines can take: finite positions no further than one
+// box side outside the box (the frames fold them back by whole box sides)
+// and velocities no larger than VMAX.
+bool check_particle(const vector& p, const vector& q, double L, int line, reject_s& why) {
+    auto bad = [&](const char* fmt, auto... args) {
+        why.what = "read \"%s\": too short file or bad format";
+        char part[120];
+        std::snprintf(part, sizeof part, fmt, args...);
+        std::snprintf(why.detail, sizeof why.detail, "line %d: %s", line, part);
+        return false;
+    };
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("the position is not a number");
+    if (!(p.x >= -L && p.x <= 2 * L && p.y >= -L && p.y <= 2 * L))
+        return bad("the position %g %g is far outside the box of side %g", p.x, p.y, L);
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return bad("the velocity is not a number");
+    if (std::fabs(q.x) > VMAX || std::fabs(q.y) > VMAX)
+        return bad("the velocity %g %g is larger than %g", q.x, q.y, VMAX);
+    return true;
+}
 
 // Particle data read from a file before it is taken over.
 vector rbuf[NMAX], vbuf[NMAX];
 
-}  // namespace
+// Two particles at exactly the same place (in periodic directions: the same
+// place in the box) have no pair energy: 1/0 makes every sum a nan. Returns
+// the two indices of the first such pair found, or false.
+bool exact_overlap(int n, double L, int bcode, int& i, int& j) {
+    static int order[NMAX];
+    static vector key[NMAX];
+    auto fold = [L](double x) {
+        double y = x - L * std::floor(x / L);
+        return y >= L ? 0.0 : y;
+    };
+    for (int k = 0; k < n; k++) {
+        key[k] = rbuf[k];
+        if (bcode != BC_BOX) key[k].x = fold(key[k].x);
+        if (bcode == BC_PERIODIC) key[k].y = fold(key[k].y);
+        order[k] = k;
+    }
+    std::sort(order, order + n, [](int p, int q) {
+        return key[p].x < key[q].x || (key[p].x == key[q].x && (key[p].y < key[q].y || (key[p].y == key[q].y && p < q)));
+    });
+    for (int k = 1; k < n; k++) {
+        const vector& p = key[order[k - 1]];
+        const vector& q = key[order[k]];
+        if (p.x == q.x && p.y == q.y) {
+            i = order[k - 1];
+            j = order[k];
+            return true;
+        }
+    }
+    return false;
+}
 
-int savesim(const char* name) {
-    FILE* out = std::fopen(name, "w");
-    if (!out) return 1;
+// Opens a file for reading only if it is a regular file: a directory, a
+// device or a pipe (which would block until someone writes) is refused.
+FILE* open_regular(const char* name, bool& regular) {
+    regular = true;
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        regular = false;
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* in = fdopen(fd, "r");
+    if (!in) ::close(fd);
+    return in;
+}
+
+// Whether every number of the state can be written and read back.
+bool state_finite(const char*& what, int& index) {
+    const double all[] = {T, L, walldens, dt, d, P, dV, tau, qtau, gravity, ss.a, ss.b, ss.c};
+    const char* const names[] = {"T", "L", "wall", "dt", "d", "P", "dV", "tau", "qtau", "g", "a", "b", "c"};
+    for (size_t k = 0; k < sizeof all / sizeof all[0]; k++)
+        if (!std::isfinite(all[k])) {
+            what = names[k];
+            index = -1;
+            return false;
+        }
+    for (int i = 0; i < N; i++)
+        if (!std::isfinite(r[i].x) || !std::isfinite(r[i].y) || !std::isfinite(v[i].x) || !std::isfinite(v[i].y)) {
+            what = "particle";
+            index = i;
+            return false;
+        }
+    return true;
+}
+
+// Writes the configuration to an open file.
+void write_sim(FILE* out) {
     std::fprintf(out,
                  "%d %d %d %g %g %g %g %g %d %g %g %g %g %g %g %g %g # %s\n", N, bc, walls, T, L, walldens,
                  dt, d, method, P, dV, tau, qtau, gravity, ss.a, ss.b, ss.c, HEADER_COMMENT);
     std::fputs("#  x         y        vx        vy\n", out);
     for (int i = 0; i < N; i++) std::fprintf(out, "%9.5f %9.5f %9.5f %9.5f\n", r[i].x, r[i].y, v[i].x, v[i].y);
-    bool bad = std::ferror(out) != 0;
-    if (std::fclose(out) != 0) bad = true;
-    return bad ? 1 : 0;
+}
+
+}  // namespace
+
+int savesim(const char* name) {
+    // A number that is none would make a file the loader rejects: the old
+    // file is kept instead.
+    const char* what = nullptr;
+    int index = 0;
+    if (!state_finite(what, index)) {
+        if (index >= 0)
+            fe_alert("cannot save \"%s\": particle %d has a coordinate or velocity that is not a number", name,
+                     index + 1);
+        else
+            fe_alert("cannot save \"%s\": %s is not a number", name, what);
+        return 2;
+    }
+    outfile_s o;
+    if (!out_open(o, name)) return 1;
+    write_sim(o.fp);
+    return out_commit(o) ? 0 : 1;
 }
 
 int loadsim(const char* name) {
-    FILE* in = std::fopen(name, "r");
+    bool regular = true;
+    FILE* in = open_regular(name, regular);
     if (!in) {
-        fe_alert("file \"%s\" unreadable or not found", name);
+        if (regular)
+            fe_alert("file \"%s\" unreadable or not found", name);
+        else
+            fe_alert("read \"%s\": not a regular file", name);
         return 1;
     }
     char line[256];
-    auto fail = [&](const char* fmt) {
+    reject_s why;
+    auto fail = [&]() {
         std::fclose(in);
-        fe_alert(fmt, name);
+        char msg[1400];
+        std::snprintf(msg, sizeof msg, why.what, name);
+        if (why.detail[0]) fe_alert("%s (%s)", msg, why.detail);
+        else fe_alert("%s", msg);
         return 1;
     };
-    header_s h = current_header();  // fields that do not parse keep their values
-    if (read_line(in, line, sizeof line)) {
-        if (!std::strstr(line, HEADER_COMMENT)) return fail("read \"%s\": is not a PARTIKUM file");
-        std::sscanf(line, "%d %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf %lf", &h.N, &h.bc,
-                    &h.walls, &h.T, &h.L, &h.walldens, &h.dt, &h.d, &h.method, &h.P, &h.dV, &h.tau, &h.qtau,
-                    &h.gravity, &h.a, &h.b, &h.c);
+    auto reject = [&](const char* what, const char* fmt = nullptr, int k = 0) {
+        why.what = what;
+        if (fmt) std::snprintf(why.detail, sizeof why.detail, fmt, k);
+        return fail();
+    };
+    header_s h = current_header();
+    std::string changed;
+    line_e got = read_line(in, line, sizeof line);
+    if (got == LINE_LONG) return reject("read \"%s\": is not a PARTIKUM file", "line 1 is longer than %d bytes",
+                                        static_cast<int>(LINE_MAX_BYTES));
+    bool header_read = false;
+    if (got == LINE_OK) {
+        if (!std::strstr(line, HEADER_COMMENT)) return reject("read \"%s\": is not a PARTIKUM file");
+        // a byte-order mark of an editor that saved the file as UTF-8 is no part of N
+        const char* text = std::strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line;
+        int n = std::sscanf(text, "%d %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf %lf", &h.N, &h.bc,
+                            &h.walls, &h.T, &h.L, &h.walldens, &h.dt, &h.d, &h.method, &h.P, &h.dV, &h.tau,
+                            &h.qtau, &h.gravity, &h.a, &h.b, &h.c);
+        // every field must read: a missing one would keep the value of the
+        // previous system (its box, its boundaries) without a word
+        if (n != 17) {
+            why.what = "read \"%s\": bad header or bad format";
+            std::snprintf(why.detail, sizeof why.detail, "field %d, %s, does not read as a number",
+                          n < 0 ? 1 : n + 1, FIELD[n < 0 ? 0 : n]);
+            return fail();
+        }
+        header_read = true;
     }
-    if (!read_line(in, line, sizeof line) || !usable(h)) return fail("read \"%s\": bad header or bad format");
+    got = read_line(in, line, sizeof line);
+    if (got == LINE_LONG) return reject("read \"%s\": bad header or bad format", "line 2 is longer than %d bytes",
+                                        static_cast<int>(LINE_MAX_BYTES));
+    if (got == LINE_END || !header_read) return reject("read \"%s\": bad header or bad format");
+    if (!check_header(h, why, changed)) return fail();
     for (int i = 0; i < h.N; i++) {
-        if (!read_line(in, line, sizeof line)) return fail("read \"%s\": too short file or bad format");
-        if (std::sscanf(line, "%lf %lf %lf %lf", &rbuf[i].x, &rbuf[i].y, &vbuf[i].x, &vbuf[i].y) != 4 ||
-            !finite(rbuf[i]) || !finite(vbuf[i]) || !near_box(rbuf[i], h.L))
-            return fail("read \"%s\": too short file or bad format");
+        got = read_line(in, line, sizeof line);
+        if (got == LINE_END)
+            return reject("read \"%s\": too short file or bad format", "%d particle lines missing", h.N - i);
+        if (got == LINE_LONG) {
+            why.what = "read \"%s\": too short file or bad format";
+            std::snprintf(why.detail, sizeof why.detail, "line %d is longer than %d bytes", i + 3,
+                          static_cast<int>(LINE_MAX_BYTES));
+            return fail();
+        }
+        if (std::sscanf(line, "%lf %lf %lf %lf", &rbuf[i].x, &rbuf[i].y, &vbuf[i].x, &vbuf[i].y) != 4)
+            return reject("read \"%s\": too short file or bad format", "line %d: four numbers x y vx vy expected",
+                          i + 3);
+        if (!check_particle(rbuf[i], vbuf[i], h.L, i + 3, why)) return fail();
     }
     std::fclose(in);
+    int pi = 0, pj = 0;
+    if (exact_overlap(h.N, h.L, h.bc, pi, pj)) {
+        fe_alert("read \"%s\": bad format (lines %d and %d: two particles at exactly the same place)", name,
+                 std::min(pi, pj) + 3, std::max(pi, pj) + 3);
+        return 1;
+    }
 
     // The whole file has been read: take it over.
     N = h.N; bc = h.bc; walls = h.walls; T = h.T; L = h.L; walldens = h.walldens; dt = h.dt; d = h.d;
@@ -122,6 +344,9 @@ int loadsim(const char* name) {
     // count of the previous system.
     degrees_of_freedom();
     put_data();
+    if (!changed.empty())
+        fe_alert("read \"%s\": values outside the ranges of the program were changed as the commands would:%s", name,
+                 changed.c_str());
     return 0;
 }
 

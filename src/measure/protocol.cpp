@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/speed.h"
 #include "measure/blocks.h"
@@ -22,6 +23,7 @@
 #include "measure/profiles.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -30,7 +32,6 @@ files_s files;
 
 namespace {
 constexpr double PI = 3.14159265358979323846;
-constexpr size_t NAMEMAX = 243;  // leaves room for "-CRDP<k>.csv" in files.name
 
 // Appends formatted text to a bounded buffer; what does not fit is cut off.
 void bappend(char* buf, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
@@ -179,43 +180,58 @@ void write_cp(std::FILE* out, bool csv) {
     if (!csv) std::fputs("\n", out);
 }
 
-// Closes a file of the measurement; false when anything written to it was
-// lost (a full disk shows only here: the writes themselves are buffered).
-bool closed_whole(std::FILE* f) {
-    bool ok = std::ferror(f) == 0;
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
-}
+// The files of one measurement: protocol, summary, convergence profile,
+// distribution table. Each is written to a temporary beside its name; only
+// when all of them are on the disk are they renamed over the old files, so
+// an interruption or a full disk leaves the earlier measurements as they were.
+struct measurement_files_s {
+    outfile_s txt, csv, cp, dp;
+};
 
 // Opens a CSV file of its own; on failure says so (the text form follows).
-std::FILE* open_own_csv(const char* fmt, const char* tag) {
-    std::FILE* out = std::fopen(with_suffix(fmt, tag, files.num), "wt");
-    if (!out) fe_alert("cannot write to CSV file (will use TXT)");
-    return out;
+bool open_own_csv(outfile_s& o, const char* fmt, const char* tag) {
+    if (out_open(o, with_suffix(fmt, tag, files.num))) return true;
+    fe_alert("cannot write to CSV file (will use TXT)");
+    return false;
+}
+
+// All files finished, then all renamed, the protocol last. False when any
+// of them could not be written completely (the temporaries are removed).
+bool commit_all(measurement_files_s& m) {
+    outfile_s* all[4] = {&m.cp, &m.dp, &m.csv, &m.txt};
+    bool open[4];
+    for (int k = 0; k < 4; k++) open[k] = all[k]->fp != nullptr;
+    bool whole = true;
+    for (int k = 0; k < 4; k++)
+        if (open[k] && !out_finish(*all[k])) whole = false;
+    for (int k = 0; k < 4 && whole; k++)
+        if (open[k] && !out_rename(*all[k])) whole = false;
+    for (int k = 0; k < 4; k++) out_discard(*all[k]);
+    return whole;
 }
 
 // The save: protocol, summary line and the CSV tables. Returns 0 when
 // written, 1 when the protocol could not be opened (nothing has been touched
 // then) or a file of the measurement could not be written completely (the
-// measurement number is taken back: the recording stays and a later save
-// writes it whole).
+// measurement number is taken back, every file keeps its earlier contents:
+// the recording stays and a later save writes it whole).
 int save() {
     ensure_ext();
     const bool wantcsv = buttons[BT_CSV]->value() != 0;
-    with_suffix(".txt", nullptr, 0);
-    std::FILE* out = std::fopen(files.name, files.num == 0 ? "wt" : "at");
-    if (!out) {
+    // later measurements continue the files: their contents are copied first
+    const bool continued = files.num > 0;
+    measurement_files_s m;
+    if (!out_open(m.txt, with_suffix(".txt", nullptr, 0), continued)) {
         // The recording is kept: the user may choose another name and stop again.
         fe_alert("cannot write the protocol");
         *files.ext = 0;
         return 1;
     }
+    std::FILE* out = m.txt.fp;
     files.csv = nullptr;
-    bool whole = true;
     if (wantcsv) {
-        with_suffix(".csv", nullptr, 0);
-        files.csv = std::fopen(files.name, files.num == 0 ? "wt" : "at");
-        if (!files.csv) fe_alert("cannot write the summary files.csv file");
+        if (out_open(m.csv, with_suffix(".csv", nullptr, 0), continued)) files.csv = m.csv.fp;
+        else fe_alert("cannot write the summary files.csv file");
     }
     files.num += 1;
     if (files.num == 1) {
@@ -226,29 +242,21 @@ int save() {
     const int inc = static_cast<int>(incl->value());
     if (CPhead && (inc & 1)) {
         // its own CSV file whenever the CSV button is on
-        std::FILE* cp = wantcsv ? open_own_csv("-CP%d.csv", nullptr) : nullptr;
-        if (cp) {
-            write_cp(cp, true);
-            whole = closed_whole(cp) && whole;
-        } else {
+        if (wantcsv && open_own_csv(m.cp, "-CP%d.csv", nullptr))
+            write_cp(m.cp.fp, true);
+        else
             write_cp(out, false);
-        }
     }
     if (Show >= showRDF && Show <= showCprofile && (inc & 2)) {
         // its own CSV file only beside an open summary file
-        std::FILE* dp = files.csv ? open_own_csv("-%s%d.csv", profile_tag()) : nullptr;
-        if (dp) {
-            write_profile_table(dp, true, recorded_blocks(), files.num);
-            whole = closed_whole(dp) && whole;
-        } else {
+        if (files.csv && open_own_csv(m.dp, "-%s%d.csv", profile_tag()))
+            write_profile_table(m.dp.fp, true, recorded_blocks(), files.num);
+        else
             write_profile_table(out, false, recorded_blocks(), files.num);
-        }
     }
-    if (files.csv) whole = closed_whole(files.csv) && whole;
     files.csv = nullptr;
-    whole = closed_whole(out) && whole;
     *files.ext = 0;
-    if (!whole) {
+    if (!commit_all(m)) {
         files.num -= 1;
         fe_alert("cannot write the protocol");
         return 1;
@@ -320,9 +328,19 @@ int showclearM() {
     return 0;
 }
 
+bool protocol_name_fits(const char* name) {
+    std::string n = name;
+    const size_t base = n.find_last_of("/\\");
+    const size_t dot = n.rfind('.');
+    if (dot != std::string::npos && (base == std::string::npos || dot > base) && n.compare(dot, std::string::npos, ".txt") == 0)
+        n.erase(dot);
+    return n.size() <= PROTOCOL_NAME_MAX;
+}
+
 int set_protocol_name(const char* name) {
     if (!name || !*name) return 0;
-    if (std::strlen(name) > NAMEMAX) {
+    // one limit for every file written under the name: checked here, once
+    if (!protocol_name_fits(name)) {
         fe_alert("filename too long");
         return 1;
     }

@@ -37,8 +37,12 @@ int save_recording();
 
 // Sets the protocol name (as chosen in the file chooser or given with -O):
 // a final ".txt" is cut off, numbering restarts. Returns 0, or 1 with
-// "filename too long" shown when the name has more than 243 bytes.
+// "filename too long" shown when the name (without ".txt") has more than
+// PROTOCOL_NAME_MAX bytes: then every file written under an accepted name,
+// its longest suffix included, has a name the file system takes.
 int set_protocol_name(const char* name);
+// Whether a protocol name is within that limit (no message).
+bool protocol_name_fits(const char* name);
 
 // The menu entry: asks for a name through the front end's file chooser,
 // then set_protocol_name and the notice about numbering and overwriting.

@@ -167,6 +167,12 @@ void setss(int ff, double c) {
             f = ffull = fPD;
             break;
         case FF_DW: {
+            if (!(std::fabs(c) >= CMIN_DW)) {
+                fe_alert("The double well needs a cutoff c>=%g,\nc=%g will be used.", CMIN_DW, CMIN_DW);
+                set_cslider(CMIN_DW);
+                ss.c = CMIN_DW;
+                ss.cq = CMIN_DW * CMIN_DW;
+            }
             double A = (512.0 / 1155.0) / dw_norm_integral(ss.aq, ss.bq, ss.cq);
             double a2 = ss.aq, b2 = ss.bq, c2 = ss.cq;
             ss.A = A;
@@ -182,6 +188,23 @@ void setss(int ff, double c) {
         default: fe_fatal("Wrong force field.");
     }
     calculateB2();
+    cutoff_cost_note();
+}
+
+void cutoff_cost_note() {
+    // Every pair closer than c is visited in every step: about pi c^2 rho
+    // partners per particle (periodic images included), 35 at the default
+    // c = 4 of a liquid. Far beyond that a frame takes seconds; the user is
+    // told once for each such cutoff.
+    static double told = 0;
+    const double rho = L > 0 ? N / (L * L) : 0;
+    const double pairs = M_PI * ss.c * ss.c * rho;
+    if (!(pairs > PAIRS_SLOW) || ss.c == told) return;
+    told = ss.c;
+    std::fprintf(stderr,
+                 "the cutoff c=%g makes the run slow: about %.0f pairs per particle and step "
+                 "(%.0f at c=4)\n",
+                 ss.c, pairs, M_PI * 16 * rho);
 }
 
 const char* FFinfo(int flag) {

@@ -29,8 +29,21 @@ double fPD(double rr);
 double uDW(double rr);
 double fDW(double rr);
 
+// Partners per particle (pi c^2 rho) beyond which a cutoff makes the run
+// slow (about 30 times the default c = 4 of a liquid).
+constexpr double PAIRS_SLOW = 1000;
+// Says on standard error, once for each such cutoff, that the cutoff of ss
+// makes the run slow, with the number of partners per particle. setss calls it.
+void cutoff_cost_note();
+
 // The minimum cutoff of the smoothed Lennard-Jones potential.
 constexpr double CMIN_LJ = 2.232;
+// The smallest cutoff of the double well. Its wells lie between r = 1 and c;
+// the normalisation 1/int_1^{c^2} P^2 ds grows as (c^2 - 1)^-9 towards c = 1
+// (infinite there: every energy inf), and below about c = 1.02 the closed
+// form of the integral is lost to rounding (it even turns negative). At
+// c = 1.2 it is exact to 1e-8 and the well depth about 800.
+constexpr double CMIN_DW = 1.2;
 
 // Sets force field ff (ff_e) with cutoff c: fills ss, points u, f, ufull,
 // ffull, writes the cutoff slider and ends with calculateB2(). An LJ cutoff

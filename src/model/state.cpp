@@ -52,21 +52,24 @@ ss_s ss = ss_default();
 pairfn u, f, ufull, ffull;
 pairfn uwallx, fwallx, uwallxL, fwallxL, uwally, fwally, uwallyL, fwallyL;
 
-double L2rho(double Lx) {
-    switch (bc) {
-        case BC_BOX: return N / ((Lx - 1.2) * (Lx - 1.2));
-        case BC_SLIT: return N / (Lx * (Lx - 1.2));
-        default: return N / (Lx * Lx);
+double L2rho(double Lx, int n, int bcode) {
+    switch (bcode) {
+        case BC_BOX: return n / ((Lx - 1.2) * (Lx - 1.2));
+        case BC_SLIT: return n / (Lx * (Lx - 1.2));
+        default: return n / (Lx * Lx);
     }
 }
 
-double rho2L(double rho) {
-    switch (bc) {
-        case BC_BOX: return std::sqrt(N / rho) + 1.2;
-        case BC_SLIT: return std::sqrt(N / rho + 0.36) + 0.6;
-        default: return std::sqrt(N / rho);
+double rho2L(double rho, int n, int bcode) {
+    switch (bcode) {
+        case BC_BOX: return std::sqrt(n / rho) + 1.2;
+        case BC_SLIT: return std::sqrt(n / rho + 0.36) + 0.6;
+        default: return std::sqrt(n / rho);
     }
 }
+
+double L2rho(double Lx) { return L2rho(Lx, N, bc); }
+double rho2L(double rho) { return rho2L(rho, N, bc); }
 
 const char* wallsg(int bit) { return bit ? "attractive" : "repulsive"; }
 

@@ -122,6 +122,10 @@ extern pairfn uwallx, fwallx, uwallxL, fwallxL, uwally, fwally, uwallyL, fwallyL
 // Density <-> box side; walls take a layer of 0.6 from each walled side.
 double L2rho(double L);
 double rho2L(double rho);
+// The same for n particles under the boundary code bcode (a state not yet
+// taken over, such as a file being read).
+double L2rho(double L, int n, int bcode);
+double rho2L(double rho, int n, int bcode);
 // Nearest periodic image of a coordinate difference (one shift only).
 inline double ni(double dx) {
     if (dx > Lh) return dx - L;

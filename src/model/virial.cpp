@@ -7,6 +7,7 @@
 
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -74,11 +75,12 @@ int export_ff(const char* protocol_name, char csvsep) {
         fe_alert("Cannot write the force field: file name too long");
         return 1;
     }
-    ffout = std::fopen(name, "wt");
-    if (!ffout) {
+    outfile_s out;
+    if (!out_open(out, name)) {
         fe_alert("Cannot write the force field to \"%s\"", name);
         return 1;
     }
+    ffout = out.fp;
     std::fprintf(ffout, "#r%cufull(r)%cu(r)%cffull(r)%cf(r)%c-du(r)/dr_numeric\n", ffsep, ffsep,
                  ffsep, ffsep, ffsep);
     const int rows = static_cast<int>(100 * std::fabs(ss.c) + 10.5);
@@ -102,10 +104,8 @@ int export_ff(const char* protocol_name, char csvsep) {
     ffprtcsv(ss.b);
     ffprtcsv(ss.c);
     std::fputc('\n', ffout);
-    bool bad = std::ferror(ffout) != 0;
-    if (std::fclose(ffout) != 0) bad = true;
     ffout = nullptr;
-    if (bad) {
+    if (!out_commit(out)) {
         fe_alert("Cannot write the force field to \"%s\"", name);
         return 1;
     }

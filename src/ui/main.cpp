@@ -18,6 +18,7 @@
 #include "io/options.h"
 #include "io/startup.h"
 #include "io/version.h"
+#include "model/frontend.h"
 #include "model/state.h"
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
     // A .sim file or the prepared system, the force field, the -P commands:
     // once the widgets exist, since put_data writes the state into them.
     start_configuration(s);
+    // An option that could not be taken: said on standard error already, and
+    // in an alert over the shown window; the program goes on with the
+    // default of that setting.
+    for (const startup_s::problem_s& p : s.problems) {
+        std::fprintf(stderr, "partikum: %s; %s\n", p.what.c_str(), p.fallback.c_str());
+        fe_alert("%s;\n%s.", p.what.c_str(), p.fallback.c_str());
+    }
 
     const int ret = Fl::run();
     delete window;

@@ -114,6 +114,14 @@ TEST_F(Batch, BadOptions) {
         {"--bogus", 2, "unknown option"},
         {"-x", 2, "not understood"},
         {"a.sim b.sim", 2, "two start-up files"},
+        // a value the options cannot take: said, and nothing is run
+        {"-I17", 4, "partikum-batch: option -I17: no prepared system"},
+        {"-Iabc", 4, "partikum-batch: option -Iabc: no prepared system"},
+        {"-I-1", 4, "partikum-batch: option -I-1: no prepared system"},
+        {"-N-1", 4, "partikum-batch: option -N-1: the number of particles is outside 1 ... 3000"},
+        {"-N0", 4, "partikum-batch: option -N0: the number of particles is outside"},
+        {"-N5000", 4, "partikum-batch: option -N5000: the number of particles is outside"},
+        {"-N99999999999", 4, "partikum-batch: option -N99999999999: the number of particles is outside"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -121,7 +129,7 @@ TEST_F(Batch, BadOptions) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
     EXPECT_EQ(batch("-O" + std::string(251, 'n')), 4);
-    EXPECT_EQ(err, "");
+    EXPECT_NE(err.find("partikum-batch: option -O: filename too long (251 bytes"), std::string::npos) << err;
 }
 
 TEST_F(Batch, HelpAndVersion) {
@@ -142,11 +150,11 @@ TEST_F(Batch, HelpAndVersion) {
     EXPECT_EQ(err, "");
 }
 
-TEST_F(Batch, ParticleNumberIsClamped) {
-    // -N0 gives one particle, -N5000 the maximum of 3000.
-    ASSERT_EQ(batch("-Z1 -N0 --frames=10 --save=one.sim"), 0) << err;
+TEST_F(Batch, ParticleNumberAtItsLimits) {
+    // -N1 gives one particle, -N3000 the maximum.
+    ASSERT_EQ(batch("-Z1 -N1 --frames=10 --save=one.sim"), 0) << err;
     EXPECT_EQ(read(dir + "/one.sim").rfind("1 ", 0), 0u);
-    ASSERT_EQ(batch("-Z1 -N5000 -D"), 0) << err;
+    ASSERT_EQ(batch("-Z1 -N3000 -D"), 0) << err;
     EXPECT_EQ(out.rfind("# initial cfg: N=3000 cfg=0\n", 0), 0u) << out.substr(0, 100);
 }
 

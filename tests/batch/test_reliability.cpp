@@ -25,6 +25,7 @@
 #include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "io/reset.h"
@@ -156,35 +157,37 @@ TEST_F(Reliability, UnwritableWorkingDirectory) {
     EXPECT_NE(err.find("the measurement could not be saved"), std::string::npos) << err;
 }
 
-// Protocol names of 243 bytes (the longest: "-CRDP<k>.csv" still fits a
-// file name of 255) and 244 bytes (refused with "filename too long"; the
-// measurement goes to the default name instead of being lost).
+// Protocol names at the one limit PROTOCOL_NAME_MAX (240 bytes: the longest
+// suffix, "-lammps.table" or "-CRDP<k>.csv", still fits a file name of 255,
+// and so does every temporary) and one byte over it (refused with "filename
+// too long": the runner stops before writing anything, the program keeps
+// its old name and saves the recording under it).
 TEST_F(Reliability, ProtocolNameAtTheLimit) {
-    const std::string n243(243, 'p'), n244(244, 'q');
-    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -Pshow=7 -O" + n243 + " --frames=40 --record --include=both"),
+    const std::string nmax(PROTOCOL_NAME_MAX, 'p'), nover(PROTOCOL_NAME_MAX + 1, 'q');
+    ASSERT_EQ(batch("cd " + dir + " && ",
+                    "-Z3 -N30 -Pshow=7 -O" + nmax + " --frames=40 --record --include=both --export-ff --export-lammps"),
               0)
         << err;
-    EXPECT_TRUE(exists(dir + "/" + n243 + ".txt"));
-    EXPECT_TRUE(exists(dir + "/" + n243 + ".csv"));
-    EXPECT_TRUE(exists(dir + "/" + n243 + "-CP1.csv"));
-    EXPECT_TRUE(exists(dir + "/" + n243 + "-RDF1.csv"));
+    for (const char* suffix : {".txt", ".csv", "-CP1.csv", "-RDF1.csv", "-ff.csv", "-lammps.data", "-lammps.table",
+                               "-lammps.in"})
+        EXPECT_TRUE(exists(dir + "/" + nmax + suffix)) << suffix;
 
-    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -O" + n244 + " --frames=40 --record"), 0) << err;
+    ASSERT_EQ(batch("cd " + dir + " && ", "-Z3 -N30 -O" + nover + " --frames=40 --record"), 4) << err;
     EXPECT_NE(err.find("filename too long"), std::string::npos) << err;
-    EXPECT_NE(read(dir + "/partikum.txt").find("=========== MEASUREMENT =========== # 1"), std::string::npos);
+    EXPECT_FALSE(exists(dir + "/partikum.txt"));
 
     // The same in the program: the old name stays, the recording is saved.
     gas();
-    ASSERT_EQ(set_protocol_name(n243.c_str()), 0);
-    EXPECT_EQ(set_protocol_name(n244.c_str()), 1);
+    ASSERT_EQ(set_protocol_name(nmax.c_str()), 0);
+    EXPECT_EQ(set_protocol_name(nover.c_str()), 1);
     EXPECT_EQ(alerts.back(), "filename too long");
-    EXPECT_EQ(std::string(files.name), n243);
+    EXPECT_EQ(std::string(files.name), nmax);
     Show = showRDF;
     record(2);
     stop();
     EXPECT_EQ(head, nullptr);
-    EXPECT_NE(read(n243 + ".txt").find(" 2 blocks"), std::string::npos);
-    EXPECT_TRUE(exists(n243 + "-RDF1.csv"));
+    EXPECT_NE(read(nmax + ".txt").find(" 2 blocks"), std::string::npos);
+    EXPECT_TRUE(exists(nmax + "-RDF1.csv"));
 }
 
 // A full disk: the files open but their contents do not reach the disk (on

@@ -122,13 +122,20 @@ TEST_F(Frame, ErrorPause) {
     EXPECT_EQ(tick_after_flush(), speed.timer);
 }
 
-// Under Monte Carlo a particle exactly on the wall is not a failure and is
-// left where it is (only coordinates below 0 are wrapped).
-TEST_F(Frame, McLeavesParticleOnWall) {
+// Under Monte Carlo a particle exactly on the wall is not a failure, but it
+// cannot stay there: the wall force is 1/0 at the wall and its virial 0 times
+// that, a nan in every pressure, and no Monte Carlo move takes it off (every
+// place near the wall costs more than the zero energy of the wall itself).
+// It is placed inside, as MD's range check does, without MD's failure.
+TEST_F(Frame, McMovesParticleOffWall) {
     run->value(0);
     r[0].x = 0;
+    r[1].y = L;
     frame();
-    EXPECT_EQ(r[0].x, 0);
+    EXPECT_GT(r[0].x, 0);
+    EXPECT_LT(r[0].x, L);
+    EXPECT_GT(r[1].y, 0);
+    EXPECT_LT(r[1].y, L);
     EXPECT_EQ(method, MC_NVT);
     EXPECT_EQ(errmessage, 0);
 }

@@ -52,9 +52,14 @@ const char* const COMMENT = " # N bc walls T L wall dt d method P dV tau qtau g 
 const char* const COLUMNS = "#  x         y        vx        vy\n";
 
 std::string header(const char* fields) { return std::string(fields) + COMMENT; }
+// n particle lines on a square grid of spacing 0.6 (no two at one place).
 std::string particles(int n) {
     std::string s;
-    for (int i = 0; i < n; i++) s += "  1.00000   2.00000   0.10000  -0.20000\n";
+    char line[64];
+    for (int i = 0; i < n; i++) {
+        std::snprintf(line, sizeof line, "%9.5f %9.5f   0.10000  -0.20000\n", 1 + 0.6 * (i % 30), 2 + 0.6 * (i / 30));
+        s += line;
+    }
     return s;
 }
 
@@ -150,9 +155,9 @@ TEST_F(SimFile, HandEditedFile) {
     EXPECT_EQ(v[2].y, 12);
 }
 
-// Every malformed file gets its message and leaves the state exactly as it
-// was; none writes past the particle arrays (the table also runs under the
-// sanitizers).
+// Every malformed file gets its message (the text below, then what was
+// wrong) and leaves the state exactly as it was; none writes past the
+// particle arrays (the table also runs under the sanitizers).
 TEST_F(SimFile, MalformedFiles) {
     const std::string bad = "read \"x.sim\": bad header or bad format";
     const std::string notours = "read \"x.sim\": is not a PARTIKUM file";
@@ -199,7 +204,7 @@ TEST_F(SimFile, MalformedFiles) {
         take(snap);
         EXPECT_NE(loadsim("x.sim"), 0) << k.what;
         ASSERT_EQ(alerts().size(), 1u) << k.what;
-        EXPECT_EQ(alerts()[0], k.message) << k.what;
+        EXPECT_EQ(alerts()[0].substr(0, k.message.size()), k.message) << k.what;
         EXPECT_TRUE(unchanged(snap)) << k.what;
     }
     // the program stays usable: a good file loads afterwards

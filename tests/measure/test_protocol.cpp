@@ -10,6 +10,7 @@
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/protocol.h"
+#include "model/outfile.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
@@ -381,11 +382,14 @@ TEST_F(Protocol, ProtocolNames) {
     EXPECT_STREQ(files.name, "dir.v1/run");
     EXPECT_EQ(set_protocol_name("exp.txt"), 0);
     EXPECT_STREQ(files.name, "exp");
-    std::string longname(244, 'x');
+    // the longest name leaves room for the longest suffix ("-lammps.table",
+    // "-CRDP<k>.csv") within a file name of 255 bytes; ".txt" does not count
+    std::string longname(PROTOCOL_NAME_MAX + 1, 'x');
     EXPECT_EQ(set_protocol_name(longname.c_str()), 1);
     EXPECT_EQ(alerts.back(), "filename too long");
     EXPECT_STREQ(files.name, "exp");
-    std::string ok(243, 'y');
+    EXPECT_EQ(set_protocol_name((std::string(PROTOCOL_NAME_MAX, 'z') + ".txt").c_str()), 0);
+    std::string ok(PROTOCOL_NAME_MAX, 'y');
     EXPECT_EQ(set_protocol_name(ok.c_str()), 0);
     record(2);
     buttons[BT_RECORD]->value(0);

@@ -1,0 +1,167 @@
+// Output files replaced whole: temporary, flush, fsync, rename.
+#include "model/outfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace partikum {
+
+int (*out_write_fault)(const char* path) = nullptr;
+
+namespace {
+
+// The directory part of a name ("." when there is none) and the last component.
+std::string dir_of(const std::string& p) {
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return p.substr(0, slash);
+}
+size_t last_component_length(const std::string& p) {
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p.size() : p.size() - slash - 1;
+}
+
+// The file a name stands for: a symbolic link is followed to the file it
+// points to (replacing that keeps the link); a dangling link is replaced.
+std::string resolve(const std::string& p) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    char buf[PATH_MAX];
+    if (realpath(p.c_str(), buf)) return buf;
+    return p;
+}
+
+bool fail(outfile_s& o, int e) {
+    if (!o.err) o.err = e ? e : EIO;
+    return false;
+}
+
+// The old contents into the temporary (continuing a file).
+bool copy_old(outfile_s& o) {
+    std::FILE* in = std::fopen(o.target.c_str(), "rb");
+    if (!in) return errno == ENOENT ? true : fail(o, errno);
+    char buf[65536];
+    size_t n;
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        if (std::fwrite(buf, 1, n, o.fp) != n) {
+            ok = fail(o, errno);
+            break;
+        }
+    if (std::ferror(in)) ok = fail(o, errno);
+    std::fclose(in);
+    return ok;
+}
+
+// Makes the rename itself durable: the directory entry is synchronised too.
+void sync_dir(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool out_open(outfile_s& o, const char* path, bool append) {
+    o = outfile_s{};
+    o.path = path ? path : "";
+    if (o.path.empty()) return fail(o, ENOENT);
+    o.target = resolve(o.path);
+    if (last_component_length(o.path) > FILE_NAME_MAX || last_component_length(o.target) > FILE_NAME_MAX ||
+        o.target.size() >= PATH_MAX)
+        return fail(o, ENAMETOOLONG);
+
+    struct stat st;
+    const bool exists = stat(o.target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // a device or a pipe: written directly, it cannot be replaced
+        if (S_ISDIR(st.st_mode)) return fail(o, EISDIR);
+        o.fp = std::fopen(o.target.c_str(), append ? "a" : "w");
+        return o.fp ? true : fail(o, errno);
+    }
+
+    std::string tmpl = dir_of(o.target) + "/.partikum-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return fail(o, errno);
+    o.tmp = name.data();
+    // the permissions of the file it replaces, or those of a new file
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    o.fp = fdopen(fd, "w");
+    if (!o.fp) {
+        int e = errno;
+        ::close(fd);
+        out_discard(o);
+        return fail(o, e);
+    }
+    if (append && exists && !copy_old(o)) {
+        int e = o.err;
+        out_discard(o);
+        o.err = e;
+        return false;
+    }
+    return true;
+}
+
+bool out_finish(outfile_s& o) {
+    if (!o.fp) return o.err == 0 ? true : false;
+    bool ok = true;
+    if (std::fflush(o.fp) != 0 || std::ferror(o.fp)) ok = fail(o, errno);
+    if (ok && out_write_fault) {
+        int e = out_write_fault(o.path.c_str());
+        if (e) ok = fail(o, e);
+    }
+    if (ok && !o.tmp.empty() && fsync(fileno(o.fp)) != 0) ok = fail(o, errno);
+    if (std::fclose(o.fp) != 0 && ok) ok = fail(o, errno);
+    o.fp = nullptr;
+    if (!ok && !o.tmp.empty()) {
+        std::remove(o.tmp.c_str());
+        o.tmp.clear();
+    }
+    return ok;
+}
+
+bool out_rename(outfile_s& o) {
+    if (o.err) return false;
+    if (o.tmp.empty()) return true;  // written directly
+    if (std::rename(o.tmp.c_str(), o.target.c_str()) != 0) {
+        fail(o, errno);
+        std::remove(o.tmp.c_str());
+        o.tmp.clear();
+        return false;
+    }
+    o.tmp.clear();
+    sync_dir(dir_of(o.target));
+    return true;
+}
+
+bool out_commit(outfile_s& o) { return out_finish(o) && out_rename(o); }
+
+void out_discard(outfile_s& o) {
+    if (o.fp) std::fclose(o.fp);
+    o.fp = nullptr;
+    if (!o.tmp.empty()) std::remove(o.tmp.c_str());
+    o.tmp.clear();
+}
+
+const char* out_reason(const outfile_s& o) { return o.err ? std::strerror(o.err) : "write error"; }
+
+}  // namespace partikum
