@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "model/controls.h"
@@ -15,6 +16,7 @@ namespace partikum {
 
 quantity_s* head = nullptr;
 cpline_s* CPhead = nullptr;
+void (*addM_observer)(const char* name, double value) = nullptr;
 
 namespace {
 constexpr int LINE = 1024;
@@ -22,6 +24,20 @@ char line[LINE];          // the convergence-profile line under construction
 cpline_s* CPlast = nullptr;  // tail of CPhead
 
 bool is_msd(const char* name) { return std::strncmp(name, "MSD", 3) == 0; }
+
+// Keeps the value for the blocking analysis; without memory the series
+// stops growing (the sums above still hold every value).
+void keep_value(quantity_s* q, double value) {
+    if (q->n - 1 > q->cap) return;  // a value is missing already
+    if (q->n > q->cap) {
+        int cap = q->cap > 0 ? 2 * q->cap : 64;
+        void* mem = std::realloc(q->x, sizeof(double) * static_cast<size_t>(cap));
+        if (!mem) return;
+        q->x = static_cast<double*>(mem);
+        q->cap = cap;
+    }
+    q->x[q->n - 1] = value;
+}
 
 // Puts the formatted value in front of the line; what would not fit is cut
 // off the end (cannot happen with the fixed set of quantities).
@@ -54,6 +70,7 @@ void append_line() {
 }  // namespace
 
 int addM(const char* name, double value) {
+    if (addM_observer) addM_observer(name, name ? value : t);
     if (static_cast<int>(incl->value()) & 1) {
         line_prepend(name ? value : t);
         if (!name) {
@@ -73,6 +90,7 @@ int addM(const char* name, double value) {
         q->n += 1;
         q->sumx += value;
         q->sumxx += value * value;
+        keep_value(q, value);
         return q->n;
     }
     quantity_s* q = static_cast<quantity_s*>(std::malloc(sizeof(quantity_s)));
@@ -82,6 +100,9 @@ int addM(const char* name, double value) {
     q->n = 1;
     q->sumx = value;
     q->sumxx = is_msd(name) ? t : value * value;
+    q->x = nullptr;
+    q->cap = 0;
+    if (!is_msd(name)) keep_value(q, value);
     head = q;
     return 1;
 }
@@ -115,6 +136,18 @@ estimate_s estimate(const quantity_s* q) {
     return e;
 }
 
+blocking_s corrected_estimate(const quantity_s* q) {
+    if (is_msd(q->name) || !q->x) return blocking_s();
+    // values that did not find memory are missing at the end of the series
+    return blocking(q->x, q->n <= q->cap ? q->n : q->cap);
+}
+
+const quantity_s* find_quantity(const char* name) {
+    for (const quantity_s* q = head; q; q = q->next)
+        if (std::strcmp(q->name, name) == 0) return q;
+    return nullptr;
+}
+
 double recording_variance(int k) {
     double m = measureVar;
     return (sumq[k] - sums[k] * sums[k] / m) / (m - 1);
@@ -124,6 +157,7 @@ void free_recording() {
     measureVar = 0;
     while (head) {
         quantity_s* q = head->next;
+        std::free(head->x);
         std::free(head);
         head = q;
     }
@@ -134,6 +168,7 @@ void free_recording() {
     }
     CPlast = nullptr;
     line[0] = 0;
+    heatcap_clear();
     for (double& x : rhosum) x = 0;
 }
 

@@ -12,6 +12,8 @@
 //     Var = (sumq - sums^2 / m) / (m - 1).
 #pragma once
 
+#include "measure/blocking.h"
+
 namespace partikum {
 
 struct quantity_s {
@@ -20,6 +22,8 @@ struct quantity_s {
     int n;             // values entered (blocks)
     double sumx;       // sum of the values
     double sumxx;      // sum of the squares; for "MSD..." the time of the last value
+    double* x;         // the n values in order of entry (blocking analysis); null for "MSD..."
+    int cap;           // room in x
 };
 // Newest quantity first; head->n is the number of recorded blocks.
 extern quantity_s* head;
@@ -37,6 +41,12 @@ extern cpline_s* CPhead;
 // null.
 int addM(const char* name, double value);
 
+// An observer of the registry for a front end that keeps every block value
+// (the Python module's table of blocks): called by addM with each name and
+// value it enters, and with name = null and the time t when the block's
+// entries are complete. Null (the default): nobody listens.
+extern void (*addM_observer)(const char* name, double value);
+
 // The number of recorded blocks: the count of "Etot", which every block
 // enters. (head->n is that count only while the set of quantities does not
 // change; a method switch during a recording puts a new quantity in front.)
@@ -52,6 +62,14 @@ struct estimate_s {
     double rel;      // 100 |se/mean|, in %
 };
 estimate_s estimate(const quantity_s* q);
+
+// Blocking analysis of the recorded values of a quantity (blocking.h): the
+// correlation-corrected standard error beside the specified one. Not valid
+// for the mean-square displacements and for fewer than two values.
+blocking_s corrected_estimate(const quantity_s* q);
+
+// The registry node of a name, or null.
+const quantity_s* find_quantity(const char* name);
 
 // Frame-level variance of slot k of the variance sums (0 Epot, 1 Ekin or
 // demon energy, 2 V, 3 H); needs measureVar >= 2.

@@ -64,6 +64,28 @@ void graph_value(blockresult_s& b) {
     }
 }
 
+// The MARK_ bits of the recorded quantities whose blocks are correlated.
+unsigned correlation_marks(bool mc) {
+    static const struct {
+        const char* name;
+        unsigned bit;
+    } shown[] = {{"V", MARK_V},        {"Pvir", MARK_PVIR},   {"Z", MARK_Z},
+                 {"Pxx", MARK_PXX},    {"Pyy", MARK_PYY},     {"γ", MARK_GAMMA},
+                 {"Etot", MARK_ETOT},  {"Epot", MARK_EPOT},   {"H", MARK_H},
+                 {"P(left_wall)", MARK_PLEFT},  {"P(right_wall)", MARK_PRIGHT},
+                 {"P(top_wall)", MARK_PTOP},    {"P(bottom_wall)", MARK_PBOTTOM}};
+    auto marked = [](const char* name) {
+        const quantity_s* q = find_quantity(name);
+        if (!q) return false;
+        const blocking_s b = corrected_estimate(q);
+        return b.valid && b.corrected > MARK_FACTOR * b.naive;
+    };
+    unsigned m = marked(mc ? "Tbag" : "Tkin") ? MARK_T : 0;
+    for (const auto& s : shown)
+        if (marked(s.name)) m |= s.bit;
+    return m;
+}
+
 void ring_store(double x) {
     if (itot <= 428) {
         etot[itot] = x;
@@ -230,9 +252,11 @@ int evaluate_block() {
     }
     graph_value(b);
     ring_store(b.graphvalue);
+    b.marks = 0;
     if (rec) {
         addM("Etot", b.Etot);
         addM(nullptr, 0);
+        b.marks = correlation_marks(mc);
     }
     if (Show != lastShow) {  // restart of the convergence graph
         justreset = 1;

@@ -1,5 +1,6 @@
 // The measurement pass, the per-cycle sums and the frame accumulation.
 #include "measure/measure.h"
+#include "measure/heatcap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,7 @@ void frame_sums() {
     if (method == MD_NOSE_HOOVER || method == MD_NPT_MTK) sum[7] += Econserved + En.Epot;
     if (recording()) {
         const double x[4] = {En.Epot, isMC(method) ? bag : En.Ekin, V, En.H};
+        heatcap_sample(measureVar == 0);
         if (measureVar == 0) {
             for (int k = 0; k < 4; k++) {
                 sum0[k] = x[k];

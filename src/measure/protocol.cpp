@@ -11,6 +11,7 @@
 #include "measure/blocks.h"
 #include "measure/csv.h"
 #include "measure/graphs.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/msd.h"
 #include "engine/mcsweep.h"
@@ -96,6 +97,30 @@ void make_stats() {
     comma(files.stats);
 }
 
+// The blocking analysis of every quantity with a standard error: the error
+// that allows for the correlation between neighbouring blocks.
+void write_blocking(std::FILE* out) {
+    bool any = false;
+    for (const quantity_s* q = head; q; q = q->next) any = any || estimate(q).has_se;
+    if (!any) return;
+    std::fputs("\nCorrelation-corrected standard errors (blocking analysis):\n"
+               "quantity = average ± corrected error (statistical inefficiency s)\n",
+               out);
+    char short_names[256] = "";
+    for (const quantity_s* q = head; q; q = q->next) {
+        if (!estimate(q).has_se) continue;
+        const blocking_s b = corrected_estimate(q);
+        if (!b.valid) continue;
+        piece(out, true, "%s = %g ± %.3g (statistical inefficiency %.3g%s)\n", q->name, b.mean, b.corrected, b.s,
+              b.plateau ? "" : ", no plateau");
+        if (!b.plateau) bappend(short_names, sizeof short_names, "%s%s", short_names[0] ? ", " : "", q->name);
+    }
+    if (short_names[0])
+        std::fprintf(out,
+                     "No plateau reached for %s: those errors are lower bounds, the recording should be longer.\n",
+                     short_names);
+}
+
 void write_measurement(std::FILE* out) {
     const char* bcname = bc == BC_BOX ? "Box" : bc == BC_SLIT ? "Slit" : "Periodic";
     piece(out, true,
@@ -135,6 +160,12 @@ void write_measurement(std::FILE* out) {
           speed.stride, speed.stride, ordinal(speed.stride), block, block);
     std::fputs("\n----------------------------------------\n", out);
     std::fputs(files.stats, out);
+    write_blocking(out);
+    if (measureVar > 1) {  // heat capacity from the frame-level fluctuations
+        char cv[160];
+        heatcap_text(cv, sizeof cv, heat_capacity());
+        piece(out, true, "\n%s\n", cv);
+    }
     csv_quantities();
     if (measureVar > 1) {
         std::fprintf(out,
@@ -277,6 +308,11 @@ void start_recording() {
     msd_start();
     t = 0;
     files.was = 1;
+}
+
+const char* recording_stats() {
+    prepare_stats();
+    return files.stats;
 }
 
 int save_recording() {

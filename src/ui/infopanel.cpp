@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cycle/frame.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "model/potentials.h"
 #include "model/state.h"
@@ -87,6 +88,31 @@ void method_label() {
             st.shortmsg = nullptr;
         }
     }
+}
+
+// While recording: the heat capacity per particle from the fluctuations so
+// far, after the box line (its value settles as the recording grows).
+void heat_capacity_text(int x, int y) {
+    static heatcap_s h;
+    static double when = -1;  // wall time of h: renewed twice a second (it runs over every frame)
+    if (!recording() || measureVar < 2) {
+        when = -1;
+        return;
+    }
+    const double now = mytime();
+    if (when < 0 || now - when > 0.5) {
+        h = heat_capacity();
+        when = now;
+    }
+    char buf[64];
+    if (h.kind == HC_CV || h.kind == HC_CP)
+        std::snprintf(buf, sizeof buf, "%s=%.3g\xc2\xb1%.2g", h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error);
+    else if (h.kind == HC_NOTCANONICAL)
+        std::snprintf(buf, sizeof buf, "Cv/N: not canonical");
+    else
+        return;
+    fl_color(FL_DARK_GREEN);
+    fl_draw(buf, x, y);
 }
 
 }  // namespace
@@ -170,6 +196,7 @@ void InfoPanel::draw() {
             std::snprintf(buf, sizeof buf, "L=%-.4g \xcf\x81=%.4g wall=%.3g", L, L2rho(L), walldens / PI);
     }
     fl_draw(buf, x + 6, y + 64);
+    heat_capacity_text(x + 6 + static_cast<int>(fl_width(buf)) + 12, y + 64);
     fl_color(FL_BLACK);
     st.last.L = L;
     st.last.N = N;

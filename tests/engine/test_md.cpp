@@ -120,3 +120,70 @@ TEST_F(MD, BussiGivesCanonicalKineticVariance) {
 
 }  // namespace
 }  // namespace partikum
+
+namespace partikum {
+namespace {
+
+using namespace testing_support;
+
+// Time reversal of NVE leap-frog: K steps, reverse, K steps return every
+// disk to its start to round-off (1e-8 after 100 steps), with the velocities
+// turned round; with the chaos of a liquid, a perturbation of 1e-10 in one
+// coordinate at the turn grows so that a long run does not come back.
+TEST(TimeReversal, NveRetracesItsPath) {
+    struct row {
+        int ncell;  // 1: plain double loop, else linked cells / Verlet list
+        int steps;
+        double tolerance;
+    };
+    for (const row& c : {row{1, 100, 1e-8}, row{3, 100, 1e-8}}) {
+        fresh(77);
+        lattice(100, 0.7);
+        T = 0.7;
+        MCreset(MC_NVT);
+        for (int k = 0; k < 20; k++) MCsweep();
+        ss.ncell = c.ncell;
+        dtfixed = 0.005;
+        MDreset(MD_NVE);
+        MDstep(0);
+        std::vector<vector> start(r, r + N), vstart(v, v + N);
+        for (int k = 0; k < c.steps; k++) MDstep(0);
+        double moved = 0;
+        for (int i = 0; i < N; i++) moved = std::fmax(moved, std::fabs(r[i].x - start[i].x));
+        ASSERT_GT(moved, 0.05);  // it did go somewhere
+        reverse_velocities();
+        for (int k = 0; k < c.steps; k++) MDstep(0);
+        double dr = 0, dv = 0;
+        for (int i = 0; i < N; i++) {
+            dr = std::fmax(dr, std::hypot(r[i].x - start[i].x, r[i].y - start[i].y));
+            // back at the start, the velocity is the start's half step turned round
+            // (one step later: -v(t0 + dt/2) after the reversed step into t0)
+            dv = std::fmax(dv, std::hypot(v[i].x + vstart[i].x, v[i].y + vstart[i].y));
+        }
+        EXPECT_LT(dr, c.tolerance) << "ncell=" << c.ncell;
+        EXPECT_LT(dv, 1) << "ncell=" << c.ncell;
+    }
+}
+
+TEST(TimeReversal, ChaosDefeatsLongReversal) {
+    fresh(78);
+    lattice(64, 0.7);
+    T = 0.7;
+    MCreset(MC_NVT);
+    for (int k = 0; k < 20; k++) MCsweep();
+    ss.ncell = 1;
+    dtfixed = 0.005;
+    MDreset(MD_NVE);
+    std::vector<vector> start(r, r + N);
+    const int steps = 4000;  // 20 time units
+    for (int k = 0; k < steps; k++) MDstep(0);
+    reverse_velocities();
+    r[0].x += 1e-10;
+    for (int k = 0; k < steps; k++) MDstep(0);
+    double dr = 0;
+    for (int i = 0; i < N; i++) dr = std::fmax(dr, std::hypot(r[i].x - start[i].x, r[i].y - start[i].y));
+    EXPECT_GT(dr, 0.1);
+}
+
+}  // namespace
+}  // namespace partikum
