@@ -79,11 +79,20 @@ live and records block averages with standard errors to text and CSV files.
 Seventeen prepared systems range from a gas to crystals with defects.
 
 This package holds the window (partikum), the headless runner
-(partikum-batch), the manual, the desktop entry and the manual pages.")
+(partikum-batch), the Python module partikum with examples, the manual, the
+desktop entry and the manual pages.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://partikum.example.org")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # the libraries, computed; added to what follows
+if(PARTIKUM_PYTHON)
+  # The module is built for this one Python version and reads arrays with numpy.
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)$" _ "${PARTIKUM_PYTHON_VERSION}")
+  math(EXPR next_minor "${CMAKE_MATCH_2} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${PARTIKUM_PYTHON_VERSION}), python3 (<< ${CMAKE_MATCH_1}.${next_minor}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-pandas, python3-matplotlib")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

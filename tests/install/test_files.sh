@@ -20,6 +20,22 @@ for px in 48 128 256; do
         fail "the ${px}x${px} icon is $(file -b "$root/share/icons/hicolor/${px}x${px}/apps/partikum.png")"
 done
 
+# The Python module where Debian's python3 finds it under this prefix, when
+# the build made one; it imports from another working directory and runs.
+if [ -d "$build/python/partikum" ]; then
+    case "$prefix" in
+        /usr) pydir=$root/lib/python3/dist-packages ;;
+        *) pydir=$root/lib/python$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')/dist-packages ;;
+    esac
+    ls "$pydir"/partikum/_core*.so >/dev/null 2>&1 || fail "no Python module in ${pydir#"$stage"}"
+    [ -s "$root/share/partikum/examples/isotherm.py" ] || fail "no Python examples in $prefix/share/partikum/examples"
+    where=$(cd / && PYTHONPATH=$pydir PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c \
+        'import partikum; s = partikum.Simulation(N=50, seed=1); s.run(5); s.close(); print(partikum.__file__)') ||
+        fail "the installed Python module does not run"
+    [ "$where" = "$pydir/partikum/__init__.py" ] || fail "python3 imported $where, not the installed module"
+    echo "Python module ok: ${pydir#"$stage"}"
+fi
+
 # --version and --help answer with status 0, without a display
 for p in partikum partikum-batch; do
     v=$(env -u DISPLAY "$root/bin/$p" --version) || fail "$p --version: exit status $?"

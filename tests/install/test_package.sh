@@ -27,6 +27,10 @@ for lib in libc6 libstdc++6 libfltk1.3; do
     printf '%s\n' "$deps" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$lib" || fail "Depends lacks $lib: $deps"
 done
 
+if [ -d "$build/python/partikum" ]; then
+    printf '%s\n' "$deps" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF python3-numpy || fail "Depends lacks python3-numpy: $deps"
+fi
+
 list=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
 for f in usr/bin/partikum usr/bin/partikum-batch usr/share/partikum/partikum.html \
          usr/share/applications/partikum.desktop usr/share/metainfo/partikum.metainfo.xml \
@@ -36,6 +40,12 @@ for f in usr/bin/partikum usr/bin/partikum-batch usr/share/partikum/partikum.htm
          usr/share/man/man1/partikum.1.gz usr/share/man/man1/partikum-batch.1.gz; do
     printf '%s\n' "$list" | grep -qxF "./$f" || fail "the package lacks /$f"
 done
+if [ -d "$build/python/partikum" ]; then
+    for f in usr/lib/python3/dist-packages/partikum/__init__.py usr/share/partikum/examples/isotherm.py; do
+        printf '%s\n' "$list" | grep -qxF "./$f" || fail "the package lacks /$f"
+    done
+    printf '%s\n' "$list" | grep -q '^\./usr/lib/python3/dist-packages/partikum/_core\..*\.so$' || fail "the package lacks the compiled module"
+fi
 bad=$(printf '%s\n' "$list" | grep -vE '^\./(usr(/.*)?)?$' || true)
 [ -z "$bad" ] || fail "paths outside /usr: $bad"
 src=$(cd "$(dirname "$0")/../.." && pwd)
