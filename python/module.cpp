@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -171,7 +172,19 @@ py::dict end_record() {
     out["blocks"] = blocks;
     clear_rows();
     py::list cp;
-    for (const cpline_s* c = CPhead; c; c = c->next) cp.append(py::str(c->text));
+    for (const cpline_s* c = CPhead; c; c = c->next) {
+        // time, then the values in the reverse order of their entry, each
+        // followed by a tab (the names of the block of the same number)
+        std::string text;
+        char item[40];
+        std::snprintf(item, sizeof item, "%g\t", c->t);
+        text += item;
+        for (int k = c->n - 1; k >= 0; k--) {
+            std::snprintf(item, sizeof item, "%g\t", c->v[k].value);
+            text += item;
+        }
+        cp.append(py::str(text));
+    }
     out["cp"] = cp;
     const int nb = recorded_blocks();
     out["nblocks"] = nb;
