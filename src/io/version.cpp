@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "partikum_version.h"
 
 namespace partikum {

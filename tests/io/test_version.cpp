@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "io/options.h"
 #include "io/version.h"
 #include "partikum_version.h"
