@@ -16,6 +16,7 @@ extern Fl_Help_Dialog* help;   // the manual viewer, created by main
 // alert that names every place tried.
 void cb_help(Fl_Widget*, void*);
 void cb_about(Fl_Widget*, void*);
-void cb_exit(Fl_Widget*, void*);
+void cb_exit(Fl_Widget*, void*);   // Quit: asks first while blocks are unsaved
+void cb_close(Fl_Widget*, void*);  // the main window: close button = Quit, Escape ignored
 
 }  // namespace partikum
