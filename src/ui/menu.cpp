@@ -14,11 +14,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
+#include "io/manual.h"
 #include "io/simfile.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
@@ -35,10 +37,11 @@ Fl_Help_Dialog* help = nullptr;
 
 namespace {
 
-// Where an installed program keeps its manual: there is no download
-// address to send anyone to, but the manual is always installed with the
-// program.
-const char* const MANUAL_BESIDE_PROGRAM = "share/partikum/partikum.html next to the program's folder";
+// Where the manual comes from when none of the places holds it: there is no
+// download address to send anyone to, but the package installs the manual
+// with the program.
+const char* const MANUAL_SOURCE =
+    "the PARTIKUM package, which installs it\nas share/partikum/partikum.html beside the program's folder";
 
 // File
 void cb_protocol(Fl_Widget*, void*) { partikum::cb_protocol(); }
@@ -153,17 +156,16 @@ const char* const ABOUT_TEXT =
 }  // namespace
 
 void cb_help(Fl_Widget*, void*) {
-    FILE* f = fl_fopen(MANUAL, "rt");
-    if (!f) {
-        fl_alert(
-            "Missing manual \"%s\".\nRun PARTIKUM from the directory where\n"
-            "it has been installed, or open the installed copy,\n%s.",
-            MANUAL, MANUAL_BESIDE_PROGRAM);
+    const std::vector<std::string> places = manual_candidates();
+    for (const std::string& path : places) {
+        FILE* f = fl_fopen(path.c_str(), "rt");
+        if (!f) continue;
+        std::fclose(f);
+        help->load(path.c_str());  // a second Manual reloads and raises the same dialog
+        help->show();
         return;
     }
-    std::fclose(f);
-    help->load(MANUAL);  // a second Manual reloads and raises the same dialog
-    help->show();
+    fl_alert("%s", missing_manual_message(places, MANUAL_SOURCE).c_str());
 }
 
 void cb_about(Fl_Widget*, void*) { fl_message("%s", ABOUT_TEXT); }

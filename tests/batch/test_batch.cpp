@@ -88,6 +88,11 @@ TEST_F(Batch, ForceFieldExport) {
     EXPECT_NE(ff.find("\n4.09,"), std::string::npos);
     EXPECT_EQ(ff.find("\n4.10,"), std::string::npos);
     EXPECT_NE(ff.find("#params:,a,b,c\n#,1.25,1.4,4\n"), std::string::npos);
+    // decimal commas: ";" between the fields, also without a recording
+    ASSERT_EQ(batch("-Z5 --comma --export-ff"), 0) << err;
+    ff = read(dir + "/partikum-ff.csv");
+    EXPECT_EQ(ff.rfind("#r;ufull(r);u(r);ffull(r);f(r);-du(r)/dr_numeric\n", 0), 0u);
+    EXPECT_NE(ff.find("\n0,29;"), std::string::npos);
 
     // An export that cannot be written writes nothing and says so.
     ASSERT_EQ(mkdir((dir + "/ro").c_str(), 0555), 0);
@@ -169,6 +174,24 @@ TEST_F(Batch, FailedStartsWriteNothing) {
         EXPECT_EQ(read(dir + "/partikum.txt"), protocol);
         EXPECT_EQ(read(dir + "/partikum.csv"), summary);
     }
+}
+
+TEST_F(Batch, HelpAndVersion) {
+    // --help and --version answer on standard output with status 0, also
+    // beside options that would be refused
+    for (const char* args : {"--help", "--bogus --help", "-I3 --help --frames=x"}) {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(batch(args), 0);
+        EXPECT_EQ(out.rfind("partikum-batch: the simulation cycle of partikum without a window\n", 0), 0u) << out;
+        for (const char* o : {"--frames=", "--record", "--include=", "--csv", "--no-csv", "--comma", "--method=",
+                              "--walls=", "--save=", "--export-ff", "--export-lammps", "--help", "--version"})
+            EXPECT_NE(out.find(" " + std::string(o)), std::string::npos) << o;
+        EXPECT_EQ(err, "");
+    }
+    ASSERT_EQ(batch("--version"), 0);
+    EXPECT_EQ(out.rfind("partikum-batch 20", 0), 0u) << out;
+    EXPECT_NE(out.find("(PARTIKUM 09/2025)\narithmetic: "), std::string::npos) << out;
+    EXPECT_EQ(err, "");
 }
 
 TEST_F(Batch, ParticleNumberAtItsLimits) {
