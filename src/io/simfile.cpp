@@ -104,6 +104,12 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
     auto clampf = [&changed](double& x, double lo, double hi, const char* name) {
         const double y = x < lo ? lo : x > hi ? hi : x;
         if (y == x) return;
+        // a bound written with six digits (wall=0.1 is stored as 0.314159)
+        // is the bound: taken as it is meant, without a word
+        if (std::fabs(x - y) <= 1e-5 * std::fabs(y)) {
+            x = y;
+            return;
+        }
         char line[96];
         std::snprintf(line, sizeof line, "\n  %s=%g -> %g", name, x, y);
         changed += line;
