@@ -23,7 +23,7 @@ build: deps
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPARTIKUM_SANITIZE=ON \
-	  -DPARTIKUM_FUZZ=ON -DPARTIKUM_GUI=OFF -DPARTIKUM_BENCH=OFF >/dev/null
+	  -DPARTIKUM_FUZZ=ON -DPARTIKUM_GUI=OFF -DPARTIKUM_BENCH=OFF -DPARTIKUM_PYTHON=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The manual partikum.html is looked for in the working directory: start there.
@@ -41,6 +41,8 @@ test-asan: asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b --benchmark_min_time=0.5 || true; done
+	@if [ -d $(BUILD)/python/partikum ]; then \
+	  PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/bench_python.py --batch $(BUILD)/partikum-batch; fi
 
 # Each fuzz target for FUZZ_TIME seconds on a copy of its seed corpus.
 fuzz: asan

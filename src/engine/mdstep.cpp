@@ -84,17 +84,7 @@ void pairs_direct(bool Pneeded) {
 
 }  // namespace
 
-void MDstep(int Pneeded_arg) {
-    const bool Pneeded =
-        method == MD_NPT_MTK || (method == MD_NPT_BERENDSEN && Pneeded_arg != 0);
-    degrees_of_freedom();
-    nimg = static_cast<int>(std::floor(ss.c / L + 1));
-    if (dtfixed > 0) dtadj = dtfixed;
-    else dtadjset();
-    dt = dtadj;
-    if (method == MD_VICSEK) bc = BC_PERIODIC;
-    if (Pneeded) En.Pxx = En.Pyy = 0;
-
+void MDforces(bool Pneeded) {
     onebody(Pneeded);
     if (method == MD_VICSEK)
         for (int i = 0; i < N; i++) {
@@ -112,9 +102,55 @@ void MDstep(int Pneeded_arg) {
     } else if (ss.ncell <= 1) {
         pairs_direct(Pneeded);
     }
+}
+
+void reverse_velocities() {
+    if (!isMD(method) || method == MD_VICSEK) {
+        // no trajectory to retrace: Monte Carlo has no dynamics, the
+        // Vicsek rule is not time-reversible; the motion is turned round
+        for (int i = 0; i < N; i++) {
+            v[i].x = -v[i].x;
+            v[i].y = -v[i].y;
+        }
+        return;
+    }
+    // The state after step n is (r(t), v(t - dt/2)). The reversed run must
+    // take as its first half-step velocity -v(t - dt/2), so that its first
+    // move goes back to r(t - dt) exactly; the step adds a(t) dt before it
+    // moves, so the velocity to leave is -v(t - dt/2) - a(t) dt = -v(t + dt/2).
+    nimg = static_cast<int>(std::floor(ss.c / L + 1));
+    if (dtfixed > 0) dtadj = dtfixed;
+    else dtadjset();
+    const double h = dtadj;  // the step the next MDstep will take
+    MDforces(false);
+    for (int i = 0; i < N; i++) {
+        v[i].x = -(v[i].x + a[i].x * h);
+        v[i].y = -(v[i].y + a[i].y * h);
+    }
+}
+
+void MDstep(int Pneeded_arg) {
+    const bool Pneeded =
+        method == MD_NPT_MTK || (method == MD_NPT_BERENDSEN && Pneeded_arg != 0);
+    degrees_of_freedom();
+    nimg = static_cast<int>(std::floor(ss.c / L + 1));
+    if (dtfixed > 0) dtadj = dtfixed;
+    else dtadjset();
+    dt = dtadj;
+    if (method == MD_VICSEK) bc = BC_PERIODIC;
+    if (Pneeded) En.Pxx = En.Pyy = 0;
+
+    MDforces(Pneeded);
+
+    // Periodic, N = 1 and momentum conservation: nothing left to move. Known
+    // before any use of Nf (the MTK friction divides by it), so the step ends
+    // with the alert below instead of a NaN force and a failed run.
+    const bool nodof = En.Nf <= 0;
 
     // force side of the method
-    switch (method) {
+    if (!nodof) switch (method) {
+        case MD_ANDERSEN:
+        case MD_MAXWELL:
         case MD_LANGEVIN:
         case MD_NOSE_HOOVER: thermostat_force(method); break;
         case MD_VICSEK: vicsek_force(); break;
@@ -158,7 +194,7 @@ void MDstep(int Pneeded_arg) {
     }
 
     bool velocity_side = true;
-    if (En.Nf <= 0) {
+    if (nodof) {
         fe_alert("%s",
                  "No degree of freedom!\n(Periodic boundary conditions, N=1,\nand momentum "
                  "conservation.)\nSwitching to Metropolis Monte Carlo...");

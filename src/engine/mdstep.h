@@ -15,4 +15,16 @@ namespace partikum {
 
 void MDstep(int Pneeded);
 
+// The forces a at the current positions (walls, gravity, pairs; no thermostat
+// or barostat forces), with the virial in En.Pxx, En.Pyy when Pneeded.
+// Precondition: nimg and the force field set up.
+void MDforces(bool Pneeded);
+
+// Time reversal: turns the motion round so that the following leap-frog steps
+// retrace the steps before, to round-off for NVE with a fixed time step:
+// v(t - dt/2) becomes -v(t + dt/2) = -(v(t - dt/2) + a(t) dt), the force taken
+// at the current positions. Stochastic thermostats and changing time steps
+// do not retrace; Monte Carlo and Vicsek velocities are simply negated.
+void reverse_velocities();
+
 }  // namespace partikum

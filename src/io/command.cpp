@@ -11,6 +11,7 @@
 
 #include "engine/linkcell.h"
 #include "cycle/frame.h"
+#include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
@@ -25,10 +26,12 @@ namespace partikum {
 
 char printcmd[PRINTCMD_SIZE];
 char* printcmd0 = printcmd;
+cmdresult_s lastcmd;
 
 void reset_command_state() {
     printcmd[0] = '\0';
     printcmd0 = printcmd;
+    lastcmd = cmdresult_s();
 }
 
 namespace {
@@ -72,6 +75,11 @@ int nocasecmp(const char* s1, const char* s2) {
 }
 
 void append(const char* name, double value) {
+    if (value <= -9e99) lastcmd.error = true;
+    else if (lastcmd.n < 2) {
+        lastcmd.name[lastcmd.n] = name;
+        lastcmd.value[lastcmd.n++] = value;
+    }
     char piece[PRINTCMD_SIZE];
     if (value <= -9e99)
         std::snprintf(piece, sizeof piece, "%s ", name);
@@ -86,6 +94,7 @@ void append(const char* name, double value) {
 }
 
 void parse_cmd(char* text) {
+    lastcmd = cmdresult_s();
     // 1. blanks and control characters go
     char* w = text;
     for (char* p = text; *p; p++)
@@ -246,6 +255,9 @@ void parse_cmd(char* text) {
     } else if (is("bc")) {
         if (assign) bc = (i >= 0 && i <= 2) ? i : 0;
         append("bc", bc);
+    } else if (is("reverse")) {
+        reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
+        append("reverse", NONE);
     } else if (is("show")) {
         if (assign) Show = (i >= 0 && i <= 10) ? i : 0;
         append("Show", Show);
@@ -266,16 +278,23 @@ void cb_cmd() {
     parse_cmd(&s[0]);
 }
 
-void run_commands(const char* list) {
+int run_commands(const char* list, std::string* first_failed) {
     std::string copy = list;
     size_t start = 0;
+    int failed = 0;
     for (;;) {
         size_t comma = copy.find(',', start);
         std::string item = copy.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string given = item;
         parse_cmd(&item[0]);
+        if (lastcmd.error) {
+            if (failed == 0 && first_failed) *first_failed = given;
+            failed++;
+        }
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    return failed;
 }
 
 }  // namespace partikum

@@ -8,6 +8,8 @@
 // through the slider; the frame takes them over at the next frame.
 #pragma once
 
+#include <string>
+
 namespace partikum {
 
 constexpr int PRINTCMD_SIZE = 64;
@@ -16,6 +18,17 @@ extern char* printcmd0;               // its end
 
 // Parses and performs one command; text is modified in place.
 void parse_cmd(char* text);
+
+// What the most recent parse_cmd appended to the print line, at full
+// precision (the print line rounds to six digits): one result, two for
+// "speed" (stride and timer), or an error word with error set.
+struct cmdresult_s {
+    int n;                    // results appended
+    const char* name[2];      // their names as printed ("τ" for tau)
+    double value[2];
+    bool error;               // "Error:syntax" or "Error:variable"
+};
+extern cmdresult_s lastcmd;
 
 // Appends "name=value " (or "name " for value <= -9e99, the error words) to
 // the print line, dropping its leading words while it is wider than 220
@@ -31,8 +44,10 @@ int nocasecmp(const char* s1, const char* s2);
 void cb_cmd();
 
 // Option -P: a comma-separated list of commands, performed one by one in
-// order (a comma here always separates commands).
-void run_commands(const char* list);
+// order (a comma here always separates commands). Returns the number of
+// commands that were refused ("Error:syntax", "Error:variable"); the first
+// of them as given goes to *first_failed when asked for.
+int run_commands(const char* list, std::string* first_failed = nullptr);
 
 // The empty print line (tests, headless start).
 void reset_command_state();

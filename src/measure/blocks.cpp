@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "model/controls.h"
@@ -15,51 +16,58 @@ namespace partikum {
 
 quantity_s* head = nullptr;
 cpline_s* CPhead = nullptr;
+void (*addM_observer)(const char* name, double value) = nullptr;
 
 namespace {
-constexpr int LINE = 1024;
-char line[LINE];          // the convergence-profile line under construction
+// The convergence-profile line under construction: at most one value per
+// recorded quantity (18 names, of which at most 17 in one block); a value
+// beyond that would be dropped.
+constexpr int LINEMAX = 32;
+cpvalue_s line[LINEMAX];
+int nline = 0;
 cpline_s* CPlast = nullptr;  // tail of CPhead
 
 bool is_msd(const char* name) { return std::strncmp(name, "MSD", 3) == 0; }
 
-// Puts the formatted value in front of the line; what would not fit is cut
-// off the end (cannot happen with the fixed set of quantities).
-void line_prepend(double x) {
-    char item[32];
-    int k = std::snprintf(item, sizeof item, "%g\t", x);
-    if (k < 0) return;
-    size_t n = std::strlen(item);
-    size_t old = std::strlen(line);
-    if (n + old >= LINE) old = LINE - 1 - n;
-    std::memmove(line + n, line, old);
-    line[n + old] = 0;
-    std::memcpy(line, item, n);
+// Keeps the value for the blocking analysis; without memory the series
+// stops growing (the sums above still hold every value).
+void keep_value(quantity_s* q, double value) {
+    if (q->n - 1 > q->cap) return;  // a value is missing already
+    if (q->n > q->cap) {
+        int cap = q->cap > 0 ? 2 * q->cap : 64;
+        void* mem = std::realloc(q->x, sizeof(double) * static_cast<size_t>(cap));
+        if (!mem) return;
+        q->x = static_cast<double*>(mem);
+        q->cap = cap;
+    }
+    q->x[q->n - 1] = value;
 }
 
 void append_line() {
-    size_t n = std::strlen(line);
-    void* mem = std::malloc(sizeof(cpline_s) + n + 16);
+    void* mem = std::malloc(sizeof(cpline_s) + nline * sizeof(cpvalue_s));
     if (mem) {  // without memory the line is dropped
         cpline_s* c = static_cast<cpline_s*>(mem);
         c->next = nullptr;
-        c->text = reinterpret_cast<char*>(c + 1);
-        std::memcpy(c->text, line, n + 1);
+        c->t = t;
+        c->n = nline;
+        c->v = reinterpret_cast<cpvalue_s*>(c + 1);
+        std::memcpy(c->v, line, nline * sizeof(cpvalue_s));
         if (CPhead && CPlast) CPlast->next = c;
         else CPhead = c;
         CPlast = c;
     }
-    line[0] = 0;
+    nline = 0;
 }
 }  // namespace
 
 int addM(const char* name, double value) {
+    if (addM_observer) addM_observer(name, name ? value : t);
     if (static_cast<int>(incl->value()) & 1) {
-        line_prepend(name ? value : t);
         if (!name) {
             append_line();
             return 0;
         }
+        if (nline < LINEMAX) line[nline++] = cpvalue_s{name, value};
     }
     if (!name) return 0;
     for (quantity_s* q = head; q; q = q->next) {
@@ -73,6 +81,7 @@ int addM(const char* name, double value) {
         q->n += 1;
         q->sumx += value;
         q->sumxx += value * value;
+        keep_value(q, value);
         return q->n;
     }
     quantity_s* q = static_cast<quantity_s*>(std::malloc(sizeof(quantity_s)));
@@ -82,8 +91,29 @@ int addM(const char* name, double value) {
     q->n = 1;
     q->sumx = value;
     q->sumxx = is_msd(name) ? t : value * value;
+    q->x = nullptr;
+    q->cap = 0;
+    if (!is_msd(name)) keep_value(q, value);
     head = q;
     return 1;
+}
+
+int cpline_text(const cpline_s* c, char sep, char* buf, int size) {
+    const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
+    int len = std::snprintf(buf, room, "%g", c->t);
+    if (len < 0) return len;
+    for (const quantity_s* q = head; q; q = q->next) {
+        const cpvalue_s* found = nullptr;
+        for (int k = 0; k < c->n && !found; k++)
+            if (std::strcmp(c->v[k].name, q->name) == 0) found = &c->v[k];
+        const size_t at = static_cast<size_t>(len) < room ? static_cast<size_t>(len) : room;
+        char* p = room ? buf + at : nullptr;
+        int k = found ? std::snprintf(p, room - at, "%c%g", sep, found->value)
+                      : std::snprintf(p, room - at, "%c", sep);
+        if (k < 0) return k;
+        len += k;
+    }
+    return len;
 }
 
 int recorded_blocks() {
@@ -115,6 +145,18 @@ estimate_s estimate(const quantity_s* q) {
     return e;
 }
 
+blocking_s corrected_estimate(const quantity_s* q) {
+    if (is_msd(q->name) || !q->x) return blocking_s();
+    // values that did not find memory are missing at the end of the series
+    return blocking(q->x, q->n <= q->cap ? q->n : q->cap);
+}
+
+const quantity_s* find_quantity(const char* name) {
+    for (const quantity_s* q = head; q; q = q->next)
+        if (std::strcmp(q->name, name) == 0) return q;
+    return nullptr;
+}
+
 double recording_variance(int k) {
     double m = measureVar;
     return (sumq[k] - sums[k] * sums[k] / m) / (m - 1);
@@ -124,6 +166,7 @@ void free_recording() {
     measureVar = 0;
     while (head) {
         quantity_s* q = head->next;
+        std::free(head->x);
         std::free(head);
         head = q;
     }
@@ -133,7 +176,8 @@ void free_recording() {
         CPhead = c;
     }
     CPlast = nullptr;
-    line[0] = 0;
+    nline = 0;
+    heatcap_clear();
     for (double& x : rhosum) x = 0;
 }
 

@@ -45,7 +45,7 @@ void graph_value(blockresult_s& b) {
             else set("Epot+Ekin", (sum[2] + sum[3]) / ib);
             break;
         case showTemperature:
-            if (mc) set("Tbag", sum[3] / ib);
+            if (mc) set("Tbag", b.Tbag);
             else set("Tkin", 2 * sum[3] / (En.Nf * ib));
             break;
         case showPressure: set("Pvir", b.Pvir); break;
@@ -62,6 +62,28 @@ void graph_value(blockresult_s& b) {
             break;
         default: break;
     }
+}
+
+// The MARK_ bits of the recorded quantities whose blocks are correlated.
+unsigned correlation_marks(bool mc) {
+    static const struct {
+        const char* name;
+        unsigned bit;
+    } shown[] = {{"V", MARK_V},        {"Pvir", MARK_PVIR},   {"Z", MARK_Z},
+                 {"Pxx", MARK_PXX},    {"Pyy", MARK_PYY},     {"γ", MARK_GAMMA},
+                 {"Etot", MARK_ETOT},  {"Epot", MARK_EPOT},   {"H", MARK_H},
+                 {"P(left_wall)", MARK_PLEFT},  {"P(right_wall)", MARK_PRIGHT},
+                 {"P(top_wall)", MARK_PTOP},    {"P(bottom_wall)", MARK_PBOTTOM}};
+    auto marked = [](const char* name) {
+        const quantity_s* q = find_quantity(name);
+        if (!q) return false;
+        const blocking_s b = corrected_estimate(q);
+        return b.valid && b.corrected > MARK_FACTOR * b.naive;
+    };
+    unsigned m = marked(mc ? "Tbag" : "Tkin") ? MARK_T : 0;
+    for (const auto& s : shown)
+        if (marked(s.name)) m |= s.bit;
+    return m;
 }
 
 void ring_store(double x) {
@@ -184,15 +206,18 @@ int evaluate_block() {
     b.rho = N / b.V;
     b.H = sum[6] / ib;
     b.mom = sum[15] / ib;
-    b.T = method == MC_CREUTZ ? sum[3] / ib : mc ? T : sum[4] / ib;
+    // Creutz: the demon's mean energy (slot 4 holds the mean over each
+    // sweep's moves) is the temperature of the microcanonical state;
+    // Metropolis samples the set T. Either is the "Tbag" of Monte Carlo.
+    b.T = method == MC_CREUTZ ? sum[4] / ib : mc ? T : sum[4] / ib;
     b.Tname = mc ? "Tbag" : "Tkin";
     b.Tmean = sum[4] / ib;
-    b.Tbag = sum[3] / ib;
+    b.Tbag = mc ? b.T : sum[3] / ib;
     b.acc = sum[12] / ib;
     b.accV = sum[13] / ib;
     b.Epot = sum[2] / ib;
     b.Etot = (sum[2] + sum[3]) / ib;
-    b.Z = (sum[0] + sum[1]) / (2 * ib * T * L2rho(L));
+    b.Z = (sum[0] + sum[1]) / (2 * ib * (method == MC_CREUTZ ? b.T : T) * L2rho(L));
     b.Zshown = npt ? P / (b.rho * T)
                    : (method == MC_CREUTZ || method == MD_NVE) ? b.Pvir / (b.T * b.rho) : b.Pvir / (b.rho * T);
     b.gamma = L * (sum[1] - sum[0]) / ib;
@@ -230,9 +255,11 @@ int evaluate_block() {
     }
     graph_value(b);
     ring_store(b.graphvalue);
+    b.marks = 0;
     if (rec) {
         addM("Etot", b.Etot);
         addM(nullptr, 0);
+        b.marks = correlation_marks(mc);
     }
     if (Show != lastShow) {  // restart of the convergence graph
         justreset = 1;
@@ -240,9 +267,7 @@ int evaluate_block() {
         lastShow = Show;
     }
     distribution(b, rec);
-    iblock = 0;
-    for (double& s : sum) s = 0;
-    std::memset(hist, 0, sizeof hist);
+    clear_block();
     return 1;
 }
 

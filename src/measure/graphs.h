@@ -28,19 +28,24 @@ struct blockresult_s {
     int method, N;
     double L;
     int ib;           // frames in the block
-    double T;         // temperature: slot 3 (MC_CREUTZ), set T (MC_NVT/NPT), slot 4 (MD)
+    double T;         // temperature: slot 4 (MC_CREUTZ: mean demon energy; MD: Tk), set T (MC_NVT/NPT)
     const char* Tname;  // "Tbag" (Monte Carlo) or "Tkin" (molecular dynamics)
-    double Tmean;     // slot 4 / ib: the average Tk (shown on the temperature line)
-    double Tbag;      // slot 3 / ib: recorded as "Tbag" for Monte Carlo
+    double Tmean;     // slot 4 / ib: the average Tk
+    double Tbag;      // Monte Carlo: T above, recorded as "Tbag"; MD: slot 3 / ib
+    
     double acc, accV; // acceptance ratios (Monte Carlo)
     double Pxx, Pyy, Pvir, V, rho, H, mom;
     double Epot, Etot;
-    double Z;         // as recorded: (Pxx + Pyy) / (2 T rho)
+    double Z;         // as recorded: (Pxx + Pyy) / (2 T rho), MC_CREUTZ with its Tbag
     double Zshown;    // as shown: P/(rho T) for NPT, Pvir/(T rho) for NVE, Pvir/(rho T) else
     double gamma;     // as recorded: L (Pyy - Pxx)
     double Pleft, Pright, Ptop, Pbottom;  // wall pressures, slots 8, 9, 10, 11
     double econs;     // slot 7 / ib
     int n;            // blocks recorded so far (count returned for "Epot"); 0 = not recording
+    // While recording: the quantities whose correlation-corrected error
+    // (blocking analysis) exceeds the block error by more than 1.5 times,
+    // as MARK_ bits; the panel marks them with a trailing '*'.
+    unsigned marks;
     // The value of the block for the convergence graph of Show, and its
     // label; null label = the quantity is not available for this method.
     double graphvalue;
@@ -52,6 +57,14 @@ struct blockresult_s {
     double top;
 };
 extern blockresult_s lastblock;
+
+enum {
+    MARK_T = 1u << 0, MARK_V = 1u << 1, MARK_PVIR = 1u << 2, MARK_Z = 1u << 3, MARK_PXX = 1u << 4,
+    MARK_PYY = 1u << 5, MARK_GAMMA = 1u << 6, MARK_ETOT = 1u << 7, MARK_EPOT = 1u << 8, MARK_H = 1u << 9,
+    MARK_PLEFT = 1u << 10, MARK_PRIGHT = 1u << 11, MARK_PTOP = 1u << 12, MARK_PBOTTOM = 1u << 13
+};
+// The corrected error counts as exceeding the block error beyond this factor.
+constexpr double MARK_FACTOR = 1.5;
 
 // One line of text for the last evaluated block (the headless runner prints
 // it), in columns for plotting: time, method number, N, L, T, the name and

@@ -1,8 +1,10 @@
 // The measurement pass, the per-cycle sums and the frame accumulation.
 #include "measure/measure.h"
+#include "measure/heatcap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/speed.h"
 #include "engine/linkcell.h"
@@ -27,6 +29,12 @@ double Vpass = 0;  // volume of the last measurement pass
 }
 
 bool recording() { return files.on != 0; }
+
+void clear_block() {
+    iblock = 0;
+    for (double& s : sum) s = 0;
+    std::memset(hist, 0, sizeof hist);
+}
 
 void measurement_pass() {
     En.Epot = 0;
@@ -62,9 +70,7 @@ void measurement_pass() {
                 addP(dx, dy);
             } else if (bc == BC_SLIT) {
                 if (!manyimages) {
-                    if (dx > Lh) dx -= L;
-                    else if (dx < -Lh) dx += L;
-                    addP(dx, dy);
+                    addP(ni(dx), dy);
                 } else {
                     for (int k = -nimg; k <= nimg; k++) addP(dx + k * L, dy);
                 }
@@ -96,7 +102,10 @@ void measurement_pass() {
     }
     profile_fill();
     if (method == MC_CREUTZ) {
+        // the kinetic terms of the demon's temperature (Tk: its mean energy
+        // over the last sweep), as the microcanonical fluid would have them
         En.Ekin = 0;
+        En.Kxx = En.Kyy = En.Nf * Tk / 2;
     } else if (method == MC_NVT || method == MC_NPT) {
         En.Kxx = En.Kyy = En.Ekin = En.Nf * T / 2;  // equipartition at the set T
     }
@@ -144,6 +153,7 @@ void frame_sums() {
     if (method == MD_NOSE_HOOVER || method == MD_NPT_MTK) sum[7] += Econserved + En.Epot;
     if (recording()) {
         const double x[4] = {En.Epot, isMC(method) ? bag : En.Ekin, V, En.H};
+        heatcap_sample(measureVar == 0);
         if (measureVar == 0) {
             for (int k = 0; k < 4; k++) {
                 sum0[k] = x[k];

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cycle/frame.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "model/potentials.h"
 #include "model/state.h"
@@ -89,6 +90,31 @@ void method_label() {
     }
 }
 
+// While recording: the heat capacity per particle from the fluctuations so
+// far, after the box line (its value settles as the recording grows).
+void heat_capacity_text(int x, int y) {
+    static heatcap_s h;
+    static double when = -1;  // wall time of h: renewed twice a second (it runs over every frame)
+    if (!recording() || measureVar < 2) {
+        when = -1;
+        return;
+    }
+    const double now = mytime();
+    if (when < 0 || now - when > 0.5) {
+        h = heat_capacity();
+        when = now;
+    }
+    char buf[64];
+    if (h.kind == HC_CV || h.kind == HC_CP)
+        std::snprintf(buf, sizeof buf, "%s=%.3g\xc2\xb1%.2g", h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error);
+    else if (h.kind == HC_NOTCANONICAL)
+        std::snprintf(buf, sizeof buf, "Cv/N: not canonical");
+    else
+        return;
+    fl_color(FL_DARK_GREEN);
+    fl_draw(buf, x, y);
+}
+
 }  // namespace
 
 InfoPanel::InfoPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
@@ -120,8 +146,12 @@ void InfoPanel::draw() {
     const bool dT = T != st.last.T, dP = P != st.last.P, dtau = tau != st.last.tau, dd = d != st.last.d;
     switch (method) {
         case MC_CREUTZ:
+            // the energy of the microcanonical fluid: the potential energy and
+            // the kinetic energy Nf Tbag/2 of the demon's temperature (the
+            // sweeps' demon energies), averaged over the current block
             line_color(highlight(dd, st.lastc[HL_CREUTZ]));
-            std::snprintf(buf, sizeof buf, "E=%.3f  d*Lh=%5.3f", Econserved, d * Lh);
+            std::snprintf(buf, sizeof buf, "E=%.3f  d*Lh=%5.3f",
+                          iblock > 0 ? (sum[2] + sum[3]) / iblock : En.Epot + En.Ekin, d * Lh);
             break;
         case MC_NVT:
             line_color(highlight(dT || dd, st.lastc[HL_NPT]));
@@ -170,6 +200,7 @@ void InfoPanel::draw() {
             std::snprintf(buf, sizeof buf, "L=%-.4g \xcf\x81=%.4g wall=%.3g", L, L2rho(L), walldens / PI);
     }
     fl_draw(buf, x + 6, y + 64);
+    heat_capacity_text(x + 6 + static_cast<int>(fl_width(buf)) + 12, y + 64);
     fl_color(FL_BLACK);
     st.last.L = L;
     st.last.N = N;

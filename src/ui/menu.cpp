@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "cycle/frame.h"
+#include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
@@ -103,6 +104,8 @@ void cb_timeout99(Fl_Widget*, void*) { speed.timeout = 0.99; }
 void cb_timeout50(Fl_Widget*, void*) { speed.timeout = 0.5; }
 void cb_timeout20(Fl_Widget*, void*) { speed.timeout = 0.2; }
 void cb_timeout7(Fl_Widget*, void*) { speed.timeout = 0.07; }
+// Time reversal of the motion (the arrow of time).
+void cb_reverse(Fl_Widget*, void*) { reverse_velocities(); }
 
 const char* const ABOUT_TEXT =
     "PARTIKUM 09/2025\n"
@@ -229,7 +232,8 @@ Fl_Menu_Item menuitems[] = {
     {"Timeout &99% of simulation (use if shaky)", 0, cb_timeout99, nullptr, 0, 0, 0, 0, 0},
     {"Timeout &50% of simulation", 0, cb_timeout50, nullptr, 0, 0, 0, 0, 0},
     {"Timeout &20% of simulation (faster)", 0, cb_timeout20, nullptr, 0, 0, 0, 0, 0},
-    {"Timeout &7% of simulation (fastest, may stuck)", 0, cb_timeout7, nullptr, 0, 0, 0, 0, 0},
+    {"Timeout &7% of simulation (fastest, may stuck)", 0, cb_timeout7, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"&Reverse velocities", 0, cb_reverse, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
     {"&Help", FL_ALT + 'h', nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},

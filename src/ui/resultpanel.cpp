@@ -107,6 +107,10 @@ void vtext(const char* s, int x, int y) { fl_draw(90, s, x, y); }
 
 // ---- text lines ------------------------------------------------------------
 
+// The trailing mark of a quantity whose corrected error is much larger than
+// its block error (blocks correlated: the quoted error would be too small).
+const char* mark(unsigned bit) { return pic.b.marks & bit ? "*" : ""; }
+
 void draw_text(int x, int y) {
     const blockresult_s& b = pic.b;
     char buf[64];
@@ -117,15 +121,15 @@ void draw_text(int x, int y) {
 
     const char* arrow = pic.dtfixed == 0 ? "->" : "=";  // automatic or fixed time step
     if (m == MC_NPT)
-        std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%.4f (V %.4f)  \xcf\x81=N/<V>=%.4f",
-                      b.Tmean, b.acc, b.accV, b.rho);
+        std::snprintf(buf, sizeof buf, "Tbag=%5.3f%s  acc.r.=%.4f (V %.4f)  \xcf\x81=N/<V>=%.4f",
+                      b.Tbag, mark(MARK_T), b.acc, b.accV, b.rho);
     else if (isMC(m))
-        std::snprintf(buf, sizeof buf, "Tbag=%5.3f  acc.r.=%5.3f", b.Tmean, b.acc);
+        std::snprintf(buf, sizeof buf, "Tbag=%5.3f%s  acc.r.=%5.3f", b.Tbag, mark(MARK_T), b.acc);
     else if (npt)
-        std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f  \xcf\x81=N/<V>=%.4f", b.T, arrow,
+        std::snprintf(buf, sizeof buf, "Tkin=%5.3f%s  dt%s%5.4f  \xcf\x81=N/<V>=%.4f", b.T, mark(MARK_T), arrow,
                       pic.dt, b.rho);
     else
-        std::snprintf(buf, sizeof buf, "Tkin=%5.3f  dt%s%5.4f", b.T, arrow, pic.dt);
+        std::snprintf(buf, sizeof buf, "Tkin=%5.3f%s  dt%s%5.4f", b.T, mark(MARK_T), arrow, pic.dt);
     shorten(buf);
     text(buf, x + 6, y + 18);
 
@@ -142,42 +146,46 @@ void draw_text(int x, int y) {
     };
     const double gamma = b.gamma / 2;  // surface tension: L (Pyy - Pxx) / 2
     if (pic.Show != showYprofile) {
-        std::snprintf(buf, sizeof buf, "V=%.4g  Pvir=%.4g  Z=%.4g", b.V, b.Pvir, b.Zshown);
+        std::snprintf(buf, sizeof buf, "V=%.4g%s  Pvir=%.4g%s  Z=%.4g%s", b.V, mark(MARK_V), b.Pvir, mark(MARK_PVIR),
+                      b.Zshown, mark(MARK_Z));
         line(true);
     }
     if (pic.Show == showQuantities) {
         if (pic.bc == BC_BOX) {
-            std::snprintf(buf, sizeof buf, "P(left wall)=%.4g", b.Pleft);
+            std::snprintf(buf, sizeof buf, "P(left wall)=%.4g%s", b.Pleft, mark(MARK_PLEFT));
             line(false);
-            std::snprintf(buf, sizeof buf, "P(right wall)=%g", b.Pright);
+            std::snprintf(buf, sizeof buf, "P(right wall)=%g%s", b.Pright, mark(MARK_PRIGHT));
             line(false);
         }
         if (pic.bc == BC_BOX || pic.bc == BC_SLIT) {
-            std::snprintf(buf, sizeof buf, "P(top wall)=%.4g", b.Ptop);
+            std::snprintf(buf, sizeof buf, "P(top wall)=%.4g%s", b.Ptop, mark(MARK_PTOP));
             line(false);
-            std::snprintf(buf, sizeof buf, "P(bottom wall)=%g", b.Pbottom);
+            std::snprintf(buf, sizeof buf, "P(bottom wall)=%g%s", b.Pbottom, mark(MARK_PBOTTOM));
             line(false);
         }
-        std::snprintf(buf, sizeof buf, "Pxx=%6.3g  Pyy=%.3g  \xce\xb3=%.3g", b.Pxx, b.Pyy, gamma);
+        std::snprintf(buf, sizeof buf, "Pxx=%6.3g%s  Pyy=%.3g%s  \xce\xb3=%.3g%s", b.Pxx, mark(MARK_PXX), b.Pyy,
+                      mark(MARK_PYY), gamma, mark(MARK_GAMMA));
         line(true);
     }
     if (pic.Show == showYprofile) {
-        std::snprintf(buf, sizeof buf, "Pxx=%.3g  Pyy=%.3g  \xce\xb3=%.3f", b.Pxx, b.Pyy, gamma);
+        std::snprintf(buf, sizeof buf, "Pxx=%.3g%s  Pyy=%.3g%s  \xce\xb3=%.3f%s", b.Pxx, mark(MARK_PXX), b.Pyy,
+                      mark(MARK_PYY), gamma, mark(MARK_GAMMA));
         line(true);
     }
     const int E = base;  // baseline of the energy line
     if (std::fabs(b.mom) > 1e-9)
-        std::snprintf(buf, sizeof buf, "Etot=%g  Epot=%g  p=%.4f", b.Etot, b.Epot, b.mom);
+        std::snprintf(buf, sizeof buf, "Etot=%g%s  Epot=%g%s  p=%.4f", b.Etot, mark(MARK_ETOT), b.Epot,
+                      mark(MARK_EPOT), b.mom);
     else
-        std::snprintf(buf, sizeof buf, "Etot=%g  Epot=%g", b.Etot, b.Epot);
+        std::snprintf(buf, sizeof buf, "Etot=%g%s  Epot=%g%s", b.Etot, mark(MARK_ETOT), b.Epot, mark(MARK_EPOT));
     line(false);
 
     if (!pic.shownbrs) {
         if (m == MC_NPT) {
-            std::snprintf(buf, sizeof buf, "H=%g acc.r.(V)=%.2f", b.H, b.accV);
+            std::snprintf(buf, sizeof buf, "H=%g%s acc.r.(V)=%.2f", b.H, mark(MARK_H), b.accV);
             line(true);
         } else if (npt) {
-            std::snprintf(buf, sizeof buf, "H=%g", b.H);
+            std::snprintf(buf, sizeof buf, "H=%g%s", b.H, mark(MARK_H));
             line(true);
         }
     } else {
