@@ -17,6 +17,7 @@ constexpr const char* MANUAL = "partikum.html";
 
 void cb_help(Fl_Widget*, void*);
 void cb_about(Fl_Widget*, void*);
-void cb_exit(Fl_Widget*, void*);
+void cb_exit(Fl_Widget*, void*);   // Quit: asks first while blocks are unsaved
+void cb_close(Fl_Widget*, void*);  // the main window: close button = Quit, Escape ignored
 
 }  // namespace partikum
