@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!std::isfinite(r[i].x) || !std::isfinite(r[i].y) || !std::isfinite(v[i].x) || !std::isfinite(v[i].y))
             __builtin_trap();
     for (int i = 0; i < N; i++)  // the frames wrap positions by adding L: they must be near the box
-        if (r[i].x < -L || r[i].x > 2 * L || r[i].y < -L || r[i].y > 2 * L) __builtin_trap();
+        if (r[i].x < -L - 1e-5 * (L + 1) || r[i].x > 2 * L + 1e-5 * (L + 1) || r[i].y < -L - 1e-5 * (L + 1) ||
+            r[i].y > 2 * L + 1e-5 * (L + 1))
+            __builtin_trap();
     for (int k = 0; k < NSLIDERS; k++)  // put_data takes logarithms
         if (!std::isfinite(sliders[k]->value())) __builtin_trap();
     if (!accepted) return 0;

@@ -320,6 +320,7 @@ TEST_F(SimFile, DamagedAndExtremeFiles) {
         {"byte-order mark", "\xEF\xBB\xBF" + header(ok.c_str()) + COLUMNS + particles(10), nullptr, true, nullptr},
         {"velocity 1e20", header(ok.c_str()) + COLUMNS + particles(3) + "1.5 1.5 1e20 0\n" + particles(6), nullptr, false, "line 6: the velocity 1e+20 0 is larger than 1000"},
         {"two particles at one place", header(ok.c_str()) + COLUMNS + twins, nullptr, false, "lines 3 and 12: two particles at exactly the same place"},
+        {"two particles that five decimals make one place", header(ok.c_str()) + COLUMNS + particles(9) + "1.000001 2.000004 0 0\n", nullptr, false, "lines 3 and 12: two particles at exactly the same place"},
         {"a word in a number field", with(4, "warm") + particles(10), nullptr, false, "field 4, T, does not read"},
         {"a number in an int field", with(1, "10.5") + particles(10), nullptr, false, "field 2, bc, does not read"},
         {"fields missing", header("10 0 0 1 20 2.3 0.02 0.5 10 1") + COLUMNS + particles(10), nullptr, false, "field 11, dV, does not read"},
