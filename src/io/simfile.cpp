@@ -260,19 +260,24 @@ void write_sim(FILE* out) {
     for (int i = 0; i < N; i++) std::fprintf(out, "%9.5f %9.5f %9.5f %9.5f\n", r[i].x, r[i].y, v[i].x, v[i].y);
 }
 
-}  // namespace
-
-int savesim(const char* name) {
+// savesim, with the refusal of a state that is no number said in an alert,
+// or on standard error for the debug snapshot (taken while MD fails, when an
+// alert would stop the recovery).
+int save_checked(const char* name, bool quiet) {
     // A number that is none would make a file the loader rejects: the old
     // file is kept instead.
     const char* what = nullptr;
     int index = 0;
     if (!state_finite(what, index)) {
+        char msg[1200];
         if (index >= 0)
-            fe_alert("cannot save \"%s\": particle %d has a coordinate or velocity that is not a number", name,
-                     index + 1);
+            std::snprintf(msg, sizeof msg,
+                          "cannot save \"%s\": particle %d has a coordinate or velocity that is not a number", name,
+                          index + 1);
         else
-            fe_alert("cannot save \"%s\": %s is not a number", name, what);
+            std::snprintf(msg, sizeof msg, "cannot save \"%s\": %s is not a number", name, what);
+        if (quiet) std::fprintf(stderr, "%s\n", msg);
+        else fe_alert("%s", msg);
         return 2;
     }
     outfile_s o;
@@ -280,6 +285,10 @@ int savesim(const char* name) {
     write_sim(o.fp);
     return out_commit(o) ? 0 : 1;
 }
+
+}  // namespace
+
+int savesim(const char* name) { return save_checked(name, false); }
 
 int loadsim(const char* name) {
     bool regular = true;
@@ -442,7 +451,7 @@ void cb_load() {
 }
 
 void debug_snapshot() {
-    if (debug) savesim("debug.sim");
+    if (debug) save_checked("debug.sim", true);
 }
 
 }  // namespace partikum
