@@ -196,9 +196,10 @@ class Simulation:
         if other is not None:
             raise RuntimeError(
                 "a partikum.Simulation is already open in this process (the simulation core is "
-                "program-wide, so there can be only one): close it first with sim.close(), "
-                "or use 'with partikum.Simulation(...) as sim:', which closes it at the end "
-                "(partikum.current() returns the open one; partikum.scan runs one per process)"
+                "program-wide, so there can be only one): close it first with sim.close() "
+                "(or partikum.current().close() when no name holds it any more, as after a "
+                "notebook cell ran again), or use 'with partikum.Simulation(...) as sim:', which "
+                "closes it at the end; partikum.scan runs one Simulation in each of several processes"
             )
         if system is not None and file is not None:
             raise ValueError("give either a prepared system or a file, not both")
