@@ -7,12 +7,7 @@
 stage=$1 prefix=$2 build=$3
 root=$stage$prefix
 
-for f in bin/partikum bin/partikum-batch share/partikum/partikum.html \
-         share/applications/partikum.desktop share/metainfo/partikum.metainfo.xml \
-         share/icons/hicolor/scalable/apps/partikum.svg \
-         share/icons/hicolor/48x48/apps/partikum.png share/icons/hicolor/128x128/apps/partikum.png \
-         share/icons/hicolor/256x256/apps/partikum.png \
-         share/man/man1/partikum.1.gz share/man/man1/partikum-batch.1.gz; do
+for f in $INSTALLED_FILES; do
     [ -s "$root/$f" ] || fail "$prefix/$f not installed"
 done
 for px in 48 128 256; do

@@ -32,13 +32,8 @@ if [ -d "$build/python/partikum" ]; then
 fi
 
 list=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }')
-for f in usr/bin/partikum usr/bin/partikum-batch usr/share/partikum/partikum.html \
-         usr/share/applications/partikum.desktop usr/share/metainfo/partikum.metainfo.xml \
-         usr/share/icons/hicolor/scalable/apps/partikum.svg \
-         usr/share/icons/hicolor/48x48/apps/partikum.png usr/share/icons/hicolor/128x128/apps/partikum.png \
-         usr/share/icons/hicolor/256x256/apps/partikum.png \
-         usr/share/man/man1/partikum.1.gz usr/share/man/man1/partikum-batch.1.gz; do
-    printf '%s\n' "$list" | grep -qxF "./$f" || fail "the package lacks /$f"
+for f in $INSTALLED_FILES; do
+    printf '%s\n' "$list" | grep -qxF "./usr/$f" || fail "the package lacks /usr/$f"
 done
 if [ -d "$build/python/partikum" ]; then
     for f in usr/lib/python3/dist-packages/partikum/__init__.py usr/share/partikum/examples/isotherm.py; do
