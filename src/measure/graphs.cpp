@@ -14,9 +14,10 @@
 
 namespace partikum {
 
-const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
+const char* const Showinfo[13] = {"Quantities", "Energy",   "Temperature", "Pressure",
                                   "Volume",     "Momentum", "Integral of motion", "RDF",
-                                  "Yprofile",   "Rprofile", "Cprofile"};
+                                  "Yprofile",   "Rprofile", "Cprofile", "",
+                                  "Speed distribution"};
 double etot[NRING];
 int itot = 431;
 blockresult_s lastblock;
@@ -114,11 +115,24 @@ void smooth(bool periodic) {
 void distribution(blockresult_s& b, bool rec) {
     const int ib = b.ib;
     b.nbars = 0;
-    if (Show < showRDF || Show > showCprofile) return;
+    if (!is_distribution(Show)) return;
+    if (Show == showSpeed && !isMD(method)) return;  // no velocities
     if (rec)  // the recorded profile takes the unsmoothed histogram
         for (int k = 0; k < NBINS; k++) rhosum[k] += block_profile(k, ib);
     b.nbars = NBINS;
-    if (Show == showRDF) {
+    if (Show == showSpeed) {  // normalised histogram beside Maxwell-Boltzmann
+        const double Tc = b.T;
+        double pmax = 0;
+        for (int k = 0; k < NBINS; k++) {
+            b.bar[k] = block_profile(k, ib);
+            const double vk = (k + 0.5) * spd_dv;
+            b.curve[k] = Tc > 0 ? vk / Tc * std::exp(-vk * vk / (2 * Tc)) : 0;
+            pmax = std::fmax(pmax, std::fmax(b.bar[k], b.curve[k]));
+        }
+        b.dv = spd_dv;
+        b.Tcurve = Tc;
+        b.top = pmax > 0 ? 1.1 * pmax : 1;
+    } else if (Show == showRDF) {
         smooth(false);
         if (block == 1) smooth(false);
         double gmax = 0;

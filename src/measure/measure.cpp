@@ -96,6 +96,7 @@ void measurement_pass() {
         }
     }
     profile_fill();
+    if (Show == showSpeed && isMD(method)) speed_fill();  // speeds of the half-step velocities
     if (method == MC_CREUTZ) {
         En.Ekin = 0;
     } else if (method == MC_NVT || method == MC_NPT) {

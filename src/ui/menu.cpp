@@ -94,6 +94,7 @@ void cb_rdf(Fl_Widget*, void*) { Show = showRDF; }
 void cb_zprofile(Fl_Widget*, void*) { Show = showYprofile; }
 void cb_dprofile(Fl_Widget*, void*) { Show = showRprofile; }
 void cb_cprofile(Fl_Widget*, void*) { Show = showCprofile; }
+void cb_speed(Fl_Widget*, void*) { Show = showSpeed; }
 
 // Tinker: frame rate and the timer period at maximum speed, from the next frame on.
 void cb_fps15(Fl_Widget*, void*) { speed.fps = 15; }
@@ -222,6 +223,7 @@ Fl_Menu_Item menuitems[] = {
     {"Vertical densit&y profile", 0, cb_zprofile, nullptr, 0, 0, 0, 0, 0},
     {"&Droplet radial density profile", 0, cb_dprofile, nullptr, 0, 0, 0, 0, 0},
     {"&Cavity radial density profile", 0, cb_cprofile, nullptr, 0, 0, 0, 0, 0},
+    {"&Speed distribution (MD)", 0, cb_speed, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
     {"&Tinker  ", FL_ALT + 't', nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
@@ -242,5 +244,14 @@ Fl_Menu_Item menuitems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+
+void update_menu_state() {
+    const bool velocities = isMD(method);
+    for (Fl_Menu_Item& item : menuitems)
+        if (item.callback_ == cb_speed) {
+            if (velocities) item.activate();
+            else item.deactivate();
+        }
+}
 
 }  // namespace partikum

@@ -15,6 +15,10 @@ extern Fl_Help_Dialog* help;   // the manual viewer, created by main
 // The manual, looked for in the working directory.
 constexpr const char* MANUAL = "partikum.html";
 
+// Greys the entries that the current method cannot serve (the speed
+// distribution under Monte Carlo); called every tick.
+void update_menu_state();
+
 void cb_help(Fl_Widget*, void*);
 void cb_about(Fl_Widget*, void*);
 void cb_exit(Fl_Widget*, void*);

@@ -397,6 +397,48 @@ void draw_rprofile(int x, int y, bool cavity) {
               [](double v) { return static_cast<int>(101 - 100 * v); });
 }
 
+// The speed histogram as bars and the 2D Maxwell-Boltzmann density at the
+// kinetic temperature of the block as a curve over them.
+void draw_speed(int x, int y) {
+    const blockresult_s& b = pic.b;
+    char buf[48];
+    fl_color(FL_BLACK);
+    vtext("P(v)", x + 18, y + 176);
+    text("0", x + 28, y + 213);
+    const int step = b.dv > 0.03 ? 4 : b.dv > 0.015 ? 2 : 1;  // speed between labels
+    int grid[12];
+    int ng = 0;
+    for (int i = 0; ng < 12; i++) {
+        const int k = static_cast<int>(i * step / b.dv + 0.5);
+        if (k >= GW) break;
+        grid[ng++] = k;
+        std::snprintf(buf, sizeof buf, "%d", i * step);
+        text(buf, x + 38 + k, y + 221);
+    }
+    text("v", x + 357, y + 231);
+    std::snprintf(buf, sizeof buf, "%.3g", b.top);
+    text(buf, x + 4, y + 115);
+    frame_and_title(x, y, "Speed distribution", x + 236);
+    draw_bars(x, y, grid, ng, [](int) { return true; }, height);
+    const int gx = x + 41;
+    const double top = b.top > 0 ? b.top : 1;
+    fl_color(vermilion());
+    fl_line_style(FL_SOLID, 2);
+    for (int k = 1; k < GW; k++)
+        fl_line(gx + k - 1, y + 106 + height(b.curve[k - 1] / top), gx + k, y + 106 + height(b.curve[k] / top));
+    fl_line_style(0);
+    std::snprintf(buf, sizeof buf, "Maxwell\xe2\x80\x93" "Boltzmann T=%.3f", b.Tcurve);
+    fl_color(FL_WHITE);
+    text(buf, x + 236, y + 146);
+}
+
+// The speed distribution needs velocities: none under Monte Carlo.
+void draw_speed_unavailable(int x, int y) {
+    fl_color(vermilion());
+    text(Showinfo[showSpeed], x + 21, y + 126);
+    text("is not available (Monte Carlo has no velocities)", x + 21, y + 146);
+}
+
 }  // namespace
 
 void shorten(char* s) {
@@ -439,6 +481,10 @@ void ResultPanel::draw() {
             draw_yprofile(x, y);
         else if ((pic.Show == showRprofile || pic.Show == showCprofile) && pic.b.nbars == NRING)
             draw_rprofile(x, y, pic.Show == showCprofile);
+        else if (pic.Show == showSpeed && pic.b.nbars == NRING)
+            draw_speed(x, y);
+        else if (pic.Show == showSpeed)
+            draw_speed_unavailable(x, y);
     }
     fl_pop_clip();
 }

@@ -49,6 +49,7 @@ void Simulate::timer_callback(void* view) {
     // (it is its last child), so the panels show the previous frame.
     sim->redraw();
     if (panel) panel->request_redraws();  // information, result and expert panels
+    update_menu_state();
     if (menu) menu->redraw();
     Fl::flush();  // the frame runs here, inside Simulate::draw
     // Debug line; after a banner the next tick waits 2 s so that it can be read.
