@@ -23,7 +23,7 @@ build: deps
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPARTIKUM_SANITIZE=ON \
-	  -DPARTIKUM_FUZZ=ON -DPARTIKUM_GUI=OFF -DPARTIKUM_BENCH=OFF >/dev/null
+	  -DPARTIKUM_FUZZ=ON -DPARTIKUM_GUI=OFF -DPARTIKUM_BENCH=OFF -DPARTIKUM_PYTHON=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The manual partikum.html is looked for in the working directory: start there.

@@ -193,9 +193,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (file) s.file = file;
-    apply_options(s);
-    slider2speed(sliders[SL_SPEED]->value());  // as the button panel does when built
-    start_configuration(s);
+    start_headless(s);
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
     if (b.walls >= 0) walls_to_buttons(b.walls);

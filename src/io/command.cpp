@@ -26,10 +26,12 @@ namespace partikum {
 
 char printcmd[PRINTCMD_SIZE];
 char* printcmd0 = printcmd;
+cmdresult_s lastcmd;
 
 void reset_command_state() {
     printcmd[0] = '\0';
     printcmd0 = printcmd;
+    lastcmd = cmdresult_s();
 }
 
 namespace {
@@ -73,6 +75,11 @@ int nocasecmp(const char* s1, const char* s2) {
 }
 
 void append(const char* name, double value) {
+    if (value <= -9e99) lastcmd.error = true;
+    else if (lastcmd.n < 2) {
+        lastcmd.name[lastcmd.n] = name;
+        lastcmd.value[lastcmd.n++] = value;
+    }
     char piece[PRINTCMD_SIZE];
     if (value <= -9e99)
         std::snprintf(piece, sizeof piece, "%s ", name);
@@ -87,6 +94,7 @@ void append(const char* name, double value) {
 }
 
 void parse_cmd(char* text) {
+    lastcmd = cmdresult_s();
     // 1. blanks and control characters go
     char* w = text;
     for (char* p = text; *p; p++)

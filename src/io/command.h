@@ -17,6 +17,17 @@ extern char* printcmd0;               // its end
 // Parses and performs one command; text is modified in place.
 void parse_cmd(char* text);
 
+// What the most recent parse_cmd appended to the print line, at full
+// precision (the print line rounds to six digits): one result, two for
+// "speed" (stride and timer), or an error word with error set.
+struct cmdresult_s {
+    int n;                    // results appended
+    const char* name[2];      // their names as printed ("τ" for tau)
+    double value[2];
+    bool error;               // "Error:syntax" or "Error:variable"
+};
+extern cmdresult_s lastcmd;
+
 // Appends "name=value " (or "name " for value <= -9e99, the error words) to
 // the print line, dropping its leading words while it is wider than 220
 // pixels or would not fit its buffer.

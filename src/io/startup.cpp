@@ -5,6 +5,7 @@
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
+#include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -34,6 +35,12 @@ void start_configuration(const startup_s& s) {
     setss(ss.ff, 4.0);
     if (s.have_commands) run_commands(s.commands.c_str());
     setss(ss.ff, ss.c);
+}
+
+void start_headless(const startup_s& s) {
+    apply_options(s);
+    slider2speed(sliders[SL_SPEED]->value());
+    start_configuration(s);
 }
 
 }  // namespace partikum

@@ -18,4 +18,10 @@ void apply_options(const startup_s& s);
 // left. The controls must exist (put_data writes them).
 void start_configuration(const startup_s& s);
 
+// The whole start of a program without a window, on a state fresh from
+// reset_state(): apply_options, the stride of the speed slider (as the
+// button panel computes it when it is built), start_configuration. The
+// headless runner and the Python module start exactly so.
+void start_headless(const startup_s& s);
+
 }  // namespace partikum

@@ -16,6 +16,7 @@ namespace partikum {
 
 quantity_s* head = nullptr;
 cpline_s* CPhead = nullptr;
+void (*addM_observer)(const char* name, double value) = nullptr;
 
 namespace {
 constexpr int LINE = 1024;
@@ -69,6 +70,7 @@ void append_line() {
 }  // namespace
 
 int addM(const char* name, double value) {
+    if (addM_observer) addM_observer(name, name ? value : t);
     if (static_cast<int>(incl->value()) & 1) {
         line_prepend(name ? value : t);
         if (!name) {

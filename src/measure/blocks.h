@@ -41,6 +41,12 @@ extern cpline_s* CPhead;
 // null.
 int addM(const char* name, double value);
 
+// An observer of the registry for a front end that keeps every block value
+// (the Python module's table of blocks): called by addM with each name and
+// value it enters, and with name = null and the time t when the block's
+// entries are complete. Null (the default): nobody listens.
+extern void (*addM_observer)(const char* name, double value);
+
 // The number of recorded blocks: the count of "Etot", which every block
 // enters. (head->n is that count only while the set of quantities does not
 // change; a method switch during a recording puts a new quantity in front.)

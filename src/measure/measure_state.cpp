@@ -10,6 +10,7 @@ namespace partikum {
 
 void reset_measure_state() {
     free_recording();
+    addM_observer = nullptr;
     for (double& s : sum) s = 0;
     iblock = 0;
     block = 10;

@@ -112,9 +112,8 @@ const char* profile_tag() {
     }
 }
 
-void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
-    const char* tag = profile_tag();
-    if (!tag || nb <= 0) return;
+bool profile_table(int nb, double* x, double* value, double* cumul) {
+    if (!profile_tag() || nb <= 0) return false;
     // NPT: the average volume of the block in progress; after an empty block
     // the volume of the current state.
     const bool npt = isNPT(method);
@@ -152,6 +151,21 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
             break;
         }
     }
+    double below = 0;  // sum of the weights of the bins below k
+    for (int k = 0; k < NBINS; k++) {
+        value[k] = rhosum[k] / nb;
+        double w = radial ? (2 * k + 1) * value[k] : value[k];
+        cumul[k] = A * (2 * below + w);  // bins below plus half of bin k
+        below += w;
+        x[k] = x0 + k * dx;
+    }
+    return true;
+}
+
+void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
+    double x[NBINS], value[NBINS], C[NBINS];
+    if (!profile_table(nb, x, value, C)) return;
+    const char* tag = profile_tag();
     if (csv) std::fprintf(out, "#%c,%s,cumul\n", Show == showYprofile ? 'y' : Show == showSpeed ? 'v' : 'r', tag);
     else {
         std::fputs("------------------------------\n", out);
@@ -164,16 +178,10 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
         else
             std::fputs("Radial density profile\n------------------------------\nr\tρ(r)\tN(r)\tKEY\n", out);
     }
-    double below = 0;  // sum of the weights of the bins below k
     for (int k = 0; k < NBINS; k++) {
-        double value = rhosum[k] / nb;
-        double w = radial ? (2 * k + 1) * value : value;
-        double C = A * (2 * below + w);  // bins below plus half of bin k
-        below += w;
-        double x = x0 + k * dx;
         char row[128];
-        if (csv) std::snprintf(row, sizeof row, "%g\t%g\t%g\n", x, value, C);
-        else std::snprintf(row, sizeof row, "%g\t%g\t%g\t%s%d\n", x, value, C, tag, num);
+        if (csv) std::snprintf(row, sizeof row, "%g\t%g\t%g\n", x[k], value[k], C[k]);
+        else std::snprintf(row, sizeof row, "%g\t%g\t%g\t%s%d\n", x[k], value[k], C[k], tag, num);
         comma(row);
         if (csv) csvline(row);
         std::fputs(row, out);

@@ -75,6 +75,12 @@ double block_profile(int k, int ib);
 // "CRDP", "SPD"), null otherwise.
 const char* profile_tag();
 
+// The recorded table of nb blocks for Show 7 ... 10: bin position x (r or
+// y), the average value (rhosum / nb) and the cumulative count (the number
+// of particles within r of one, or below y, counting half of bin k) in
+// NBINS entries each. False (nothing written) for other Show values or nb <= 0.
+bool profile_table(int nb, double* x, double* value, double* cumul);
+
 // Writes the recorded table (rhosum / nb) with its cumulative column: the
 // text form with heading and KEY column <tag><num> into the protocol, or the
 // CSV form (header line "#r,RDF,cumul", tab -> sep) into its own file. Comma

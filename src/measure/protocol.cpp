@@ -310,6 +310,11 @@ void start_recording() {
     files.was = 1;
 }
 
+const char* recording_stats() {
+    prepare_stats();
+    return files.stats;
+}
+
 int save_recording() {
     if (!head) return 0;
     prepare_stats();

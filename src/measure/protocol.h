@@ -35,6 +35,10 @@ int showclearM();
 // the protocol could not be written (nothing is lost: the recording stays).
 int save_recording();
 
+// The statistics text of the recording so far, as the end-of-recording
+// dialog shows it and the protocol will hold it (into files.stats).
+const char* recording_stats();
+
 // Sets the protocol name (as chosen in the file chooser or given with -O):
 // a final ".txt" is cut off, numbering restarts. Returns 0, or 1 with
 // "filename too long" shown when the name (without ".txt") has more than

@@ -1,0 +1,431 @@
+// partikum._core: the simulation core for Python.
+//
+// Thin functions over the same program-wide core the window and
+// partikum-batch run: the start of partikum-batch, the headless tick, the
+// command language, the recording and its writers, the .sim files and the
+// exports. The package partikum (python/partikum/__init__.py) builds the
+// documented interface on top; nothing here is meant to be called directly.
+//
+// The core's state is program-wide and its loops are not reentrant: every
+// function runs with the interpreter lock held, so two Python threads never
+// run the core at once.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cycle/frame.h"
+#include "engine/methods.h"
+#include "io/command.h"
+#include "io/lammps.h"
+#include "io/simfile.h"
+#include "io/startup.h"
+#include "measure/blocks.h"
+#include "measure/graphs.h"
+#include "measure/measure.h"
+#include "measure/profiles.h"
+#include "measure/protocol.h"
+#include "model/controls.h"
+#include "model/frontend.h"
+#include "io/reset.h"
+#include "model/state.h"
+#include "model/virial.h"
+#include "model/walls.h"
+#include "prepare/colors.h"
+#include "prepare/initcfg.h"
+
+namespace py = pybind11;
+using namespace partikum;
+
+namespace {
+
+// ---- the front end: messages for Python --------------------------------
+// Alerts and messages of the core are kept until the package collects them
+// (as warnings, or as the text of an exception). Choices answer as the
+// headless runner's do; only the window's own dialogs ask any.
+std::vector<std::string> alerts;
+void py_alert(const char* text) { alerts.emplace_back(text); }
+
+void install_frontend() {
+    install_headless_frontend();
+    frontend.alert = py_alert;
+    frontend.message = py_alert;
+}
+
+py::list take_alerts() {
+    py::list out;
+    for (const std::string& s : alerts) out.append(py::str(s));
+    alerts.clear();
+    return out;
+}
+
+// ---- every block value of a recording ----------------------------------
+struct blockrow_s {
+    std::vector<std::pair<const char*, double>> values;  // in the order addM enters them
+    double t = 0;
+};
+std::vector<blockrow_s> rows;
+blockrow_s row;
+
+void observe(const char* name, double value) {
+    if (name) {
+        row.values.emplace_back(name, value);
+        return;
+    }
+    row.t = value;
+    rows.push_back(std::move(row));
+    row = blockrow_s();
+}
+
+void clear_rows() {
+    rows.clear();
+    row = blockrow_s();
+}
+
+// ---- start and end -----------------------------------------------------
+
+// The start of partikum-batch with these options: -I<init> or a .sim file,
+// -N, -Z, -O and -P.
+void start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands) {
+    reset_state();
+    install_frontend();
+    alerts.clear();
+    clear_rows();
+    startup_s s;
+    s.init = init;
+    s.file = file;
+    s.N = n;
+    s.N_set = true;
+    s.seed = seed;
+    s.protocol = name;
+    if (!commands.is_none()) {
+        s.have_commands = true;
+        s.commands = commands.cast<std::string>();
+    }
+    start_headless(s);
+}
+
+// Back to the state of a freshly started program.
+void reset() {
+    reset_state();
+    install_frontend();
+    clear_rows();
+}
+
+// ---- the cycle ---------------------------------------------------------
+
+// Runs `frames` timer ticks as partikum-batch does. Every few frames the
+// interpreter may take a pending signal (Ctrl-C): the run then stops after
+// a whole frame and the exception rises with the frames done so far kept.
+void run_frames(long frames) {
+    for (long k = 0; k < frames; k++) {
+        headless_tick();
+        if ((k & 15) == 15 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
+}
+
+// The block completed by the last frame, evaluated as the next tick would.
+int finish_block() { return evaluate_block(); }
+
+// The record button on (the next tick starts the recording), with the
+// "include:" choice; every block value is kept from here on.
+void begin_record(int include) {
+    incl->value(include);
+    clear_rows();
+    addM_observer = observe;
+    buttons[BT_RECORD]->value(1);
+}
+
+double nan_unless(bool has, double x) { return has ? x : std::numeric_limits<double>::quiet_NaN(); }
+
+// Ends the frames of a recording as partikum-batch does (the last block is
+// evaluated) and returns everything the recording holds; the registry stays
+// until save_record() or discard_record().
+py::dict end_record() {
+    evaluate_block();
+    addM_observer = nullptr;
+    py::dict out;
+    py::list stats;  // (name, mean, standard error, "MSD" time), head first as in the protocol
+    py::list names;
+    for (const quantity_s* q = head; q; q = q->next) {
+        estimate_s e = estimate(q);
+        stats.append(py::make_tuple(q->name, e.mean, nan_unless(e.has_se, e.se), nan_unless(e.msd, e.time)));
+        names.append(q->name);
+    }
+    out["stats"] = stats;
+    out["names"] = names;
+    py::list blocks;
+    for (const blockrow_s& b : rows) {
+        py::dict d;
+        d["t"] = b.t;
+        for (const auto& nv : b.values) d[py::str(nv.first)] = nv.second;
+        blocks.append(d);
+    }
+    out["blocks"] = blocks;
+    clear_rows();
+    py::list cp;
+    for (const cpline_s* c = CPhead; c; c = c->next) cp.append(py::str(c->text));
+    out["cp"] = cp;
+    const int nb = recorded_blocks();
+    out["nblocks"] = nb;
+    out["block"] = block;
+    out["stride"] = speed.stride;
+    out["include"] = static_cast<int>(incl->value());
+    out["distribution"] = py::none();
+    if ((static_cast<int>(incl->value()) & 2) && head) {
+        py::array_t<double> x(NBINS), value(NBINS), cumul(NBINS);
+        if (profile_table(nb, x.mutable_data(), value.mutable_data(), cumul.mutable_data()))
+            out["distribution"] =
+                py::make_tuple(profile_tag(), Show == showYprofile ? "y" : "r", x, value, cumul);
+    }
+    py::dict var;
+    if (head && measureVar > 1) {
+        var["Var(V)"] = recording_variance(2);
+        var["Var(H)"] = recording_variance(3);
+        var["Var(Upot)"] = recording_variance(0);
+        var[isMC(method) ? "Var(Tbag)" : "Var(Ekin)"] = recording_variance(1);
+    }
+    out["variances"] = var;
+    out["text"] = head ? py::str(recording_stats()) : py::str("");
+    return out;
+}
+
+// Ends the recording without saving (the "clear" answer): the next tick
+// starts clean.
+void discard_record() {
+    addM_observer = nullptr;
+    clear_rows();
+    free_recording();
+    buttons[BT_RECORD]->value(0);
+    files.on = files.was = 0;
+}
+
+// Saves the recording exactly as partikum-batch --record does; 0 when saved
+// (the recording has then ended), 1 when the protocol could not be written
+// (the recording stays, nothing is lost).
+int save_record() {
+    int rc = save_recording();
+    if (rc == 0) discard_record();
+    return rc;
+}
+
+// ---- the command language ----------------------------------------------
+
+// A comma list of commands as option -P performs them, stopping at the
+// first that the language rejects. Returns the print line and the rejected
+// command (None when all were performed).
+py::tuple command(const std::string& text) {
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string work = item;
+        parse_cmd(&work[0]);
+        if (lastcmd.error) return py::make_tuple(py::str(printcmd), py::str(item));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return py::make_tuple(py::str(printcmd), py::none());
+}
+
+// The values a query of `name` reports, at full precision, as a list of
+// (name, value); None for a name the language does not know. The print line
+// is left as it was.
+py::object query(const std::string& name) {
+    char saved[PRINTCMD_SIZE];
+    std::memcpy(saved, printcmd, sizeof saved);
+    std::string work = name;
+    parse_cmd(&work[0]);
+    std::memcpy(printcmd, saved, sizeof saved);
+    printcmd0 = printcmd + std::strlen(printcmd);
+    if (lastcmd.error) return py::none();
+    py::list out;
+    for (int k = 0; k < lastcmd.n; k++) out.append(py::make_tuple(lastcmd.name[k], lastcmd.value[k]));
+    return out;
+}
+
+// ---- particles ---------------------------------------------------------
+
+py::array_t<double> particle_array(const vector* p) {
+    py::array_t<double> out({N, 2});
+    double* o = out.mutable_data();
+    for (int i = 0; i < N; i++) {
+        o[2 * i] = p[i].x;
+        o[2 * i + 1] = p[i].y;
+    }
+    return out;
+}
+
+using carray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// Positions (and velocities) as a .sim load takes them: 1 ... NMAX
+// particles, every number finite, every position within one box side of
+// the box. A different count becomes the N slider, with the density slider
+// kept at the box of now. Nothing changes when a check fails.
+void set_particles(carray rr, py::object vv) {
+    if (rr.ndim() != 2 || rr.shape(1) != 2) throw py::value_error("positions must be an array of shape (N, 2)");
+    const long n = rr.shape(0);
+    if (n < 1 || n > NMAX)
+        throw py::value_error("positions must hold 1 ... " + std::to_string(NMAX) + " particles, not " +
+                              std::to_string(n));
+    const double* p = rr.data();
+    for (long k = 0; k < 2 * n; k++) {
+        if (!std::isfinite(p[k])) throw py::value_error("positions must be finite numbers");
+        if (p[k] < -L || p[k] > 2 * L)
+            throw py::value_error("positions must lie within one box side of the box (0 ... L, L = " +
+                                  std::to_string(L) + ")");
+    }
+    carray va;
+    const double* q = nullptr;
+    if (!vv.is_none()) {
+        va = vv.cast<carray>();
+        if (va.ndim() != 2 || va.shape(0) != n || va.shape(1) != 2)
+            throw py::value_error("velocities must have the shape of the positions");
+        q = va.data();
+        for (long k = 0; k < 2 * n; k++)
+            if (!std::isfinite(q[k])) throw py::value_error("velocities must be finite numbers");
+    }
+    for (long i = 0; i < n; i++) {
+        r[i] = vector{p[2 * i], p[2 * i + 1]};
+        if (q) v[i] = vector{q[2 * i], q[2 * i + 1]};
+        else if (i >= N) v[i] = zero;
+    }
+    if (n != N) {
+        N = static_cast<int>(n);
+        sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
+        sliders[SL_RHO]->value(std::log(L2rho(L)));
+        degrees_of_freedom();
+    }
+}
+
+// ---- the view ----------------------------------------------------------
+
+// What the live view paints, after its colour-mode action: the colours as
+// RGB in 0 ... 1 (colour-map indices: 255 white, every other one the
+// foreground black), the molecule size and the walls.
+py::dict view() {
+    apply_colormode();
+    py::array_t<double> rgb({N, 3});
+    double* c = rgb.mutable_data();
+    for (int i = 0; i < N; i++) {
+        const int m = molcol[i];
+        double red = 0, green = 0, blue = 0;
+        if (!colorisindex(m)) {
+            red = colorred(m) / 255.0;
+            green = colorgreen(m) / 255.0;
+            blue = colorblue(m) / 255.0;
+        } else if (m == COL_WHITE) {
+            red = green = blue = 1;
+        }
+        c[3 * i] = red;
+        c[3 * i + 1] = green;
+        c[3 * i + 2] = blue;
+    }
+    py::dict out;
+    out["colors"] = rgb;
+    out["molsize"] = static_cast<int>(molsize->value());
+    out["L"] = L;
+    out["bc"] = bc;
+    out["walls"] = walls;
+    return out;
+}
+
+// ---- state -------------------------------------------------------------
+
+py::dict last_block() {
+    const blockresult_s& b = lastblock;
+    py::dict d;
+    d["t"] = b.time;
+    d["method"] = b.method;
+    d["N"] = b.N;
+    d["L"] = b.L;
+    d["T"] = b.T;
+    d[b.Tname ? b.Tname : "Tkin"] = b.Tname && std::strcmp(b.Tname, "Tbag") == 0 ? b.Tbag : b.Tmean;
+    d["Epot"] = b.Epot;
+    d["Etot"] = b.Etot;
+    d["Pvir"] = b.Pvir;
+    d["Pxx"] = b.Pxx;
+    d["Pyy"] = b.Pyy;
+    d["V"] = b.V;
+    d["rho"] = b.rho;
+    d["H"] = b.H;
+    d["Z"] = b.Z;
+    d["acc"] = b.acc;
+    return d;
+}
+
+int errno_of(int rc) { return rc == 0 ? 0 : (errno != 0 ? errno : EIO); }
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The compiled PARTIKUM core behind the partikum package (use partikum, not this).";
+    install_frontend();
+
+    m.def("take_alerts", &take_alerts, "Alerts and messages of the core since the last call.");
+    m.def("start", &start, "The start of partikum-batch: -I, .sim file, -N, -Z, -O, -P.");
+    m.def("reset", &reset, "Back to the state of a freshly started program.");
+    m.def("run", &run_frames, "Runs frames timer ticks.");
+    m.def("finish_block", &finish_block, "Evaluates the block completed by the last frame.");
+    m.def("begin_record", &begin_record);
+    m.def("end_record", &end_record);
+    m.def("discard_record", &discard_record);
+    m.def("save_record", &save_record);
+    m.def("recording", []() { return head != nullptr; });
+    m.def("measurement_number", []() { return files.num; });
+    m.def("command", &command);
+    m.def("query", &query);
+    m.def("printline", []() { return std::string(printcmd); });
+
+    m.def("positions", []() { return particle_array(r); });
+    m.def("velocities", []() { return particle_array(v); });
+    m.def("set_particles", &set_particles, py::arg("positions"), py::arg("velocities") = py::none());
+
+    m.def("loadsim", [](const std::string& path) { return loadsim(path.c_str()); });
+    m.def("savesim", [](const std::string& path) {
+        errno = 0;
+        return errno_of(savesim(path.c_str()));
+    });
+    m.def("export_lammps", [](const std::string& name) { return export_lammps(name.c_str()); });
+    // The separator of the table follows the comma toggle, as in every other
+    // file: a decimal comma beside a comma separator could not be read back.
+    m.def("export_ff", [](const std::string& name) { return export_ff(name.c_str(), comma_mode() ? ';' : ','); });
+
+    m.def("method_menu", [](int k) { method_callback(k)(nullptr, nullptr); });
+    m.def("prepare", [](int k) { initcfg(static_cast<cfg_t>(k)); });
+    m.def("view", &view);
+    m.def("last_block", &last_block);
+
+    m.def("N", []() { return N; });
+    m.def("L", []() { return L; });
+    m.def("t", []() { return t; });
+    m.def("dt", []() { return dt; });
+    m.def("bc", []() { return bc; });
+    m.def("method", []() { return method; });
+    m.def("mauto", []() { return mauto; });
+    m.def("block", []() { return block; });
+    m.def("show", []() { return Show; });
+    m.def("walls", []() { return walls_from_buttons(); });
+    m.def("set_walls", [](int mask) { walls_to_buttons(mask); });
+    m.def("button", [](int k) { return buttons[k]->value() != 0; });
+    m.def("set_button", [](int k, bool on) { buttons[k]->value(on ? 1 : 0); });
+    m.def("protocol_name", []() {
+        if (files.ext) *files.ext = 0;
+        return std::string(files.name);
+    });
+    m.def("set_protocol_name", [](const std::string& name) { return set_protocol_name(name.c_str()); });
+
+    py::list methods;
+    for (const char* s : methodinfo) methods.append(py::str(s));
+    m.attr("METHODS") = methods;
+    m.attr("NMAX") = NMAX;
+    m.attr("BT_CSV") = static_cast<int>(BT_CSV);
+    m.attr("BT_COMMA") = static_cast<int>(BT_COMMA);
+}

@@ -1,0 +1,65 @@
+"""PARTIKUM from Python: 2D disks by Monte Carlo and molecular dynamics.
+
+The same simulation core as the PARTIKUM window and the headless runner
+partikum-batch, driven from Python: the frames of the simulation cycle,
+the command language of the "cmd:" field, the recording with its block
+averages and standard errors, the measurement protocol and CSV files, the
+.sim configuration files and the LAMMPS export. Reduced units throughout
+(sigma = epsilon = m = k = 1, "volume" is area).
+
+A simulation::
+
+    import partikum
+    with partikum.Simulation("periodic liquid", N=500, seed=7) as sim:
+        sim["T"] = 0.7                 # any name of the command language
+        sim.method = 2                 # Method menu: Metropolis NVT
+        sim.run(500)                   # equilibrate
+        rec = sim.record(2000, include="dp")
+        print(rec.stats["Pvir"])       # (mean, standard error)
+        rec.distribution.plot(x="r", y="RDF")
+        rec.save()                     # partikum.txt, partikum.csv, ...
+
+The core's state is program-wide: one Simulation at a time per process.
+close() it (or use a with block) before making the next; partikum.scan runs
+one Simulation in each of several processes at once::
+
+    def pressure(rho):
+        with partikum.Simulation("periodic liquid", N=300, seed=1) as sim:
+            sim["rho"] = rho
+            sim["T"] = 0.7
+            sim.run(300)
+            return sim.record(1000).stats["Pvir"]
+
+    results = partikum.scan(pressure, [0.1, 0.2, 0.3, 0.4])
+
+Contents: Simulation, Recording, scan, SYSTEMS (the prepared systems of the
+Prepare menu by number), METHODS (the methods of the Method menu by
+number), COMMANDS (the names of the command language), current() (the open
+Simulation, if any), the exceptions SimFileError and ScanError and the
+warning category PartikumWarning.
+"""
+
+from .simulation import (
+    COMMANDS,
+    METHODS,
+    SYSTEMS,
+    PartikumWarning,
+    SimFileError,
+    Simulation,
+    current,
+)
+from .recording import Recording
+from .scan import ScanError, scan
+
+__all__ = [
+    "Simulation",
+    "Recording",
+    "scan",
+    "current",
+    "SYSTEMS",
+    "METHODS",
+    "COMMANDS",
+    "SimFileError",
+    "ScanError",
+    "PartikumWarning",
+]

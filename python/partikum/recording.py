@@ -1,0 +1,154 @@
+"""The Recording: the numbers of one recording, and its protocol files."""
+
+import math
+import os
+import weakref
+
+from . import _core
+
+
+class Recording:
+    """What one recording measured (Simulation.record returns it).
+
+    Attributes (they stay valid after the simulation has moved on or closed):
+
+    stats         dict: quantity name -> (mean, standard error), in the order
+                  of the protocol; the error is NaN where the protocol gives
+                  none (a single block, or the mean-square displacements,
+                  whose "mean" is the last value)
+    msd_time      dict: "MSDx", "MSDy" -> the time of their last value
+    blocks        pandas.DataFrame, one row per recorded block (index: block
+                  number from 1), columns "t" and the quantities as in the
+                  protocol, at full precision
+    profile       the convergence profile as the protocol writes it (six
+                  digits), a DataFrame like blocks; None unless recorded
+                  (include "cp" or "both")
+    distribution  the recorded distribution as its table file has it: a
+                  DataFrame with columns "r", "RDF", "cumul" (or "y", "VDP",
+                  ..., for the density profiles: "VDP", "DRDP", "CRDP");
+                  None unless recorded (include "dp" or "both")
+    variances     dict of the frame-level variances of the protocol
+                  ("Var(V)", "Var(H)", "Var(Upot)", "Var(Ekin)" or "Var(Tbag)")
+    text          the statistics text as the protocol and partikum-batch show it
+    nblocks, block, stride, include   blocks recorded, frames per block,
+                  steps per frame, the "include:" choice (0 ... 3)
+
+    save() writes the protocol files; plot() draws the block series.
+    """
+
+    def __init__(self, simulation, data):
+        self._sim = weakref.ref(simulation)
+        self._ended = False   # the core no longer holds this recording
+        self.saved = None     # the files written by save()
+        self.nblocks = data["nblocks"]
+        self.block = data["block"]
+        self.stride = data["stride"]
+        self.include = data["include"]
+        self.text = data["text"]
+        self.variances = dict(data["variances"])
+        self.stats = {}
+        self.msd_time = {}
+        for name, mean, se, time in data["stats"]:
+            self.stats[name] = (mean, se)
+            if not math.isnan(time):
+                self.msd_time[name] = time
+        self._names = list(data["names"])
+        self._rows = data["blocks"]
+        self._cp = data["cp"]
+        self._table = data["distribution"]
+        self._build()
+
+    def _build(self):
+        """The tables (pandas is imported only here)."""
+        import pandas as pd
+
+        columns = ["t"] + self._names
+        self.blocks = pd.DataFrame(self._rows, columns=columns)
+        self.blocks.index = pd.RangeIndex(1, len(self.blocks) + 1, name="block")
+        self.profile = None
+        if self._cp:
+            self.profile = pd.DataFrame(self._profile_rows(), columns=columns)
+            self.profile.index = pd.RangeIndex(1, len(self.profile) + 1, name="block")
+        self.distribution = None
+        if self._table is not None:
+            tag, xname, x, value, cumul = self._table
+            self.distribution = pd.DataFrame({xname: x, tag: value, "cumul": cumul})
+
+    def _profile_rows(self):
+        """The lines of the convergence profile, each value under its own
+        name: a line holds t, then the values in the reverse order of their
+        entry, which the block of the same number tells."""
+        rows = []
+        for k, line in enumerate(self._cp):
+            values = [float(s) for s in line.split("\t") if s]
+            if k < len(self._rows):
+                names = [n for n in reversed(list(self._rows[k])) if n != "t"]
+            else:
+                names = self._names
+            rows.append(dict(zip(["t"] + names, values)))
+        return rows
+
+    def __repr__(self):
+        return f"<partikum.Recording {self.nblocks} blocks of {self.block} frames>"
+
+    def __str__(self):
+        return self.text
+
+    # ---- files ------------------------------------------------------------
+
+    def save(self, name=None):
+        """Writes the protocol files exactly as partikum-batch --record does.
+
+        <name>.txt gets the measurement (the first under a name overwrites,
+        later ones append), <name>.csv a summary line, and with the CSV
+        button on (Simulation.csv) <name>-CP<k>.csv and <name>-<tag><k>.csv
+        the convergence profile and the distribution when recorded. name
+        (default: the simulation's protocol name) changes the protocol name
+        as -O would. Returns the paths written.
+
+        Only while the simulation still holds this recording: after the next
+        run(), record(), load() or close() it raises RuntimeError. OSError
+        when the protocol cannot be written (the recording stays: save again,
+        for example under another name).
+        """
+        sim = self._sim()
+        if self.saved is not None:
+            raise RuntimeError(f"this recording has been saved already ({', '.join(self.saved)})")
+        if self.nblocks == 0:
+            raise RuntimeError(f"nothing to save: no block was completed (block={self.block} frames)")
+        if self._ended or sim is None or sim.closed or sim._pending is not self:
+            raise RuntimeError(
+                "this recording has ended without being saved: the simulation has moved on "
+                "(save() must come before the next run(), record(), load() or close())"
+            )
+        if name is not None and os.fspath(name) != sim.name:
+            sim.name = name  # a new name: the measurements are numbered from 1
+        rc = _core.save_record()
+        alerts = _core.take_alerts()
+        if rc != 0:
+            raise OSError("; ".join(alerts) or "cannot write the protocol")
+        self._ended = True
+        sim._pending = None
+        base, k = _core.protocol_name(), _core.measurement_number()
+        paths = [f"{base}.txt"]
+        if sim.csv:
+            paths.append(f"{base}.csv")
+            if self.include & 1:
+                paths.append(f"{base}-CP{k}.csv")
+            if (self.include & 2) and self._table is not None:
+                paths.append(f"{base}-{self._table[0]}{k}.csv")
+        self.saved = [p for p in paths if os.path.exists(p)]
+        from .simulation import _warn_alerts
+
+        _warn_alerts(alerts)
+        return list(self.saved)
+
+    # ---- pictures ---------------------------------------------------------
+
+    def plot(self, fig=None):
+        """Draws the block series (energies, temperature, pressure against
+        time) and, when recorded, the distribution, with labelled axes, into
+        a matplotlib figure (a new one without fig). Returns the figure."""
+        from .view import draw_recording
+
+        return draw_recording(self, fig)

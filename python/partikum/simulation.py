@@ -1,0 +1,666 @@
+"""The Simulation: one PARTIKUM system in this process."""
+
+import math
+import numbers
+import operator
+import os
+import warnings
+import weakref
+
+from . import _core
+
+# The prepared systems of the Prepare menu, by their number (option -I).
+SYSTEMS = (
+    "gas",
+    "diffusion",
+    "gravity",
+    "vapour-liquid",
+    "slab",
+    "nucleation",
+    "liquid droplet",
+    "two droplets",
+    "bubble",
+    "capillary",
+    "periodic liquid",
+    "hexagonal crystal",
+    "edge defect",
+    "vacancy",
+    "interstitial",
+    "periodic crystal",
+    "vicsek",
+)
+
+# The methods of the Method menu by their value, as the protocol names them
+# (0 is the automatic start: Metropolis Monte Carlo, then Bussi CSVR).
+METHODS = tuple(_core.METHODS)
+
+# The names of the command language (sim[name], command()). Names are
+# compared without regard to case; "tau", "rho" and "qtau" may also be
+# written "τ", "ρ", "qτ"; "h" is "dt".
+COMMANDS = (
+    "T", "tau", "d", "g", "rho", "P", "L", "N", "speed", "block", "dt", "dV",
+    "qtau", "wall", "fps", "ff", "c", "a", "b", "trace", "nbr", "ncell", "v",
+    "circle", "method", "bc", "show",
+)
+
+# Names whose value is a whole number.
+_WHOLE = {"N", "stride", "block", "ff", "ncell", "circle", "method", "bc", "Show"}
+
+_BC_NAMES = ("box", "slit", "periodic")
+_INCLUDE = ("nothing", "cp", "dp", "both")
+
+_NAMEMAX = 243  # bytes of a protocol name (room for the longest suffix)
+
+
+class PartikumWarning(UserWarning):
+    """A message of the core: what the window shows in an alert box."""
+
+
+class SimFileError(OSError, ValueError):
+    """A .sim file that was read but cannot be used (bad header or lines)."""
+
+
+_open = None  # weak reference to the open Simulation
+
+
+def current():
+    """The open Simulation of this process, or None."""
+    sim = _open() if _open is not None else None
+    return sim if sim is not None and not sim.closed else None
+
+
+def _warn_alerts(alerts=None):
+    for text in _core.take_alerts() if alerts is None else alerts:
+        warnings.warn(text, PartikumWarning, stacklevel=3)
+
+
+def _index(value, what):
+    """A whole number (int, numpy integer) or TypeError."""
+    if isinstance(value, bool):
+        raise TypeError(f"{what} must be a whole number, not a bool")
+    try:
+        return operator.index(value)
+    except TypeError:
+        raise TypeError(f"{what} must be a whole number, not {type(value).__name__}") from None
+
+
+def _fold(text):
+    """A label as compared: case, blanks, dashes and accents ignored."""
+    t = text.casefold().replace("é", "e").replace("–", "-").replace("_", "-")
+    return " ".join(t.replace("-", " ").split())
+
+
+def _system_number(system):
+    if isinstance(system, str):
+        names = [_fold(s) for s in SYSTEMS]
+        key = _fold(system)
+        if key in names:
+            return names.index(key)
+        raise ValueError(f"unknown system {system!r}; partikum.SYSTEMS lists them: " + ", ".join(SYSTEMS))
+    k = _index(system, "system")
+    if not 0 <= k < len(SYSTEMS):
+        raise ValueError(f"system must be 0 ... {len(SYSTEMS) - 1} (the Prepare menu), not {k}")
+    return k
+
+
+def _protocol_name(name):
+    name = os.fspath(name)
+    if not isinstance(name, str):
+        raise TypeError("the protocol name must be text")
+    if not name:
+        raise ValueError("the protocol name must not be empty")
+    if len(name.encode()) > _NAMEMAX:
+        raise ValueError(f"the protocol name is too long ({len(name.encode())} bytes, at most {_NAMEMAX})")
+    return name
+
+
+def _format_number(value, what):
+    """A number as the command language reads it, at full precision."""
+    if isinstance(value, bool) or not isinstance(value, numbers.Real):
+        raise TypeError(f"{what} must be a number, not {type(value).__name__}")
+    x = float(value)
+    if not math.isfinite(x):
+        raise ValueError(f"{what} must be a finite number, not {x}")
+    if x.is_integer() and abs(x) < 2**31:
+        return str(int(x))  # whole numbers as such: N=1e3 would read as N=1
+    return repr(x)
+
+
+def _check_readable(path):
+    """OSError (FileNotFoundError, PermissionError, ...) unless path can be read."""
+    with open(path, "rb"):
+        pass
+
+
+class Simulation:
+    """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
+
+    Simulation(system=None, file=None, N=None, seed=1, name="partikum",
+    commands=None) starts as partikum-batch does:
+
+    system    a prepared system of the Prepare menu, by number (0 ... 16)
+              or by name (partikum.SYSTEMS); None and no file: the gas (0)
+    file      a .sim configuration file to start from instead
+    N         number of particles, 1 ... 3000 (default 300; option -N);
+              not with a file, which holds its own
+    seed      random seed (option -Z); the same seed and the same calls
+              give the same numbers bit for bit; 0 takes it from the clock
+    name      the protocol name (option -O): files are written as
+              <name>.txt, <name>.csv, <name>-CP1.csv, ...
+    commands  a comma list of commands performed during the start, exactly
+              as option -P (for example "T=0.7,rho=0.5")
+
+    Bad arguments raise ValueError (or TypeError); a file that cannot be
+    read raises OSError, one that is no usable .sim file SimFileError.
+
+    The core's state is program-wide, so one Simulation lives in a process
+    at a time: a second raises RuntimeError while the first is open.
+    close() it (or leave a with block, or drop the last reference) to start
+    the next one from the defaults.
+
+    Parameters are set as in the window: sim["T"] = 0.7 works like typing
+    T=0.7 into the "cmd:" field and, like a slider, takes effect at the
+    next frame. Messages the window would show in an alert box come as
+    PartikumWarning.
+    """
+
+    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None):
+        global _open
+        self._closed = True
+        self._pending = None  # the Recording whose data the core still holds
+        other = current()
+        if other is not None:
+            raise RuntimeError(
+                "a partikum.Simulation is already open in this process (the simulation core is "
+                "program-wide, so there can be only one): close it first with sim.close(), "
+                "or use 'with partikum.Simulation(...) as sim:', which closes it at the end "
+                "(partikum.current() returns the open one; partikum.scan runs one per process)"
+            )
+        if system is not None and file is not None:
+            raise ValueError("give either a prepared system or a file, not both")
+        init = 0 if system is None else _system_number(system)
+        path = ""
+        if file is not None:
+            path = os.fspath(file)
+            if not isinstance(path, str):
+                raise TypeError("file must be a path")
+            if not path.endswith(".sim"):
+                raise ValueError(f"file must be a .sim configuration file, not {path!r}")
+            if N is not None:
+                raise ValueError("N cannot be given with a file: the file holds the particles")
+            _check_readable(path)
+        n = 300 if N is None else _index(N, "N")
+        if not 1 <= n <= _core.NMAX:
+            raise ValueError(f"N must be 1 ... {_core.NMAX}, not {n}")
+        seed = _index(seed, "seed")
+        if not -(2**31) <= seed < 2**31:
+            raise ValueError("seed must fit 32 bits")
+        name = _protocol_name(name)
+        if commands is not None and not isinstance(commands, str):
+            raise TypeError("commands must be text (a comma list as option -P)")
+        _core.start(init, path, n, seed, name, commands)
+        alerts = _core.take_alerts()
+        if path and alerts:
+            _core.reset()
+            raise SimFileError("; ".join(alerts))
+        self._closed = False
+        _open = weakref.ref(self)
+        _warn_alerts(alerts)
+
+    # ---- life cycle -------------------------------------------------------
+
+    def close(self):
+        """Ends this simulation and resets the core to the program's defaults.
+
+        An unsaved recording is dropped. Calling close() again does nothing.
+        """
+        global _open
+        if self._closed:
+            return
+        self._pending = None
+        self._closed = True
+        _core.reset()
+        _core.take_alerts()
+        _open = None
+
+    @property
+    def closed(self):
+        """True after close()."""
+        return self._closed
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def __del__(self):
+        try:
+            if not self._closed:
+                self.close()
+        except Exception:  # interpreter shutdown: the core goes with the process
+            pass
+
+    def __repr__(self):
+        if self._closed:
+            return "<partikum.Simulation (closed)>"
+        return f"<partikum.Simulation N={self.N} L={self.L:.6g} method={self.method!r} t={self.t:.6g}>"
+
+    def _live(self):
+        if self._closed:
+            raise RuntimeError("this Simulation is closed")
+
+    def _settle(self):
+        """Before the core moves on: a recording not saved by now is dropped."""
+        self._live()
+        if self._pending is not None:
+            self._pending._ended = True
+            self._pending = None
+            _core.discard_record()
+
+    # ---- the command language ---------------------------------------------
+
+    def command(self, text):
+        """Performs commands of the "cmd:" field and returns the print line.
+
+        text is one command ("T=0.7", or a query "T") or a comma list as
+        option -P ("T=0.7,rho=0.5"); a comma always separates commands. The
+        print line is what the expert panel shows: the latest results,
+        "name=value" each. A command the language rejects raises ValueError;
+        the commands before it in the list have been performed.
+        """
+        self._live()
+        if not isinstance(text, str):
+            raise TypeError("a command is text, for example 'T=0.7'")
+        line, rejected = _core.command(text)
+        _warn_alerts()
+        if rejected is not None:
+            word = line.split()[-1] if line.split() else ""
+            reason = "the value is not a number" if word == "Error:syntax" else "not a name of the command language"
+            raise ValueError(f"command {rejected!r} rejected ({word}: {reason})")
+        return line
+
+    def _query(self, name):
+        if not isinstance(name, str):
+            raise TypeError("a name of the command language is text, for example 'T'")
+        if not name or any(c in name for c in "=, \t\n"):
+            raise KeyError(name)
+        values = _core.query(name)
+        if values is None:
+            raise KeyError(f"{name!r} is not a name of the command language ({', '.join(COMMANDS)})")
+        return values
+
+    def __getitem__(self, name):
+        """sim["T"]: the value the command language reports for a name.
+
+        A name with a slider (T, tau, d, g, rho, P, N, speed, block) reports
+        the slider's value, which the next frame takes over. "speed" gives
+        {"stride": ..., "timer": ...} (the timer in ms).
+        """
+        self._live()
+        values = self._query(name)
+        out = {}
+        for key, value in values:
+            if key in _WHOLE and abs(value - round(value)) < 1e-6:
+                value = int(round(value))
+            out[key] = value
+        if len(out) == 1:
+            return next(iter(out.values()))
+        return out
+
+    def __setitem__(self, name, value):
+        """sim["T"] = 0.7: the command "T=0.7" (values clamped as the language does)."""
+        self._live()
+        self._query(name)  # KeyError for a name the language does not know
+        self.command(f"{name}={_format_number(value, name)}")
+
+    # ---- parameters ---------------------------------------------------------
+
+    @property
+    def method(self):
+        """The method's label (partikum.METHODS); set by Method-menu number or label.
+
+        Setting does what the Method menu entry does (velocities, resets);
+        0 or "NVT MC->MD" is the automatic start: Metropolis first, then
+        Bussi CSVR.
+        """
+        self._live()
+        return METHODS[_core.method()]
+
+    @method.setter
+    def method(self, value):
+        self._live()
+        if isinstance(value, str):
+            labels = [_fold(m) for m in METHODS]
+            if _fold(value) not in labels:
+                raise ValueError(f"unknown method {value!r}; partikum.METHODS lists them: " + ", ".join(METHODS))
+            k = labels.index(_fold(value))
+        else:
+            k = _index(value, "method")
+            if not 0 <= k < len(METHODS):
+                raise ValueError(f"method must be 0 ... {len(METHODS) - 1} (the Method menu), not {k}")
+        _core.method_menu(k)
+        _warn_alerts()
+
+    @property
+    def N(self):
+        """Number of particles. Setting moves the N slider: particles are
+        inserted or removed at the next frame."""
+        self._live()
+        return _core.N()
+
+    @N.setter
+    def N(self, value):
+        self["N"] = _index(value, "N")
+
+    @property
+    def L(self):
+        """Side of the square box. Setting takes the density that gives it."""
+        self._live()
+        return _core.L()
+
+    @L.setter
+    def L(self, value):
+        self["L"] = value
+
+    @property
+    def t(self):
+        """Simulated time (0 at the start of a recording)."""
+        self._live()
+        return _core.t()
+
+    @property
+    def T(self):
+        """Temperature (the T slider; the next frame takes a new value over)."""
+        return self["T"]
+
+    @T.setter
+    def T(self, value):
+        self["T"] = value
+
+    @property
+    def dt(self):
+        """Time step of molecular dynamics in use. Setting fixes it (command
+        dt); 0 returns to the automatic step."""
+        self._live()
+        return _core.dt()
+
+    @dt.setter
+    def dt(self, value):
+        self["dt"] = value
+
+    @property
+    def bc(self):
+        """Boundary conditions: 0 box, 1 slit (x periodic), 2 periodic.
+        Set by number or by name ("box", "slit", "periodic")."""
+        self._live()
+        return _core.bc()
+
+    @bc.setter
+    def bc(self, value):
+        if isinstance(value, str):
+            if value.casefold() not in _BC_NAMES:
+                raise ValueError(f"bc must be one of {', '.join(_BC_NAMES)}, not {value!r}")
+            value = _BC_NAMES.index(value.casefold())
+        value = _index(value, "bc")
+        if not 0 <= value <= 2:
+            raise ValueError(f"bc must be 0 (box), 1 (slit) or 2 (periodic), not {value}")
+        self["bc"] = value
+
+    @property
+    def walls(self):
+        """The four wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom
+        (set = attractive, else repulsive); taken over at the next frame."""
+        self._live()
+        return _core.walls()
+
+    @walls.setter
+    def walls(self, mask):
+        self._live()
+        mask = _index(mask, "walls")
+        if not 0 <= mask <= 15:
+            raise ValueError(f"walls is a bit set 0 ... 15, not {mask}")
+        _core.set_walls(mask)
+
+    @property
+    def csv(self):
+        """The CSV button: profiles and distributions in CSV files of their
+        own (True, the default) or inside the text protocol."""
+        self._live()
+        return _core.button(_core.BT_CSV)
+
+    @csv.setter
+    def csv(self, on):
+        self._live()
+        _core.set_button(_core.BT_CSV, bool(on))
+
+    @property
+    def comma(self):
+        """The comma button: decimal commas (and ";" separators) in the files."""
+        self._live()
+        return _core.button(_core.BT_COMMA)
+
+    @comma.setter
+    def comma(self, on):
+        self._live()
+        _core.set_button(_core.BT_COMMA, bool(on))
+
+    @property
+    def name(self):
+        """The protocol name. Setting a new one restarts the measurement
+        numbers (the first measurement overwrites <name>.txt)."""
+        self._live()
+        return _core.protocol_name()
+
+    @name.setter
+    def name(self, value):
+        self._live()
+        if _core.set_protocol_name(_protocol_name(value)) != 0:
+            raise ValueError("; ".join(_core.take_alerts()) or "unusable protocol name")
+
+    @property
+    def last_block(self):
+        """The averages of the last evaluated block (what the information
+        panel shows): t, method, N, L, T, Tkin or Tbag, Epot, Etot, Pvir,
+        Pxx, Pyy, V, rho, H, Z, acc; None before the first block."""
+        self._live()
+        b = _core.last_block()
+        return b if b["N"] > 0 else None
+
+    # ---- the cycle ------------------------------------------------------------
+
+    def run(self, frames):
+        """Runs `frames` frames of the simulation cycle, as partikum-batch
+        --frames does: the control values are taken over, then the stride of
+        MC sweeps or MD steps (the speed slider, sim["speed"]) with the
+        measurement pass; every `block` frames a block is evaluated.
+        Ctrl-C stops after a whole frame."""
+        frames = _index(frames, "frames")
+        if frames < 0:
+            raise ValueError(f"frames must be >= 0, not {frames}")
+        self._settle()
+        try:
+            _core.run(frames)
+        finally:
+            _warn_alerts()
+
+    def record(self, frames, include="nothing", equilibrate=0):
+        """Runs a recording and returns its Recording.
+
+        equilibrate frames run first without recording (for the automatic
+        Monte Carlo start of a prepared system, equilibrate past its switch
+        to molecular dynamics); then the record button goes on for `frames`
+        frames, exactly as partikum-batch --frames=K --record does.
+        include is the "include:" choice: "nothing", "cp" (the convergence
+        profile), "dp" (the distribution chosen in the Show menu, for example
+        sim["show"] = 7 for the RDF; the prepared systems show the RDF) or
+        "both".
+
+        The Recording holds the numbers for good; its save() writes the
+        protocol files as long as this simulation has not moved on (the next
+        run, record, load or change of particles ends the recording without
+        saving it, as the dialog's "clear" would).
+        """
+        from .recording import Recording
+
+        frames = _index(frames, "frames")
+        if frames < 1:
+            raise ValueError(f"frames must be >= 1, not {frames}")
+        equilibrate = _index(equilibrate, "equilibrate")
+        if equilibrate < 0:
+            raise ValueError(f"equilibrate must be >= 0, not {equilibrate}")
+        if isinstance(include, str):
+            if include not in _INCLUDE:
+                raise ValueError(f"include must be one of {', '.join(_INCLUDE)}, not {include!r}")
+            inc = _INCLUDE.index(include)
+        else:
+            inc = _index(include, "include")
+            if not 0 <= inc <= 3:
+                raise ValueError(f"include must be 0 ... 3 or one of {', '.join(_INCLUDE)}, not {inc}")
+        self._settle()
+        if (inc & 2) and not 7 <= _core.show() <= 10:
+            warnings.warn(
+                "include='dp' records the distribution of the Show menu, and none is shown: "
+                "set sim['show'] = 7 (RDF), 8 (vertical profile), 9 (droplet) or 10 (cavity) first",
+                PartikumWarning,
+                stacklevel=2,
+            )
+        try:
+            if equilibrate:
+                _core.run(equilibrate)
+            _core.begin_record(inc)
+            _core.run(frames)
+            data = _core.end_record()
+        except BaseException:
+            _core.discard_record()
+            raise
+        finally:
+            _warn_alerts()
+        rec = Recording(self, data)
+        if rec.nblocks == 0:
+            _core.discard_record()
+            rec._ended = True
+            warnings.warn(
+                f"no block was completed: record at least block={data['block']} frames",
+                PartikumWarning,
+                stacklevel=2,
+            )
+        else:
+            self._pending = rec
+        return rec
+
+    def prepare(self, system):
+        """Builds a prepared system of the Prepare menu (by number or name)
+        in place of the current configuration, as the menu entry does."""
+        k = _system_number(system)
+        self._settle()
+        _core.prepare(k)
+        _warn_alerts()
+
+    # ---- particles ----------------------------------------------------------------
+
+    @property
+    def positions(self):
+        """Positions as a numpy array of shape (N, 2): a copy. Coordinates run
+        from 0 to L; y = 0 is at the top of the view."""
+        self._live()
+        return _core.positions()
+
+    @property
+    def velocities(self):
+        """Velocities as a numpy array of shape (N, 2): a copy (the leap-frog's
+        half-step velocities in molecular dynamics)."""
+        self._live()
+        return _core.velocities()
+
+    def set_positions(self, positions, velocities=None):
+        """Takes positions (and velocities) of shape (n, 2) as a .sim load does.
+
+        1 ... 3000 particles, finite numbers, positions within one box side
+        of the box [0, L]; otherwise ValueError and nothing changes. Without
+        velocities the particles keep theirs (new ones stand still). A
+        different n becomes the number of particles; the box stays.
+        """
+        import numpy as np
+
+        self._settle()
+        p = np.asarray(positions, dtype=float)
+        vel = None if velocities is None else np.asarray(velocities, dtype=float)
+        _core.set_particles(p, vel)
+
+    # ---- files ------------------------------------------------------------------------
+
+    def load(self, path):
+        """Loads a .sim configuration, as File → Load configuration does.
+
+        OSError when the file cannot be read, SimFileError when it is no
+        usable configuration; the simulation is unchanged then."""
+        self._settle()
+        path = os.fspath(path)
+        _check_readable(path)
+        rc = _core.loadsim(path)
+        alerts = _core.take_alerts()
+        if rc != 0:
+            raise SimFileError("; ".join(alerts) or f"cannot load {path!r}")
+        _warn_alerts(alerts)
+
+    def save(self, path):
+        """Writes the configuration to the .sim file path (as partikum-batch
+        --save does: the name is used as given). OSError when it cannot be
+        written."""
+        self._live()
+        path = os.fspath(path)
+        err = _core.savesim(path)
+        _warn_alerts()
+        if err:
+            raise OSError(err, os.strerror(err), path)
+
+    def export_lammps(self, name=None):
+        """Writes <name>-lammps.data, .table and .in for LAMMPS (File → Export
+        for LAMMPS); name defaults to the protocol name. Returns the paths.
+        ValueError when the system cannot be handed over, OSError when a
+        file cannot be written."""
+        self._live()
+        name = self.name if name is None else _protocol_name(name)
+        rc = _core.export_lammps(name)
+        self._raise_export(rc, "cannot export for LAMMPS")
+        return [f"{name}-lammps.{ext}" for ext in ("data", "table", "in")]
+
+    def export_ff(self, name=None):
+        """Writes the force-field table (File → Export force field) as
+        <name>-ff.csv (CSV button on) or <name>-ff.txt; name defaults to the
+        protocol name. Returns the path."""
+        self._live()
+        name = self.name if name is None else _protocol_name(name)
+        rc = _core.export_ff(name)
+        self._raise_export(rc, "cannot write the force field")
+        return f"{name}-ff.{'csv' if self.csv else 'txt'}"
+
+    @staticmethod
+    def _raise_export(rc, what):
+        alerts = _core.take_alerts()
+        if rc == 0:
+            _warn_alerts(alerts)
+            return
+        text = "; ".join(alerts) or what
+        if "write" in text.casefold():
+            raise OSError(text)
+        raise ValueError(text)
+
+    # ---- pictures --------------------------------------------------------------------------
+
+    def snapshot(self, ax=None):
+        """Draws the live view's picture into a matplotlib axes and returns it.
+
+        The box (y = 0 at the top, as in the window), the walls (green
+        attractive, vermilion repulsive, grey dashed where periodic) and the
+        disks in the current molecule size and colours, after the colour
+        mode's action as the view does before it paints. Without ax a new
+        figure is made.
+        """
+        from .view import draw_snapshot
+
+        self._live()
+        view = _core.view()
+        return draw_snapshot(ax, self.positions, view, title=f"{self.method}, N={self.N}, t={self.t:.4g}")
