@@ -36,6 +36,7 @@ constexpr double FAR = 1e150;
 int m = 0;               // cells per side
 double builtL = 0;       // box side, bc and N of the build
 int builtbc = -1, builtN = 0;
+unsigned long builtgen = 0;  // force-field setup of the build
 int colcap = 0;          // slots per column
 double rw = 0;           // cells per unit length
 double R = 0;            // pair range
@@ -394,7 +395,8 @@ bool mcgrid_build(double range) {
     const double cells = 2 * L / range;
     const int n = cells < nmax ? static_cast<int>(cells) : nmax;
     if (n < 3) return false;
-    if (n == m && range == R && L == builtL && bc == builtbc && N == builtN && holds_r()) return true;
+    if (n == m && range == R && L == builtL && bc == builtbc && N == builtN && ssgen == builtgen && holds_r())
+        return true;
     m = n;
     spans.resize(static_cast<size_t>(9) * m + 9);
     R = range;
@@ -402,6 +404,7 @@ bool mcgrid_build(double range) {
     builtL = L;
     builtbc = bc;
     builtN = N;
+    builtgen = ssgen;
     return rebuild();
 }
 

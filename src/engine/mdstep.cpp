@@ -142,8 +142,15 @@ void MDstep(int Pneeded_arg) {
 
     MDforces(Pneeded);
 
+    // Periodic, N = 1 and momentum conservation: nothing left to move. Known
+    // before any use of Nf (the MTK friction divides by it), so the step ends
+    // with the alert below instead of a NaN force and a failed run.
+    const bool nodof = En.Nf <= 0;
+
     // force side of the method
-    switch (method) {
+    if (!nodof) switch (method) {
+        case MD_ANDERSEN:
+        case MD_MAXWELL:
         case MD_LANGEVIN:
         case MD_NOSE_HOOVER: thermostat_force(method); break;
         case MD_VICSEK: vicsek_force(); break;
@@ -187,7 +194,7 @@ void MDstep(int Pneeded_arg) {
     }
 
     bool velocity_side = true;
-    if (En.Nf <= 0) {
+    if (nodof) {
         fe_alert("%s",
                  "No degree of freedom!\n(Periodic boundary conditions, N=1,\nand momentum "
                  "conservation.)\nSwitching to Metropolis Monte Carlo...");

@@ -1,6 +1,7 @@
 // The six NVT thermostats.
 #include "engine/thermostats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/methods.h"
@@ -44,6 +45,61 @@ void langevin_friction() {
     }
 }
 
+// The stochastic thermostats act on the full-step velocity v(t) = v- + a dt/2
+// (a the force of this step, v- = v(t - dt/2)) before the leap-frog move, not
+// on the half step v+ = v(t + dt/2) after it. The
+// kinetic estimator of the step, the mean of the two half steps
+// (v-^2 + v+^2)/2 = v(t)^2 + (a dt/2)^2, is what Berendsen, Nose-Hoover and
+// Bussi hold at T, and for a vibrating mode it equals the configurational
+// temperature. A full-step velocity drawn with the variance T - (a dt/2)^2 per
+// component makes that estimator T on average, and the leap-frog then samples
+// a harmonic mode at exactly T in both its kinetic and configurational
+// temperatures at any stable dt. Drawing the half step from Maxwell-Boltzmann
+// instead heats the configuration by O((omega dt)^2): several per cent in the
+// pressure of a dense liquid at the automatic step.
+namespace {
+// Variance of a full-step velocity component under the force component ax.
+inline double onstep_variance(double ax) {
+    const double h = ax * dt / 2;
+    return std::max(T - h * h, 0.0);  // held at 0 in a hard collision (|a| dt > 2 sqrt T)
+}
+
+// Particle i: full-step velocity := c v(t) + sqrt(1 - c^2) (Maxwell-Boltzmann
+// draw of the variance above), then back to the half step v(t - dt/2) that
+// the leap-frog move starts from. c = 0 redraws it.
+void thermalise_onstep(int i, double c) {
+    const double g1 = rndgauss(), g2 = rndgauss();  // x first, as randomv
+    const double hx = a[i].x * dt / 2, hy = a[i].y * dt / 2;
+    const double s = std::sqrt(1 - c * c);
+    v[i].x = c * (v[i].x + hx) + s * std::sqrt(onstep_variance(a[i].x)) * g1 - hx;
+    v[i].y = c * (v[i].y + hy) + s * std::sqrt(onstep_variance(a[i].y)) * g2 - hy;
+}
+
+// Force side of Andersen, Maxwell-Boltzmann and Langevin.
+void stochastic_onstep(int m) {
+    switch (m) {
+        case MD_ANDERSEN:
+            for (int i = 0; i < N; i++)
+                if (rnd() < dt / tau) thermalise_onstep(i, 0);
+            break;
+        case MD_MAXWELL:
+            counter -= dt;
+            if (counter < 0) {
+                for (int i = 0; i < N; i++) thermalise_onstep(i, 0);
+                counter += tau;
+            }
+            break;
+        case MD_LANGEVIN: {
+            // friction 1/(2 tau): the exact Ornstein-Uhlenbeck step of dt
+            const double c = std::exp(-dt / (2 * tau));
+            for (int i = 0; i < N; i++) thermalise_onstep(i, c);
+            break;
+        }
+        default: break;
+    }
+}
+}  // namespace
+
 void berendsen_velocity() {
     const double s = std::exp((T - Tk) * dt / tau);
     for (int i = 0; i < N; i++) {
@@ -53,8 +109,8 @@ void berendsen_velocity() {
 }
 
 void thermostat_force(int m) {
-    if (m == MD_LANGEVIN) {
-        langevin_force();
+    if (m == MD_ANDERSEN || m == MD_MAXWELL || m == MD_LANGEVIN) {
+        stochastic_onstep(m);
     } else if (m == MD_NOSE_HOOVER) {
         xivpred = vpred(xiv, xivlast, xivllast);  // thermostat rate at the full step
         xivllast = xivlast;
@@ -100,21 +156,6 @@ void thermostat_velocity(int m) {
                          Q * ((xiv / 2) * (xiv / 2) + (xiv0 / 2) * (xiv0 / 2));
             break;
         }
-        case MD_ANDERSEN: {
-            const double s = std::sqrt(T);
-            for (int i = 0; i < N; i++)
-                if (rnd() < dt / tau) randomv(i, s);
-            break;
-        }
-        case MD_MAXWELL:
-            counter -= dt;
-            if (counter < 0) {
-                const double s = std::sqrt(T);
-                for (int i = 0; i < N; i++) randomv(i, s);
-                counter += tau;
-            }
-            break;
-        case MD_LANGEVIN: langevin_friction(); break;
         case MD_BUSSI: {
             // canonical sampling through velocity rescaling: the new kinetic
             // energy is a canonical draw correlated with the old one over tau

@@ -7,22 +7,27 @@
 //   Andersen      each particle redrawn from Maxwell-Boltzmann with
 //                 probability dt/tau per step
 //   Maxwell       the whole system redrawn once per time tau
-//   Langevin      friction 1/(2 tau) and the matching random force,
-//                 variance 2 T (1/(2 tau)) / dt per component
+//   Langevin      friction 1/(2 tau) and the matching noise, as the exact
+//                 Ornstein-Uhlenbeck step of the velocity over dt
 //   Bussi (CSVR)  the kinetic energy rescaled to a canonical draw
+// Andersen, Maxwell and Langevin act on the full-step velocity
+// v(t) = v(t + dt/2) - a dt/2, drawn with the variance T - (a dt/2)^2 per
+// component, so that the leap-frog estimator (v-^2 + v+^2)/2 of the step
+// averages T, as under the deterministic thermostats (thermostats.cpp).
 #pragma once
 
 namespace partikum {
 
-// Force-side hook (before the leap-frog move): Langevin random forces, the
-// Nose-Hoover friction. Other methods: nothing.
+// Force-side hook (before the leap-frog move): the Nose-Hoover friction; the
+// draws of Andersen, Maxwell-Boltzmann and Langevin. Other methods: nothing.
 void thermostat_force(int m);
-// Velocity-side update (after the kinetic estimators) of the NVT methods.
+// Velocity-side update (after the kinetic estimators) of Berendsen,
+// Nose-Hoover and Bussi.
 void thermostat_velocity(int m);
 
-// Langevin random forces a_i += sqrt(T/(tau dt)) (g1, g2) (also Vicsek).
+// Random forces a_i += sqrt(T/(tau dt)) (g1, g2) of the Vicsek noise.
 void langevin_force();
-// Langevin friction v_i *= 1 - dt/(2 tau) (also Vicsek).
+// Friction v_i *= 1 - dt/(2 tau) of the Vicsek noise.
 void langevin_friction();
 // Berendsen rescaling of all velocities towards T (also NPT Berendsen).
 void berendsen_velocity();

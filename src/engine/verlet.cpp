@@ -49,6 +49,7 @@ bool valid = false;
 int bN = -1, bbc = -1;
 double bL = 0, bcut = -1;
 pairfn bf = nullptr;
+unsigned long bgen = 0;  // force-field setup of the build
 
 bool wide = true;  // four pairs at a time where the processor can
 long nbuilds = 0;
@@ -311,6 +312,7 @@ void build() {
     bL = L;
     bcut = ss.c;
     bf = f;
+    bgen = ssgen;
     nbuilds++;
 }
 
@@ -325,7 +327,7 @@ void build() {
 // c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
 // less than c + skin - c Lb/L.
 bool refresh() {
-    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf) return false;
+    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen) return false;
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double sc = bL / L, bLh = bL / 2;
     double m1 = 0, m2 = 0;  // the two largest squared displacements

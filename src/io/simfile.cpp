@@ -15,6 +15,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
+#include "model/potentials.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -347,6 +348,10 @@ int loadsim(const char* name) {
     if (!changed.empty())
         fe_alert("read \"%s\": values outside the ranges of the program were changed as the commands would:%s", name,
                  changed.c_str());
+    // The cutoff of the file holds at once, for the pair functions and all
+    // that is built from them. Before start-up has chosen a force field,
+    // start-up sets it up with this cutoff.
+    if (ss.ff != FF_NONE) setss(ss.ff, ss.c);
     return 0;
 }
 

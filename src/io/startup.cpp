@@ -26,13 +26,15 @@ void apply_options(const startup_s& s) {
 
 void start_configuration(const startup_s& s) {
     // Configuration before force field: a .sim file may choose the force field.
+    // A file read whole keeps its cutoff; otherwise the cutoff is 4.
+    bool loaded = false;
     if (file_extension(s.file) == ".sim")
-        loadsim(s.file.c_str());
+        loaded = loadsim(s.file.c_str()) == 0;
     else
         initcfg(static_cast<cfg_t>(s.init));
 
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;
-    setss(ss.ff, 4.0);
+    setss(ss.ff, loaded ? ss.c : 4.0);  // the loader held c in the range of the command c
     if (s.have_commands) run_commands(s.commands.c_str());
     setss(ss.ff, ss.c);
 }

@@ -13,7 +13,8 @@ void apply_options(const startup_s& s);
 
 // The first configuration and the force field: the start-up file is loaded
 // when its extension is exactly ".sim", else the prepared system is built;
-// a force field still unchosen becomes Lennard-Jones and setss(ff, 4); the -P
+// a force field still unchosen becomes Lennard-Jones and setss(ff, c) with
+// the cutoff of the file when one was read whole, else c = 4; the -P
 // commands one by one; setss once more with the force field and cutoff they
 // left. The controls must exist (put_data writes them).
 void start_configuration(const startup_s& s);

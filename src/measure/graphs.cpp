@@ -46,7 +46,7 @@ void graph_value(blockresult_s& b) {
             else set("Epot+Ekin", (sum[2] + sum[3]) / ib);
             break;
         case showTemperature:
-            if (mc) set("Tbag", sum[3] / ib);
+            if (mc) set("Tbag", b.Tbag);
             else set("Tkin", 2 * sum[3] / (En.Nf * ib));
             break;
         case showPressure: set("Pvir", b.Pvir); break;
@@ -220,15 +220,18 @@ int evaluate_block() {
     b.rho = N / b.V;
     b.H = sum[6] / ib;
     b.mom = sum[15] / ib;
-    b.T = method == MC_CREUTZ ? sum[3] / ib : mc ? T : sum[4] / ib;
+    // Creutz: the demon's mean energy (slot 4 holds the mean over each
+    // sweep's moves) is the temperature of the microcanonical state;
+    // Metropolis samples the set T. Either is the "Tbag" of Monte Carlo.
+    b.T = method == MC_CREUTZ ? sum[4] / ib : mc ? T : sum[4] / ib;
     b.Tname = mc ? "Tbag" : "Tkin";
     b.Tmean = sum[4] / ib;
-    b.Tbag = sum[3] / ib;
+    b.Tbag = mc ? b.T : sum[3] / ib;
     b.acc = sum[12] / ib;
     b.accV = sum[13] / ib;
     b.Epot = sum[2] / ib;
     b.Etot = (sum[2] + sum[3]) / ib;
-    b.Z = (sum[0] + sum[1]) / (2 * ib * T * L2rho(L));
+    b.Z = (sum[0] + sum[1]) / (2 * ib * (method == MC_CREUTZ ? b.T : T) * L2rho(L));
     b.Zshown = npt ? P / (b.rho * T)
                    : (method == MC_CREUTZ || method == MD_NVE) ? b.Pvir / (b.T * b.rho) : b.Pvir / (b.rho * T);
     b.gamma = L * (sum[1] - sum[0]) / ib;

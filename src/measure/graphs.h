@@ -28,14 +28,15 @@ struct blockresult_s {
     int method, N;
     double L;
     int ib;           // frames in the block
-    double T;         // temperature: slot 3 (MC_CREUTZ), set T (MC_NVT/NPT), slot 4 (MD)
+    double T;         // temperature: slot 4 (MC_CREUTZ: mean demon energy; MD: Tk), set T (MC_NVT/NPT)
     const char* Tname;  // "Tbag" (Monte Carlo) or "Tkin" (molecular dynamics)
-    double Tmean;     // slot 4 / ib: the average Tk (shown on the temperature line)
-    double Tbag;      // slot 3 / ib: recorded as "Tbag" for Monte Carlo
+    double Tmean;     // slot 4 / ib: the average Tk
+    double Tbag;      // Monte Carlo: T above, recorded as "Tbag"; MD: slot 3 / ib
+    
     double acc, accV; // acceptance ratios (Monte Carlo)
     double Pxx, Pyy, Pvir, V, rho, H, mom;
     double Epot, Etot;
-    double Z;         // as recorded: (Pxx + Pyy) / (2 T rho)
+    double Z;         // as recorded: (Pxx + Pyy) / (2 T rho), MC_CREUTZ with its Tbag
     double Zshown;    // as shown: P/(rho T) for NPT, Pvir/(T rho) for NVE, Pvir/(rho T) else
     double gamma;     // as recorded: L (Pyy - Pxx)
     double Pleft, Pright, Ptop, Pbottom;  // wall pressures, slots 8, 9, 10, 11

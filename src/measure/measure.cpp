@@ -98,7 +98,10 @@ void measurement_pass() {
     profile_fill();
     if (Show == showSpeed && isMD(method)) speed_fill();  // speeds of the half-step velocities
     if (method == MC_CREUTZ) {
+        // the kinetic terms of the demon's temperature (Tk: its mean energy
+        // over the last sweep), as the microcanonical fluid would have them
         En.Ekin = 0;
+        En.Kxx = En.Kyy = En.Nf * Tk / 2;
     } else if (method == MC_NVT || method == MC_NPT) {
         En.Kxx = En.Kyy = En.Ekin = En.Nf * T / 2;  // equipartition at the set T
     }

@@ -139,7 +139,10 @@ bool smooth_cutoff(double c) {
 
 }  // namespace
 
+unsigned long ssgen = 0;
+
 void setss(int ff, double c) {
+    ssgen++;
     ss.ff = ff;
     set_cslider(c);
     ss.c = c;

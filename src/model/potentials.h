@@ -51,6 +51,13 @@ constexpr double CMIN_DW = 1.2;
 // unknown force field is fatal ("Wrong force field.").
 void setss(int ff, double c);
 
+// Counts the calls of setss. Everything built from the force field or its
+// cutoff (the Verlet list, the MC cell grid) remembers the count it was built
+// at and is rebuilt when it differs, so that every path that changes the
+// force field (menu, commands, loading a file, start-up, a prepared system)
+// refreshes all of it by calling setss and nothing else.
+extern unsigned long ssgen;
+
 // Text describing the current force field (flag != 0: long form), in a
 // static buffer of 64 bytes.
 const char* FFinfo(int flag);

@@ -146,8 +146,12 @@ void InfoPanel::draw() {
     const bool dT = T != st.last.T, dP = P != st.last.P, dtau = tau != st.last.tau, dd = d != st.last.d;
     switch (method) {
         case MC_CREUTZ:
+            // the energy of the microcanonical fluid: the potential energy and
+            // the kinetic energy Nf Tbag/2 of the demon's temperature (the
+            // sweeps' demon energies), averaged over the current block
             line_color(highlight(dd, st.lastc[HL_CREUTZ]));
-            std::snprintf(buf, sizeof buf, "E=%.3f  d*Lh=%5.3f", Econserved, d * Lh);
+            std::snprintf(buf, sizeof buf, "E=%.3f  d*Lh=%5.3f",
+                          iblock > 0 ? (sum[2] + sum[3]) / iblock : En.Epot + En.Ekin, d * Lh);
             break;
         case MC_NVT:
             line_color(highlight(dT || dd, st.lastc[HL_NPT]));

@@ -122,9 +122,9 @@ void draw_text(int x, int y) {
     const char* arrow = pic.dtfixed == 0 ? "->" : "=";  // automatic or fixed time step
     if (m == MC_NPT)
         std::snprintf(buf, sizeof buf, "Tbag=%5.3f%s  acc.r.=%.4f (V %.4f)  \xcf\x81=N/<V>=%.4f",
-                      b.Tmean, mark(MARK_T), b.acc, b.accV, b.rho);
+                      b.Tbag, mark(MARK_T), b.acc, b.accV, b.rho);
     else if (isMC(m))
-        std::snprintf(buf, sizeof buf, "Tbag=%5.3f%s  acc.r.=%5.3f", b.Tmean, mark(MARK_T), b.acc);
+        std::snprintf(buf, sizeof buf, "Tbag=%5.3f%s  acc.r.=%5.3f", b.Tbag, mark(MARK_T), b.acc);
     else if (npt)
         std::snprintf(buf, sizeof buf, "Tkin=%5.3f%s  dt%s%5.4f  \xcf\x81=N/<V>=%.4f", b.T, mark(MARK_T), arrow,
                       pic.dt, b.rho);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +77,40 @@ TEST_F(Batch, SavedStateRunsOn) {
     std::string c = read(dir + "/c.sim"), d = read(dir + "/d.sim");
     EXPECT_NE(c, d);
     EXPECT_NE(out.find(" 331 "), std::string::npos) << out;
+}
+
+// A configuration file opened at start-up keeps its cutoff (the protocol's
+// parameters show it); commands given with it still come after the file.
+TEST_F(Batch, StartupFileKeepsItsCutoff) {
+    ASSERT_EQ(batch("-I0 -N40 -Z3 -Pc=3 --frames=5 --save=c3.sim"), 0) << err;
+    ASSERT_EQ(batch("c3.sim -Z4 -Pblock=2 --frames=4 --record"), 0) << err;
+    EXPECT_NE(read(dir + "/partikum.txt").find("  c=3 a="), std::string::npos);
+    ASSERT_EQ(batch("c3.sim -Z4 -Pc=3.5,block=2 --frames=4 --record"), 0) << err;
+    EXPECT_NE(read(dir + "/partikum.txt").find("  c=3.5 a="), std::string::npos);
+}
+
+// The "value" of a statistics line "name = value ..." of the output.
+double statistic(const std::string& out, const std::string& name) {
+    const size_t at = out.find("\n" + name + " = ");
+    return at == std::string::npos ? NAN : std::atof(out.c_str() + at + name.size() + 4);
+}
+
+// Monte Carlo reports temperatures: an ideal gas (penetrable disks of height
+// 0) accepts every move, so Creutz's demon keeps the energy T it started
+// with. Its "Tbag" is that T, not N T; the pressure has the kinetic term of
+// that temperature, P = rho T exactly, so Z = 1; Metropolis reports its T.
+TEST_F(Batch, MonteCarloTbagIsATemperature) {
+    ASSERT_EQ(batch("-I0 -N50 -Z3 -Pbc=2,ff=2,a=0,T=0.8,rho=0.3,method=2 --frames=5 --save=gas.sim"), 0) << err;
+    const double L = 12.9099;  // as saved
+    for (int m : {1, 2}) {
+        SCOPED_TRACE(m);
+        ASSERT_EQ(batch("gas.sim -Z4 -Pff=2,a=0,block=5 --method=" + std::to_string(m) + " --frames=30 --record"),
+                  0)
+            << err;
+        EXPECT_DOUBLE_EQ(statistic(out, "Tbag"), 0.8);
+        EXPECT_NEAR(statistic(out, "Pvir"), 50 * 0.8 / (L * L), 1e-6);
+        EXPECT_NEAR(statistic(out, "Z"), 1, 1e-6);
+    }
 }
 
 TEST_F(Batch, ForceFieldExport) {

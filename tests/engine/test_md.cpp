@@ -83,9 +83,8 @@ TEST_F(MD, ThermostatsHoldTemperature) {
             tk.push_back(Tk);
         }
         const stat s = blocks(tk);
-        // Resampling and friction act on leap-frog half-step velocities, which
-        // biases the kinetic temperature by O(dt/tau), about 1% here (Maxwell
-        // high, Langevin low): 2% allowance beside the statistical error.
+        // 2% allowance beside the statistical error: the supercritical fluid
+        // is far from harmonic (Berendsen's own deficit is Var(Tk)/T).
         EXPECT_NEAR(s.mean, T, 3 * s.se + 0.02 * T) << "se " << s.se;
     }
 }
@@ -115,6 +114,48 @@ TEST_F(MD, BussiGivesCanonicalKineticVariance) {
             EXPECT_NEAR(var.mean, canonical, 3 * var.se + 0.03 * canonical) << "se " << var.se;
         else
             EXPECT_LT(var.mean, 0.5 * canonical);
+    }
+}
+
+// A cold triangular crystal is a set of harmonic modes. Andersen,
+// Maxwell-Boltzmann and Langevin draw the full-step velocity so that the
+// leap-frog estimator averages T; then every vibrating mode also holds T in
+// its potential energy, at a step where omega dt is far from small:
+// <Epot - E0> = (2N - 2) T/2 (two free translations) and <Tk> = T.
+// Statistical: fixed seeds; 2% allowance, over three times the spread of
+// independent seeds (0.6%); drawing the half step from Maxwell-Boltzmann
+// instead misses by 2.5-19% in Epot or Tk here.
+TEST_F(MD, StochasticThermostatsHoldHarmonicModesAtT) {
+    const int cols = 7, rows = 8, n = cols * rows;
+    const int methods[] = {MD_ANDERSEN, MD_MAXWELL, MD_LANGEVIN};
+    for (int m : methods) {
+        SCOPED_TRACE(methodinfo[m]);
+        fresh(40 + m);
+        N = n;
+        bc = BC_PERIODIC;
+        L = cols * 1.189;  // nearest neighbours near the minimum 2^(1/4)
+        Lh = L / 2;
+        for (int i = 0; i < n; i++) {
+            const int c = i % cols, k = i / cols;
+            r[i].x = (c + 0.5 * (k % 2)) * L / cols;
+            r[i].y = (k + 0.5) * L / rows;
+        }
+        ss.ncell = 1;
+        const double E0 = direct_pairs().U;
+        T = 1e-3;
+        tau = 0.2;
+        dtfixed = 0.04;
+        MDreset(static_cast<method_e>(m));
+        for (int k = 0; k < 500; k++) MDstep(0);
+        std::vector<double> U, tk;
+        for (int k = 0; k < 6000; k++) {
+            U.push_back((direct_pairs().U - E0) / ((n - 1) * T));
+            MDstep(0);
+            tk.push_back(Tk / T);
+        }
+        const stat su = blocks(U), st = blocks(tk);
+        EXPECT_NEAR(su.mean, 1, 0.02) << "se " << su.se;
+        EXPECT_NEAR(st.mean, 1, 0.02) << "se " << st.se;
     }
 }
 

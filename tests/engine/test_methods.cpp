@@ -171,15 +171,26 @@ TEST_F(Methods, MenuCallbacks) {
     EXPECT_EQ(method_callback(14), nullptr);
 }
 
-// Periodic, N = 1 and momentum conservation leave no degree of freedom.
+// Periodic, N = 1 and momentum conservation leave no degree of freedom: every
+// such method (MTK too, whose friction divides by Nf) shows the alert and goes
+// to Metropolis at once, not through a failed step and back.
 TEST_F(Methods, NoDegreeOfFreedom) {
-    lattice(1, 0.1);
-    MDreset(MD_NVE);
-    MDstep(0);
-    EXPECT_EQ(method, MC_NVT);
-    EXPECT_EQ(En.Nf, 2);
-    EXPECT_NE(lastalert.find("No degree of freedom!"), std::string::npos);
-    EXPECT_TRUE(std::isfinite(En.Kxx));
+    for (int m : {MD_NVE, MD_BERENDSEN, MD_NOSE_HOOVER, MD_BUSSI, MD_NPT_BERENDSEN, MD_NPT_MTK}) {
+        SCOPED_TRACE(methodinfo[m]);
+        lattice(1, 0.1);
+        mauto = 0;
+        errmessage = 0;
+        lastalert.clear();
+        MDreset(static_cast<method_e>(m));
+        MDstep(0);
+        EXPECT_EQ(method, MC_NVT);
+        EXPECT_EQ(mauto, 0);  // no MD failure, so no return to this method
+        EXPECT_EQ(errmessage, 0);
+        EXPECT_EQ(En.Nf, 2);
+        EXPECT_NE(lastalert.find("No degree of freedom!"), std::string::npos);
+        EXPECT_TRUE(std::isfinite(En.Kxx));
+        EXPECT_TRUE(std::isfinite(r[0].x) && std::isfinite(r[0].y) && std::isfinite(L));
+    }
 }
 
 // Nose-Hoover from MDreset starts without friction: its first step equals NVE.

@@ -5,8 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "../engine/engine_testing.h"
+#include "engine/mcsweep.h"
+#include "engine/mdstep.h"
+#include "engine/methods.h"
 #include "io/simfile.h"
 #include "io_test_util.h"
+#include "measure/measure.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "io/reset.h"
@@ -137,6 +142,59 @@ TEST_F(SimFile, LoadedSystemCountsItsDegreesOfFreedom) {
         ASSERT_EQ(loadsim("n.sim"), 0);
         EXPECT_EQ(En.Nf, c.Nf);
     }
+}
+
+// Loading a file with another cutoff sets the force field up for it at once,
+// with everything built from it: the plain double loop of the pair functions,
+// the linked cells of the Monte Carlo measurement, the Verlet list of the MD
+// measurement and forces, and the MC cell grid give one energy, and NVE
+// conserves it. Before, the pair functions kept the old cutoff while the
+// lists took the new one (the energies differed by percents, NVE drifted).
+TEST_F(SimFile, LoadedCutoffHoldsOnEveryPairPath) {
+    using namespace partikum::testing_support;
+    fresh(77);
+    install_recorders();
+    setss(FF_LJ, 3);
+    lattice(300, 0.73);
+    T = 0.7;
+    MCreset(MC_NVT);
+    ss.ncell = 6;
+    for (int k = 0; k < 30; k++) MCsweep();
+    ASSERT_EQ(savesim("c3.sim"), 0);
+    // the caches of c = 4: the MC grid, the Verlet list
+    setss(FF_LJ, 4);
+    MCsweep();
+    MDreset(MD_NVE);
+    MDstep(0);
+    ASSERT_EQ(loadsim("c3.sim"), 0);
+    EXPECT_EQ(ss.c, 3);
+    EXPECT_EQ(ss.cq, 9);
+    EXPECT_EQ(sliders[SL_C]->value(), 3);
+
+    const double U = direct_pairs().U;
+    method = MC_NVT;
+    measurement_pass();  // linked cells
+    EXPECT_NEAR(En.Epot, U, 1e-9 * std::fabs(U));
+    for (int i = 0; i < 300; i += 7) {  // the MC grid's energy change of a move
+        ASSERT_TRUE(MCgrid_build());
+        const double x1 = r[i].x + 0.3, y1 = r[i].y - 0.2;
+        EXPECT_NEAR(MCpairdU_cells(i, x1, y1), MCpairdU_direct(i, x1, y1), 1e-9) << i;
+    }
+    MDreset(MD_NVE);
+    MDstep(0);
+    measurement_pass();  // the Verlet list
+    EXPECT_NEAR(En.Epot, direct_pairs().U, 1e-9 * std::fabs(U));
+
+    double first = 0, last = 0;
+    const int steps = 1000, window = 100;
+    for (int k = 0; k < steps; k++) {
+        const double E = (direct_pairs().U) / N;
+        MDstep(0);
+        wrap_into_box();
+        if (k < window) first += (E + En.Ekin / N) / window;
+        if (k >= steps - window) last += (E + En.Ekin / N) / window;
+    }
+    EXPECT_LT(std::fabs(last - first), 2e-3) << first << " " << last;
 }
 
 // A hand-edited file: text before the comment is fine, the second line is not
