@@ -41,6 +41,8 @@ test-asan: asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b --benchmark_min_time=0.5 || true; done
+	@if [ -d $(BUILD)/python/partikum ]; then \
+	  PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/bench_python.py --batch $(BUILD)/partikum-batch; fi
 
 # Each fuzz target for FUZZ_TIME seconds on a copy of its seed corpus.
 fuzz: asan

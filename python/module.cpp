@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -178,7 +179,19 @@ py::dict end_record() {
     out["blocks"] = blocks;
     clear_rows();
     py::list cp;
-    for (const cpline_s* c = CPhead; c; c = c->next) cp.append(py::str(c->text));
+    for (const cpline_s* c = CPhead; c; c = c->next) {
+        // time, then the values in the reverse order of their entry, each
+        // followed by a tab (the names of the block of the same number)
+        std::string text;
+        char item[40];
+        std::snprintf(item, sizeof item, "%g\t", c->t);
+        text += item;
+        for (int k = c->n - 1; k >= 0; k--) {
+            std::snprintf(item, sizeof item, "%g\t", c->v[k].value);
+            text += item;
+        }
+        cp.append(py::str(text));
+    }
     out["cp"] = cp;
     const int nb = recorded_blocks();
     out["nblocks"] = nb;
@@ -271,45 +284,28 @@ py::array_t<double> particle_array(const vector* p) {
 }
 
 using carray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+static_assert(sizeof(vector) == 2 * sizeof(double), "a row (x, y) of an (N, 2) array is one vector");
 
-// Positions (and velocities) as a .sim load takes them: 1 ... NMAX
-// particles, every number finite, every position within one box side of
-// the box. A different count becomes the N slider, with the density slider
-// kept at the box of now. Nothing changes when a check fails.
+// Positions (and velocities) as a .sim load takes them (take_particles);
+// ValueError with the reason when a check fails, nothing changed then.
 void set_particles(carray rr, py::object vv) {
     if (rr.ndim() != 2 || rr.shape(1) != 2) throw py::value_error("positions must be an array of shape (N, 2)");
     const long n = rr.shape(0);
     if (n < 1 || n > NMAX)
         throw py::value_error("positions must hold 1 ... " + std::to_string(NMAX) + " particles, not " +
                               std::to_string(n));
-    const double* p = rr.data();
-    for (long k = 0; k < 2 * n; k++) {
-        if (!std::isfinite(p[k])) throw py::value_error("positions must be finite numbers");
-        if (p[k] < -L || p[k] > 2 * L)
-            throw py::value_error("positions must lie within one box side of the box (0 ... L, L = " +
-                                  std::to_string(L) + ")");
-    }
-    carray va;
-    const double* q = nullptr;
+    std::vector<vector> pos(n), vel;
+    std::memcpy(pos.data(), rr.data(), sizeof(vector) * n);
     if (!vv.is_none()) {
-        va = vv.cast<carray>();
+        carray va = vv.cast<carray>();
         if (va.ndim() != 2 || va.shape(0) != n || va.shape(1) != 2)
             throw py::value_error("velocities must have the shape of the positions");
-        q = va.data();
-        for (long k = 0; k < 2 * n; k++)
-            if (!std::isfinite(q[k])) throw py::value_error("velocities must be finite numbers");
+        vel.resize(n);
+        std::memcpy(vel.data(), va.data(), sizeof(vector) * n);
     }
-    for (long i = 0; i < n; i++) {
-        r[i] = vector{p[2 * i], p[2 * i + 1]};
-        if (q) v[i] = vector{q[2 * i], q[2 * i + 1]};
-        else if (i >= N) v[i] = zero;
-    }
-    if (n != N) {
-        N = static_cast<int>(n);
-        sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
-        sliders[SL_RHO]->value(std::log(L2rho(L)));
-        degrees_of_freedom();
-    }
+    char why[200];
+    if (take_particles(static_cast<int>(n), pos.data(), vel.empty() ? nullptr : vel.data(), why, sizeof why))
+        throw py::value_error(why);
 }
 
 // ---- the view ----------------------------------------------------------

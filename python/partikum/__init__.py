@@ -39,7 +39,7 @@ Simulation, if any), the exceptions SimFileError and ScanError and the
 warning category PartikumWarning.
 """
 
-from .simulation import (
+from ._simulation import (
     COMMANDS,
     METHODS,
     SYSTEMS,
@@ -48,8 +48,14 @@ from .simulation import (
     Simulation,
     current,
 )
-from .recording import Recording
-from .scan import ScanError, scan
+from ._recording import Recording
+from ._scan import ScanError, scan
+
+# The public names belong to the package (help and error messages say
+# partikum.Simulation, not the file it is written in).
+for _obj in (Simulation, Recording, scan, current, SimFileError, ScanError, PartikumWarning):
+    _obj.__module__ = __name__
+del _obj
 
 __all__ = [
     "Simulation",

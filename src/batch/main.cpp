@@ -9,6 +9,13 @@
 // dialog would, the statistics, the configuration and exports written.
 //
 // Standard output is deterministic for a given seed; timing goes to stderr.
+//
+// A start that cannot be honoured (a bad option, a start-up file that cannot
+// be loaded, a protocol name that does not fit, a protocol that cannot be
+// continued) says why on standard error and ends with START_BAD_OPTION (4)
+// or START_BAD_FILE (2) before anything is written.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +44,9 @@ namespace {
 
 struct batch_s {
     long frames = 0;
+    long equilibrate = 0;  // frames before the recording starts
     bool record = false;
+    bool append = false;   // continue the protocol instead of overwriting it
     int include = -1;   // incl choice, -1 = leave
     int csv = -1;       // CSV button, -1 = leave
     bool comma = false;
@@ -65,7 +74,9 @@ void long_usage() {
     std::fputs(
         "partikum-batch [program options] [FILE.sim] [long options]\n"
         "  --frames=K          run K frames of the simulation cycle (default 0)\n"
-        "  --record            record from the first frame and save the measurement at the end\n"
+        "  --equilibrate=K     run K frames more before them; the recording starts after these\n"
+        "  --record            record the frames and save the measurement at the end\n"
+        "  --append            continue the protocol: the measurement gets the next number\n"
         "  --include=nothing|cp|dp|both   what to record besides the statistics\n"
         "  --csv, --no-csv     profiles and distributions as CSV files or in the protocol\n"
         "  --comma             decimal comma in the written files\n"
@@ -78,7 +89,8 @@ void long_usage() {
         stderr);
 }
 
-// Returns 0 when every long option is understood, else 2 (message written).
+// Returns 0 when every long option is understood, else START_BAD_OPTION
+// (message written).
 int parse_long(int argc, char** argv, batch_s& b) {
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -92,11 +104,19 @@ int parse_long(int argc, char** argv, batch_s& b) {
         if ((s = value("--frames="))) {
             if (!whole_number(s, 0, 1000000000L, v)) {
                 std::fprintf(stderr, "partikum-batch: --frames needs a whole number >= 0, not \"%s\"\n", s);
-                return 2;
+                return START_BAD_OPTION;
             }
             b.frames = v;
+        } else if ((s = value("--equilibrate="))) {
+            if (!whole_number(s, 0, 1000000000L, v)) {
+                std::fprintf(stderr, "partikum-batch: --equilibrate needs a whole number >= 0, not \"%s\"\n", s);
+                return START_BAD_OPTION;
+            }
+            b.equilibrate = v;
         } else if (!std::strcmp(a, "--record")) {
             b.record = true;
+        } else if (!std::strcmp(a, "--append")) {
+            b.append = true;
         } else if ((s = value("--include="))) {
             const char* names[] = {"nothing", "cp", "dp", "both"};
             b.include = -1;
@@ -104,7 +124,7 @@ int parse_long(int argc, char** argv, batch_s& b) {
                 if (!std::strcmp(s, names[k])) b.include = k;
             if (b.include < 0) {
                 std::fprintf(stderr, "partikum-batch: --include takes nothing, cp, dp or both, not \"%s\"\n", s);
-                return 2;
+                return START_BAD_OPTION;
             }
         } else if (!std::strcmp(a, "--csv")) {
             b.csv = 1;
@@ -115,19 +135,19 @@ int parse_long(int argc, char** argv, batch_s& b) {
         } else if ((s = value("--method="))) {
             if (!whole_number(s, 0, NMETHODS - 1, v)) {
                 std::fprintf(stderr, "partikum-batch: --method takes 0 ... 13, not \"%s\"\n", s);
-                return 2;
+                return START_BAD_OPTION;
             }
             b.method = static_cast<int>(v);
         } else if ((s = value("--walls="))) {
             if (!whole_number(s, 0, 15, v)) {
                 std::fprintf(stderr, "partikum-batch: --walls takes a bit set 0 ... 15, not \"%s\"\n", s);
-                return 2;
+                return START_BAD_OPTION;
             }
             b.walls = static_cast<int>(v);
         } else if ((s = value("--save="))) {
             if (!*s) {
                 std::fprintf(stderr, "partikum-batch: --save needs a file name\n");
-                return 2;
+                return START_BAD_OPTION;
             }
             b.save = s;
         } else if (!std::strcmp(a, "--export-ff")) {
@@ -137,7 +157,7 @@ int parse_long(int argc, char** argv, batch_s& b) {
         } else {
             std::fprintf(stderr, "partikum-batch: unknown option \"%s\"\n", a);
             long_usage();
-            return 2;
+            return START_BAD_OPTION;
         }
     }
     return 0;
@@ -149,10 +169,26 @@ void print_block_header() {
     std::puts(line);
 }
 
-void print_block() {
-    char line[160];
-    block_line(line, sizeof line);
-    std::puts(line);
+// The line of the last evaluated block, whole however wide its numbers are
+// (an energy of 1e300 takes 300 characters in fixed-point form).
+void print_block(void* = nullptr) {
+    char small[160];
+    int n = block_line(small, sizeof small);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+        std::puts(small);
+        return;
+    }
+    std::vector<char> line(static_cast<size_t>(n) + 1);
+    block_line(line.data(), n + 1);
+    std::puts(line.data());
+}
+
+// The directory of a file name ("." for a bare name) can take new files.
+bool directory_writable(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    return access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -174,7 +210,7 @@ int main(int argc, char** argv) {
         if (i > 0 && argv[i][0] != '-') {
             if (file) {
                 std::fprintf(stderr, "partikum-batch: two start-up files \"%s\" and \"%s\"\n", file, argv[i]);
-                return 2;
+                return START_BAD_OPTION;
             }
             file = argv[i];
             continue;
@@ -186,36 +222,66 @@ int main(int argc, char** argv) {
     if (rc >= 0) return rc;
     if (!s.problems.empty()) {  // nothing is run or written
         for (const startup_s::problem_s& p : s.problems) std::fprintf(stderr, "partikum-batch: %s\n", p.what.c_str());
-        return 4;
+        return START_BAD_OPTION;
     }
     if (s.fltk_args.size() > 1) {
         std::fprintf(stderr, "partikum-batch: option \"%s\" is not understood\n", s.fltk_args[1].c_str());
-        return 2;
+        return START_BAD_OPTION;
     }
-    if (file) s.file = file;
-    start_headless(s);
+    if (file) {
+        if (file_extension(file) != ".sim") {
+            std::fprintf(stderr, "partikum-batch: the start-up file \"%s\" is no .sim file\n", file);
+            return START_BAD_FILE;
+        }
+        s.file = file;
+    }
+    std::string refused;
+    rc = start_headless(s, &refused);
+    if (rc == START_BAD_FILE) {
+        std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
+        return rc;
+    }
+    if (rc == START_BAD_OPTION) {
+        std::fprintf(stderr, "partikum-batch: -P: the command \"%s\" is not understood\n", refused.c_str());
+        return rc;
+    }
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
     if (b.walls >= 0) walls_to_buttons(b.walls);
     if (b.include >= 0) incl->value(b.include);
     if (b.csv >= 0) buttons[BT_CSV]->value(b.csv);
-    if (b.comma) buttons[BT_COMMA]->value(1);
-    if (b.record) buttons[BT_RECORD]->value(1);
-
-    // The loop: the window's ticks without drawing.
-    if (b.frames > 0) print_block_header();
-    double t0 = mytime();
-    for (long k = 0; k < b.frames; k++) {
-        int evaluated = 0;
-        headless_tick(&evaluated);
-        if (evaluated) print_block();
+    if (b.comma) {
+        buttons[BT_COMMA]->value(1);
+        files.sep = ';';  // also for a force-field table written without a recording
     }
+
+    // Files that could not be written at the end are refused now, before
+    // the run: the protocol's directory, the configuration's, a protocol
+    // that cannot be continued.
+    const bool protocol_files = b.record || b.export_ff || b.export_lammps;
+    if (protocol_files && !directory_writable(files.name)) {
+        std::fprintf(stderr, "partikum-batch: cannot write files named \"%s...\" (-O)\n", files.name);
+        return START_BAD_FILE;
+    }
+    if (!b.save.empty() && !directory_writable(b.save)) {
+        std::fprintf(stderr, "partikum-batch: cannot write \"%s\" (--save)\n", b.save.c_str());
+        return START_BAD_FILE;
+    }
+    if (b.append && continue_protocol() != 0) {
+        std::fprintf(stderr, "partikum-batch: cannot continue the protocol \"%s.txt\" (--append)\n", files.name);
+        return START_BAD_FILE;
+    }
+
+    // The loop: the window's ticks without drawing; the record button goes
+    // on after the equilibration.
+    const long total = b.equilibrate + b.frames;
+    if (total > 0) print_block_header();
+    double t0 = mytime();
+    run_equilibrated(b.equilibrate, b.frames, b.record, print_block);
     double elapsed = mytime() - t0;
-    // The block completed by the last frame is evaluated as the next tick would.
-    if (b.frames > 0 && evaluate_block()) print_block();
-    if (b.frames > 0)
-        std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", b.frames, elapsed,
-                     elapsed > 0 ? b.frames / elapsed : 0.0);
+    if (total > 0)
+        std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", total, elapsed,
+                     elapsed > 0 ? total / elapsed : 0.0);
 
     int status = 0;
     if (b.record && head) {

@@ -227,6 +227,16 @@ double headless_tick(int* evaluated) {
     return tick_after_flush();
 }
 
+void run_equilibrated(long equilibrate, long frames, bool record, void (*on_block)(void*), void* user) {
+    for (long k = 0; k < equilibrate + frames; k++) {
+        if (k == equilibrate && record) buttons[BT_RECORD]->value(1);
+        int evaluated = 0;
+        headless_tick(&evaluated);
+        if (evaluated && on_block) on_block(user);
+    }
+    if (equilibrate + frames > 0 && evaluate_block() && on_block) on_block(user);
+}
+
 void reset_frame_state() {
     speed = speed_s();
     lastT = 0;

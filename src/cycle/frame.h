@@ -58,6 +58,18 @@ double tick_after_flush();
 // lastblock holds it), else 0.
 double headless_tick(int* evaluated = nullptr);
 
+// A run without a window, as the headless runner and the Python module make
+// it: `equilibrate` ticks with the record button as it stands, then, when
+// `record`, the record button goes on, so that the next tick starts the
+// recording (which drops the block in progress: the first recorded block
+// holds only frames after the start), then `frames` ticks more; at the end
+// the block completed by the last frame is evaluated as the next tick would.
+// After every evaluated block `on_block(user)` is called (if given), with
+// measure/graphs.h's lastblock holding the block. With record and
+// equilibrate = 0 the recording covers every frame of the run.
+void run_equilibrated(long equilibrate, long frames, bool record, void (*on_block)(void* user) = nullptr,
+                      void* user = nullptr);
+
 // Back to the static defaults (speed, the timing statics, lastT).
 void reset_frame_state();
 

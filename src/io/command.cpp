@@ -278,16 +278,23 @@ void cb_cmd() {
     parse_cmd(&s[0]);
 }
 
-void run_commands(const char* list) {
+int run_commands(const char* list, std::string* first_failed) {
     std::string copy = list;
     size_t start = 0;
+    int failed = 0;
     for (;;) {
         size_t comma = copy.find(',', start);
         std::string item = copy.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string given = item;
         parse_cmd(&item[0]);
+        if (lastcmd.error) {
+            if (failed == 0 && first_failed) *first_failed = given;
+            failed++;
+        }
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    return failed;
 }
 
 }  // namespace partikum

@@ -8,6 +8,8 @@
 // through the slider; the frame takes them over at the next frame.
 #pragma once
 
+#include <string>
+
 namespace partikum {
 
 constexpr int PRINTCMD_SIZE = 64;
@@ -42,8 +44,10 @@ int nocasecmp(const char* s1, const char* s2);
 void cb_cmd();
 
 // Option -P: a comma-separated list of commands, performed one by one in
-// order (a comma here always separates commands).
-void run_commands(const char* list);
+// order (a comma here always separates commands). Returns the number of
+// commands that were refused ("Error:syntax", "Error:variable"); the first
+// of them as given goes to *first_failed when asked for.
+int run_commands(const char* list, std::string* first_failed = nullptr);
 
 // The empty print line (tests, headless start).
 void reset_command_state();

@@ -139,13 +139,14 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
 
 // Particle data the engines can take: finite positions no further than one
 // box side outside the box (the frames fold them back by whole box sides)
-// and velocities no larger than VMAX.
-bool check_particle(const vector& p, const vector& q, double L, int line, reject_s& why) {
+// and velocities no larger than VMAX. `where` names the place of the
+// particle in the message: "line" and the file's line number for a load.
+bool check_particle(const vector& p, const vector& q, double L, const char* where, int line, reject_s& why) {
     auto bad = [&](const char* fmt, auto... args) {
         why.what = "read \"%s\": too short file or bad format";
         char part[120];
         std::snprintf(part, sizeof part, fmt, args...);
-        std::snprintf(why.detail, sizeof why.detail, "line %d: %s", line, part);
+        std::snprintf(why.detail, sizeof why.detail, "%s %d: %s", where, line, part);
         return false;
     };
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("the position is not a number");
@@ -323,7 +324,7 @@ int loadsim(const char* name) {
         if (std::sscanf(line, "%lf %lf %lf %lf", &rbuf[i].x, &rbuf[i].y, &vbuf[i].x, &vbuf[i].y) != 4)
             return reject("read \"%s\": too short file or bad format", "line %d: four numbers x y vx vy expected",
                           i + 3);
-        if (!check_particle(rbuf[i], vbuf[i], h.L, i + 3, why)) return fail();
+        if (!check_particle(rbuf[i], vbuf[i], h.L, "line", i + 3, why)) return fail();
     }
     std::fclose(in);
     int pi = 0, pj = 0;
@@ -352,6 +353,38 @@ int loadsim(const char* name) {
     // that is built from them. Before start-up has chosen a force field,
     // start-up sets it up with this cutoff.
     if (ss.ff != FF_NONE) setss(ss.ff, ss.c);
+    return 0;
+}
+
+int take_particles(int n, const vector* pos, const vector* vel, char* why, size_t size) {
+    if (n < 1 || n > NMAX) {
+        std::snprintf(why, size, "1 ... %d particles, not %d", NMAX, n);
+        return 1;
+    }
+    reject_s rj;
+    for (int i = 0; i < n; i++) {
+        rbuf[i] = pos[i];
+        vbuf[i] = vel ? vel[i] : i < N ? v[i] : zero;
+        if (!check_particle(rbuf[i], vbuf[i], L, "particle", i, rj)) {
+            std::snprintf(why, size, "%s", rj.detail);
+            return 1;
+        }
+    }
+    int pi = 0, pj = 0;
+    if (exact_overlap(n, L, bc, pi, pj)) {
+        std::snprintf(why, size, "particles %d and %d at exactly the same place", std::min(pi, pj),
+                      std::max(pi, pj));
+        return 1;
+    }
+    std::memcpy(r, rbuf, sizeof(vector) * n);
+    std::memcpy(v, vbuf, sizeof(vector) * n);
+    if (n != N) {
+        // the box stays: the density slider follows the new count
+        N = n;
+        sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
+        sliders[SL_RHO]->value(std::log(L2rho(L)));
+        degrees_of_freedom();
+    }
     return 0;
 }
 

@@ -8,6 +8,10 @@
 // stored.
 #pragma once
 
+#include <cstddef>
+
+#include "model/state.h"
+
 namespace partikum {
 
 // Writes the current configuration to `name`. Returns 0 on success, nonzero
@@ -20,6 +24,14 @@ int savesim(const char* name);
 // header is usable and every particle line reads. On success the controls
 // show the loaded values (put_data). Returns 0 on success.
 int loadsim(const char* name);
+
+// Positions pos (and velocities vel; null: each particle keeps its own, a
+// new one stands still) of n particles from a front end, with the checks a
+// load makes of its particle lines: 1 ... NMAX particles, finite positions
+// within one box side of the box, velocities up to the load's bound, no two
+// particles at exactly the same place. A new count becomes N with the box
+// kept. Returns 0, or 1 with the reason in why (nothing is changed then).
+int take_particles(int n, const vector* pos, const vector* vel, char* why, size_t size);
 
 // The extension of `name`: its last '.' that is not followed later by '/' or
 // '\\' (the dot included), or null if there is none.

@@ -24,25 +24,33 @@ void apply_options(const startup_s& s) {
     rndinit(0, s.seed);
 }
 
-void start_configuration(const startup_s& s) {
+int start_configuration(const startup_s& s, std::string* refused) {
     // Configuration before force field: a .sim file may choose the force field.
     // A file read whole keeps its cutoff; otherwise the cutoff is 4.
+    int status = START_OK;
     bool loaded = false;
-    if (file_extension(s.file) == ".sim")
+    if (file_extension(s.file) == ".sim") {
         loaded = loadsim(s.file.c_str()) == 0;
-    else
+        if (!loaded) {
+            initcfg(static_cast<cfg_t>(s.init));  // the default start instead
+            status = START_BAD_FILE;
+        }
+    } else {
         initcfg(static_cast<cfg_t>(s.init));
+    }
 
     if (ss.ff == FF_NONE) ss.ff = FF_LJ;
     setss(ss.ff, loaded ? ss.c : 4.0);  // the loader held c in the range of the command c
-    if (s.have_commands) run_commands(s.commands.c_str());
+    if (s.have_commands && run_commands(s.commands.c_str(), refused) > 0 && status == START_OK)
+        status = START_BAD_OPTION;
     setss(ss.ff, ss.c);
+    return status;
 }
 
-void start_headless(const startup_s& s) {
+int start_headless(const startup_s& s, std::string* refused) {
     apply_options(s);
     slider2speed(sliders[SL_SPEED]->value());
-    start_configuration(s);
+    return start_configuration(s, refused);
 }
 
 }  // namespace partikum

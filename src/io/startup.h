@@ -1,9 +1,15 @@
 // The start-up of a simulation, shared by the window and the headless runner.
 #pragma once
 
+#include <string>
+
 #include "io/options.h"
 
 namespace partikum {
+
+// What the start could not honour, as the exit status of the headless
+// runner (the window shows its alert and goes on).
+enum start_status_e { START_OK = 0, START_BAD_FILE = 2, START_BAD_OPTION = 4 };
 
 // The settings of the program options into the state: debug level, frame
 // rate and delays, N (already clamped), the protocol name; then the random
@@ -17,12 +23,17 @@ void apply_options(const startup_s& s);
 // the cutoff of the file when one was read whole, else c = 4; the -P
 // commands one by one; setss once more with the force field and cutoff they
 // left. The controls must exist (put_data writes them).
-void start_configuration(const startup_s& s);
+// A file that cannot be loaded has been reported by loadsim; the prepared
+// system of -I (the gas by default) is built instead and START_BAD_FILE
+// returned. A refused -P command (its error on the print line) gives
+// START_BAD_OPTION, the first such command in *refused when asked for.
+int start_configuration(const startup_s& s, std::string* refused = nullptr);
 
 // The whole start of a program without a window, on a state fresh from
 // reset_state(): apply_options, the stride of the speed slider (as the
 // button panel computes it when it is built), start_configuration. The
-// headless runner and the Python module start exactly so.
-void start_headless(const startup_s& s);
+// headless runner and the Python module start exactly so. Returns what
+// start_configuration returns.
+int start_headless(const startup_s& s, std::string* refused = nullptr);
 
 }  // namespace partikum

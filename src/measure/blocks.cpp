@@ -19,8 +19,12 @@ cpline_s* CPhead = nullptr;
 void (*addM_observer)(const char* name, double value) = nullptr;
 
 namespace {
-constexpr int LINE = 1024;
-char line[LINE];          // the convergence-profile line under construction
+// The convergence-profile line under construction: at most one value per
+// recorded quantity (18 names, of which at most 17 in one block); a value
+// beyond that would be dropped.
+constexpr int LINEMAX = 32;
+cpvalue_s line[LINEMAX];
+int nline = 0;
 cpline_s* CPlast = nullptr;  // tail of CPhead
 
 bool is_msd(const char* name) { return std::strncmp(name, "MSD", 3) == 0; }
@@ -39,44 +43,31 @@ void keep_value(quantity_s* q, double value) {
     q->x[q->n - 1] = value;
 }
 
-// Puts the formatted value in front of the line; what would not fit is cut
-// off the end (cannot happen with the fixed set of quantities).
-void line_prepend(double x) {
-    char item[32];
-    int k = std::snprintf(item, sizeof item, "%g\t", x);
-    if (k < 0) return;
-    size_t n = std::strlen(item);
-    size_t old = std::strlen(line);
-    if (n + old >= LINE) old = LINE - 1 - n;
-    std::memmove(line + n, line, old);
-    line[n + old] = 0;
-    std::memcpy(line, item, n);
-}
-
 void append_line() {
-    size_t n = std::strlen(line);
-    void* mem = std::malloc(sizeof(cpline_s) + n + 16);
+    void* mem = std::malloc(sizeof(cpline_s) + nline * sizeof(cpvalue_s));
     if (mem) {  // without memory the line is dropped
         cpline_s* c = static_cast<cpline_s*>(mem);
         c->next = nullptr;
-        c->text = reinterpret_cast<char*>(c + 1);
-        std::memcpy(c->text, line, n + 1);
+        c->t = t;
+        c->n = nline;
+        c->v = reinterpret_cast<cpvalue_s*>(c + 1);
+        std::memcpy(c->v, line, nline * sizeof(cpvalue_s));
         if (CPhead && CPlast) CPlast->next = c;
         else CPhead = c;
         CPlast = c;
     }
-    line[0] = 0;
+    nline = 0;
 }
 }  // namespace
 
 int addM(const char* name, double value) {
     if (addM_observer) addM_observer(name, name ? value : t);
     if (static_cast<int>(incl->value()) & 1) {
-        line_prepend(name ? value : t);
         if (!name) {
             append_line();
             return 0;
         }
+        if (nline < LINEMAX) line[nline++] = cpvalue_s{name, value};
     }
     if (!name) return 0;
     for (quantity_s* q = head; q; q = q->next) {
@@ -105,6 +96,24 @@ int addM(const char* name, double value) {
     if (!is_msd(name)) keep_value(q, value);
     head = q;
     return 1;
+}
+
+int cpline_text(const cpline_s* c, char sep, char* buf, int size) {
+    const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
+    int len = std::snprintf(buf, room, "%g", c->t);
+    if (len < 0) return len;
+    for (const quantity_s* q = head; q; q = q->next) {
+        const cpvalue_s* found = nullptr;
+        for (int k = 0; k < c->n && !found; k++)
+            if (std::strcmp(c->v[k].name, q->name) == 0) found = &c->v[k];
+        const size_t at = static_cast<size_t>(len) < room ? static_cast<size_t>(len) : room;
+        char* p = room ? buf + at : nullptr;
+        int k = found ? std::snprintf(p, room - at, "%c%g", sep, found->value)
+                      : std::snprintf(p, room - at, "%c", sep);
+        if (k < 0) return k;
+        len += k;
+    }
+    return len;
 }
 
 int recorded_blocks() {
@@ -167,7 +176,7 @@ void free_recording() {
         CPhead = c;
     }
     CPlast = nullptr;
-    line[0] = 0;
+    nline = 0;
     heatcap_clear();
     for (double& x : rhosum) x = 0;
 }

@@ -28,12 +28,28 @@ struct quantity_s {
 // Newest quantity first; head->n is the number of recorded blocks.
 extern quantity_s* head;
 
+// One convergence-profile line: the time and the block averages of one
+// block, each with the name it was entered under, so that a quantity that
+// appears during the recording (a method switch) keeps every column of the
+// written table under its own heading.
+struct cpvalue_s {
+    const char* name;  // the caller's constant string, as in the registry
+    double value;
+};
 struct cpline_s {
     cpline_s* next;
-    char* text;  // NUL-terminated, stored in the same allocation as the node
+    double t;          // simulation time when the line was closed
+    int n;             // values in the line
+    cpvalue_s* v;      // in the order of entry, stored in the same allocation
 };
 // Convergence-profile lines in recording order.
 extern cpline_s* CPhead;
+
+// One line as text: the time, then for every registry node in list order
+// its value in this line ("%g"), or nothing when the quantity was not
+// recorded in that block; the fields joined by `sep`, no separator at the
+// end. Returns what snprintf returns (the full length even when cut).
+int cpline_text(const cpline_s* c, char sep, char* buf, int size);
 
 // Enters one value of a named quantity (and, with the convergence profile
 // selected in `incl`, into the line under construction); name = null closes

@@ -82,11 +82,15 @@ void info2csv(const char* name) {
 
 void csv_header() {
     if (!files.csv) return;
-    std::fputs("#,N,bc,method,T,P,g,walls,rho_wall,L,rho,c,a,b,tau,qtau,dt|d,dV,speed.stride,block,"
+    // The last field of a line is the standard error of the momentum; the
+    // header names it, so that header and lines have the same field count.
+    char h[] = "#,N,bc,method,T,P,g,walls,rho_wall,L,rho,c,a,b,tau,qtau,dt|d,dV,speed.stride,block,"
                "Etot,err,Tkin,err,Epot,err,V,err,Z,err,Pvir,err,Pxx,err,Pyy,err,γ,err,enthalpy,err,"
                "P(right_wall),err,P(left_wall),err,P(top_wall),err,P(bottom_wall),err,"
-               "Econserved,err,MSDx,at_t,MSDy,at_t,momentum\n",
-               files.csv);
+               "Econserved,err,MSDx,at_t,MSDy,at_t,momentum,err\n";
+    for (char* c = h; *c; c++)
+        if (*c == ',') *c = files.sep;  // a spreadsheet splits header and lines alike
+    std::fputs(h, files.csv);
 }
 
 void csv_parameters() {

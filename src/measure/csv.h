@@ -1,8 +1,9 @@
 // Small output helpers of the CSV exports and the decimal comma.
 //
 // With the comma button on, numbers use "," as decimal separator and the CSV
-// separator files.sep is ";" so that the two do not clash; header lines of
-// the CSV files keep ",".
+// separator files.sep is ";" so that the two do not clash; the header lines
+// of the CSV files use the same separator as their data lines, and every
+// line has as many fields as its header.
 #pragma once
 
 namespace partikum {

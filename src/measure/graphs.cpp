@@ -281,9 +281,7 @@ int evaluate_block() {
         lastShow = Show;
     }
     distribution(b, rec);
-    iblock = 0;
-    for (double& s : sum) s = 0;
-    std::memset(hist, 0, sizeof hist);
+    clear_block();
     return 1;
 }
 

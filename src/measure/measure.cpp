@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/speed.h"
 #include "engine/linkcell.h"
@@ -28,6 +29,12 @@ double Vpass = 0;  // volume of the last measurement pass
 }
 
 bool recording() { return files.on != 0; }
+
+void clear_block() {
+    iblock = 0;
+    for (double& s : sum) s = 0;
+    std::memset(hist, 0, sizeof hist);
+}
 
 void measurement_pass() {
     En.Epot = 0;

@@ -49,6 +49,11 @@ void frame_sums();
 // Whether the record button's recording is running (files.on, protocol.h).
 bool recording();
 
+// Empties the block in progress: iblock = 0, every block sum and the
+// histogram of the shown distribution cleared (end of an evaluated block,
+// start of a recording).
+void clear_block();
+
 // This layer's program-wide variables back to their static defaults
 // (measure_state.cpp; the whole program: io/reset.h).
 void reset_measure_state();

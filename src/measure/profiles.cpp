@@ -166,7 +166,9 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
     double x[NBINS], value[NBINS], C[NBINS];
     if (!profile_table(nb, x, value, C)) return;
     const char* tag = profile_tag();
-    if (csv) std::fprintf(out, "#%c,%s,cumul\n", Show == showYprofile ? 'y' : Show == showSpeed ? 'v' : 'r', tag);
+    if (csv)  // the separator of the data lines, also in comma mode
+        std::fprintf(out, "#%c%c%s%ccumul\n", Show == showYprofile ? 'y' : Show == showSpeed ? 'v' : 'r', files.sep,
+                     tag, files.sep);
     else {
         std::fputs("------------------------------\n", out);
         if (Show == showRDF)

@@ -84,7 +84,7 @@ bool profile_table(int nb, double* x, double* value, double* cumul);
 // Writes the recorded table (rhosum / nb) with its cumulative column: the
 // text form with heading and KEY column <tag><num> into the protocol, or the
 // CSV form (header line "#r,RDF,cumul", tab -> sep) into its own file. Comma
-// mode replaces "." by ",".
+// mode replaces "." by "," and uses ";" as separator, in the header too.
 void write_profile_table(std::FILE* out, bool csv, int nb, int num);
 
 }  // namespace partikum

@@ -1,11 +1,13 @@
 // The end-of-recording dialog, the measurement protocol and its CSV files.
 #include "measure/protocol.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/speed.h"
 #include "measure/blocks.h"
@@ -197,16 +199,20 @@ void write_cp(std::FILE* out, bool csv) {
         }
         std::fputs("\tKEY\n", out);
     }
+    // One column per registry node: a quantity that first appeared during
+    // the recording has an empty field in the lines from before.
+    const char sep = csv ? files.sep : '\t';
+    std::vector<char> buf(1040);
     for (const cpline_s* c = CPhead; c; c = c->next) {
-        char buf[1040];
-        std::snprintf(buf, sizeof buf, "%s", c->text);
-        comma(buf);
-        if (csv) {
-            csvline(buf);
-            std::fprintf(out, "%s\n", buf);
-        } else {
-            std::fprintf(out, "%sCP%d\n", buf, files.num);
+        int n = cpline_text(c, sep, buf.data(), static_cast<int>(buf.size()));
+        if (n < 0) continue;
+        if (static_cast<size_t>(n) >= buf.size()) {
+            buf.resize(static_cast<size_t>(n) + 1);
+            cpline_text(c, sep, buf.data(), static_cast<int>(buf.size()));
         }
+        comma(buf.data());
+        if (csv) std::fprintf(out, "%s\n", buf.data());
+        else std::fprintf(out, "%s\tCP%d\n", buf.data(), files.num);
     }
     if (!csv) std::fputs("\n", out);
 }
@@ -265,10 +271,10 @@ int save() {
         else fe_alert("cannot write the summary files.csv file");
     }
     files.num += 1;
-    if (files.num == 1) {
-        std::fprintf(out, "PARTIKUM VERSION %s\n", "09/2025");
-        csv_header();
-    }
+    if (files.num == 1) std::fprintf(out, "PARTIKUM VERSION %s\n", "09/2025");
+    // The header begins every summary file, also one that is new beside a
+    // protocol that goes on (CSV switched on later, or deleted).
+    if (files.csv && std::fseek(files.csv, 0, SEEK_END) == 0 && std::ftell(files.csv) == 0) csv_header();
     write_measurement(out);
     const int inc = static_cast<int>(incl->value());
     if (CPhead && (inc & 1)) {
@@ -307,6 +313,10 @@ bool comma_mode() { return buttons[BT_COMMA] && buttons[BT_COMMA]->value() != 0;
 void start_recording() {
     msd_start();
     t = 0;
+    // The first recorded block holds only frames of the recording: the frames
+    // of the block in progress came before it (the Monte Carlo start of a
+    // prepared system, a state the user has just left).
+    clear_block();
     files.was = 1;
 }
 
@@ -388,6 +398,59 @@ int set_protocol_name(const char* name) {
     if (dot && (!base || dot > base) && std::strcmp(dot, ".txt") == 0) *dot = 0;
     files.ext = files.name + std::strlen(files.name);
     files.num = 0;
+    return 0;
+}
+
+int continue_protocol() {
+    ensure_ext();
+    files.num = 0;
+    with_suffix(".txt", nullptr, 0);
+    std::FILE* in = std::fopen(files.name, "r");
+    if (!in) {
+        const bool absent = errno == ENOENT;
+        if (!absent) fe_alert("cannot read the protocol \"%s\"", files.name);
+        *files.ext = 0;
+        return absent ? 0 : 1;
+    }
+    // The measurement number of the last "MEASUREMENT" line: lines are read
+    // in pieces, and a piece that begins a line is all that is looked at.
+    char buf[512];
+    bool first = true, protocol = false, at_start = true;
+    int last = 0;
+    while (std::fgets(buf, sizeof buf, in)) {
+        if (first) protocol = std::strncmp(buf, "PARTIKUM VERSION ", 17) == 0;
+        first = false;
+        int k = 0;
+        if (at_start && std::sscanf(buf, "=========== MEASUREMENT =========== # %d ===========", &k) == 1 &&
+            k > last)
+            last = k;
+        at_start = std::strchr(buf, '\n') != nullptr;
+    }
+    const bool bad = std::ferror(in) != 0;
+    std::fclose(in);
+    if (bad || !protocol) {
+        fe_alert(bad ? "cannot read the protocol \"%s\"" : "\"%s\" is not a measurement protocol", files.name);
+        *files.ext = 0;
+        return 1;
+    }
+    // A summary line must be split like the lines before it.
+    const char sep = comma_mode() ? ';' : ',';
+    with_suffix(".csv", nullptr, 0);
+    if (buttons[BT_CSV]->value() != 0) {
+        if (std::FILE* csv = std::fopen(files.name, "r")) {
+            char h[4] = "";
+            const bool got = std::fgets(h, sizeof h, csv) != nullptr;
+            std::fclose(csv);
+            if (got && h[0] == '#' && h[1] != sep) {
+                fe_alert("cannot append to \"%s\": its fields are separated by \"%c\", not \"%c\"", files.name,
+                         h[1], sep);
+                *files.ext = 0;
+                return 1;
+            }
+        }
+    }
+    *files.ext = 0;
+    files.num = last;
     return 0;
 }
 

@@ -23,7 +23,8 @@ struct files_s {
 };
 extern files_s files;
 
-// Start of a recording (first tick with the button on): MSD references, t = 0.
+// Start of a recording (first tick with the button on): MSD references, t = 0,
+// the block in progress dropped (clear_block).
 void start_recording();
 
 // The end-of-recording dialog. Returns 1 to go on recording, 0 when the
@@ -47,6 +48,16 @@ const char* recording_stats();
 int set_protocol_name(const char* name);
 // Whether a protocol name is within that limit (no message).
 bool protocol_name_fits(const char* name);
+
+// Continues the protocol under the current name instead of starting it anew
+// (the headless runner's --append): files.num becomes the number of the
+// last measurement in <name>.txt, so that the next save appends measurement
+// files.num + 1 to it, one line to <name>.csv, and writes the next numbers
+// of the profile and table files. A protocol that does not exist yet is
+// begun (files.num = 0). Returns 0, or 1 with an alert when <name>.txt
+// cannot be read or is no protocol, or when <name>.csv separates its fields
+// otherwise than this run would (the comma button).
+int continue_protocol();
 
 // The menu entry: asks for a name through the front end's file chooser,
 // then set_protocol_name and the notice about numbering and overwriting.

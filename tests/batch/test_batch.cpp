@@ -1,50 +1,17 @@
 // The headless runner end to end: it runs the window's frames, records,
 // saves and exports, deterministically for a seed, and refuses bad options.
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "batch/batch_run.h"
+
 namespace {
-
-// A fresh empty working directory per test.
-class Batch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/partikum-batch-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-
-    // Runs partikum-batch with `args` in the test directory; returns the exit
-    // status, standard output in `out` and standard error in `err`.
-    int batch(const std::string& args, std::string sub = "") {
-        std::string wd = dir + (sub.empty() ? "" : "/" + sub);
-        std::string cmd = "cd " + wd + " && " PARTIKUM_BATCH " " + args + " >out.txt 2>err.txt";
-        int rc = std::system(cmd.c_str());
-        out = read(wd + "/out.txt");
-        err = read(wd + "/err.txt");
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bool exists(const std::string& name) { return access((dir + "/" + name).c_str(), F_OK) == 0; }
-
-    std::string dir, out, err;
-};
 
 TEST_F(Batch, RecordingIsDeterministic) {
     const char* run = "-Z7 -I10 --frames=400 --record --include=both";
@@ -132,39 +99,76 @@ TEST_F(Batch, ForceFieldExport) {
     EXPECT_FALSE(err.empty());
 }
 
-TEST_F(Batch, BadOptions) {
+// A start the runner cannot honour writes nothing: it says why on standard
+// error and ends with 4 for a bad option, 2 for a file it cannot use, and
+// the protocol of an earlier run stays byte for byte. Each case would record
+// and save if it started (usage and an empty -O end at once with 0).
+TEST_F(Batch, FailedStartsWriteNothing) {
+    const std::string protocol =
+        "PARTIKUM VERSION 09/2025\n\n=========== MEASUREMENT =========== # 1 ===========\n";
+    const std::string summary = "#,N,bc\n1,300,0\n";
+    auto put = [this](const char* name, const std::string& text) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    };
+    put("partikum.txt", protocol);
+    put("partikum.csv", summary);
+    put("bad.sim", "300 0 0 1 20\n");
+    put("notes.txt", "not a protocol\n");
+    auto files = [this]() {  // the directory's listing, sorted
+        shell("ls -A | grep -v -x -e out.txt -e err.txt");
+        return out;
+    };
+    const std::string before = files();
+    const std::string rec = " -Z1 -N30 --frames=25 --record --include=both --export-ff";
+    const std::string n244(244, 'n'), n250(250, 'n'), n251(251, 'n');
     struct Case {
-        const char* args;
+        std::string args;
         int status;
         const char* says;  // in standard error
     } cases[] = {
         {"-H", 0, "PARTIKUM 09/2025 options"},
         {"-Q", 0, "PARTIKUM 09/2025 options"},
         {"-O", 0, ""},
-        {"--frames=-3", 2, "--frames"},
-        {"--frames=abc", 2, "--frames"},
-        {"--method=14", 2, "--method"},
-        {"--walls=16", 2, "--walls"},
-        {"--include=all", 2, "--include"},
-        {"--bogus", 2, "unknown option"},
-        {"-x", 2, "not understood"},
-        {"a.sim b.sim", 2, "two start-up files"},
-        // a value the options cannot take: said, and nothing is run
-        {"-I17", 4, "partikum-batch: option -I17: no prepared system"},
-        {"-Iabc", 4, "partikum-batch: option -Iabc: no prepared system"},
-        {"-I-1", 4, "partikum-batch: option -I-1: no prepared system"},
-        {"-N-1", 4, "partikum-batch: option -N-1: the number of particles is outside 1 ... 3000"},
-        {"-N0", 4, "partikum-batch: option -N0: the number of particles is outside"},
-        {"-N5000", 4, "partikum-batch: option -N5000: the number of particles is outside"},
-        {"-N99999999999", 4, "partikum-batch: option -N99999999999: the number of particles is outside"},
+        {"--frames=-3" + rec, 4, "--frames"},
+        {"--frames=abc" + rec, 4, "--frames"},
+        {"--equilibrate=-1" + rec, 4, "--equilibrate"},
+        {"--method=14" + rec, 4, "--method"},
+        {"--walls=16" + rec, 4, "--walls"},
+        {"--include=all" + rec, 4, "--include"},
+        {"--bogus" + rec, 4, "unknown option"},
+        {"-x" + rec, 4, "not understood"},
+        {"a.sim b.sim" + rec, 4, "two start-up files"},
+        {"-O" + n244 + rec, 4, "option -O: filename too long (244 bytes"},
+        {"-O" + n250 + rec, 4, "option -O: filename too long (250 bytes"},
+        {"-O" + n251 + rec, 4, "option -O: filename too long (251 bytes"},
+        // a value the options cannot take
+        {"-I17" + rec, 4, "partikum-batch: option -I17: no prepared system"},
+        {"-Iabc" + rec, 4, "partikum-batch: option -Iabc: no prepared system"},
+        {"-I-1" + rec, 4, "partikum-batch: option -I-1: no prepared system"},
+        {"-N-1" + rec, 4, "partikum-batch: option -N-1: the number of particles is outside 1 ... 3000"},
+        {"-N0" + rec, 4, "partikum-batch: option -N0: the number of particles is outside"},
+        {"-N5000" + rec, 4, "partikum-batch: option -N5000: the number of particles is outside"},
+        {"-N99999999999" + rec, 4, "partikum-batch: option -N99999999999: the number of particles is outside"},
+        {"-Pnosuch=3" + rec, 4, "\"nosuch=3\" is not understood"},
+        {"-PT=0.5,b=x" + rec, 4, "\"b=x\""},
+        {"missing.sim" + rec, 2, "file \"missing.sim\" unreadable or not found"},
+        {"-Imissing.sim" + rec, 2, "cannot start from \"missing.sim\""},
+        {"bad.sim" + rec, 2, "is not a PARTIKUM file"},
+        {"notes.txt" + rec, 2, "no .sim file"},
+        {"-Ono/such/dir/x" + rec, 2, "cannot write files named \"no/such/dir/x...\""},
+        {"--save=no/such/dir/x.sim" + rec, 2, "--save"},
+        {"-Onotes --append" + rec, 2, "\"notes.txt\" is not a measurement protocol"},
+        {"--comma --append" + rec, 2, "separated by \",\", not \";\""},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.args);
+        SCOPED_TRACE(c.args.substr(0, 80));
         EXPECT_EQ(batch(c.args), c.status);
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(out.find("MEASUREMENT"), std::string::npos);
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(read(dir + "/partikum.txt"), protocol);
+        EXPECT_EQ(read(dir + "/partikum.csv"), summary);
     }
-    EXPECT_EQ(batch("-O" + std::string(251, 'n')), 4);
-    EXPECT_NE(err.find("partikum-batch: option -O: filename too long (251 bytes"), std::string::npos) << err;
 }
 
 TEST_F(Batch, ParticleNumberAtItsLimits) {

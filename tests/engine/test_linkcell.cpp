@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/linkcell.h"
 #include "engine_testing.h"
 
@@ -251,7 +253,8 @@ TEST_F(LinkCell, VicsekNeighbourSums) {
 // images) and those of the scan ("L" lines); the pairs inside the cutoff (C)
 // are the same in both, and the program ends with exit code 0.
 TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
-    const std::string name = ::testing::TempDir() + "partikum_lcdump.txt";
+    const std::string name = ::testing::TempDir() + "partikum_lcdump_" +
+                             std::to_string(getpid()) + ".txt";  // one per process: suites may run side by side
     for (int boundary : {BC_SLIT, BC_PERIODIC}) {
         random_config(80, boundary);
         ss.ncell = 4;

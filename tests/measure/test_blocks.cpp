@@ -85,9 +85,11 @@ TEST_F(Measure, MsdKeepsLastValueAndTime) {
     EXPECT_FALSE(e.has_se);
 }
 
-// A convergence-profile line reads: time, then the values in the reverse
-// order of entry, each followed by a tab; without the convergence profile
-// selected no line is stored.
+// A convergence-profile line reads: time, then the values in the order of
+// the registry (newest quantity first), joined by the separator with none at
+// the end; a quantity that appears later has an empty field in the lines
+// from before it, one that is no longer entered in the lines after. Without
+// the convergence profile selected no line is stored.
 TEST_F(Measure, ConvergenceProfileLines) {
     incl->value(1);
     t = 2.5;
@@ -95,9 +97,23 @@ TEST_F(Measure, ConvergenceProfileLines) {
     addM("B", 2.25);
     EXPECT_EQ(addM(nullptr, 0), 0);
     ASSERT_NE(CPhead, nullptr);
-    EXPECT_STREQ(CPhead->text, "2.5\t2.25\t1\t");
     EXPECT_EQ(CPhead->next, nullptr);
     EXPECT_STREQ(head->name, "B");  // newest first
+    char buf[64];
+    EXPECT_EQ(cpline_text(CPhead, '\t', buf, sizeof buf), 10);
+    EXPECT_STREQ(buf, "2.5\t2.25\t1");
+    t = 3;
+    addM("C", -7);  // a new quantity, "A" no longer entered
+    addM("B", 4);
+    addM(nullptr, 0);
+    ASSERT_NE(CPhead->next, nullptr);
+    cpline_text(CPhead, ',', buf, sizeof buf);
+    EXPECT_STREQ(buf, "2.5,,2.25,1");  // columns C, B, A
+    cpline_text(CPhead->next, ',', buf, sizeof buf);
+    EXPECT_STREQ(buf, "3,-7,4,");
+    // a buffer too short is cut, and the whole length still returned
+    EXPECT_EQ(cpline_text(CPhead->next, ',', buf, 4), 7);
+    EXPECT_STREQ(buf, "3,-");
     free_recording();
     incl->value(2);
     addM("A", 1);

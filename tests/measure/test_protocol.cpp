@@ -121,8 +121,9 @@ TEST_F(Protocol, LayoutOfAShortRun) {
     auto hdr = split(csv[0], ',');
     auto row = split(csv[1], ',');
     EXPECT_EQ(hdr[0], "#");
-    EXPECT_EQ(hdr.back(), "momentum");
-    EXPECT_EQ(row.size(), hdr.size() + 1);  // momentum and its error
+    EXPECT_EQ(hdr[hdr.size() - 2], "momentum");
+    EXPECT_EQ(hdr.back(), "err");
+    EXPECT_EQ(row.size(), hdr.size());  // momentum and its error named
     EXPECT_EQ(row[0], "1");
     EXPECT_EQ(row[1], "40");
     EXPECT_EQ(row[2], "0");
@@ -145,8 +146,8 @@ TEST_F(Protocol, LayoutOfAShortRun) {
               0u)
         << cp[0];
     for (size_t k = 1; k < cp.size(); k++) {
-        EXPECT_EQ(split(cp[k], ',').size(), split(cp[0], ',').size() + 1) << k;
-        EXPECT_EQ(cp[k].back(), ',');
+        EXPECT_EQ(split(cp[k], ',').size(), split(cp[0], ',').size()) << k;
+        EXPECT_NE(cp[k].back(), ',');
     }
 
     auto rdf = read_lines("partikum-RDF1.csv");
@@ -235,17 +236,19 @@ TEST_F(Protocol, ContinueKeepsRecording) {
     EXPECT_FALSE(exists("partikum.txt"));
 }
 
-// Comma mode: ";" between fields, "," in numbers; the header keeps ",", the
-// parameter block and statistics get decimal commas, the variances do not.
+// Comma mode: ";" between fields, "," in numbers, headers split by ";" as
+// well; the parameter block and statistics get decimal commas, the
+// variances do not.
 TEST_F(Protocol, CommaMode) {
     buttons[BT_COMMA]->value(1);
     record(3);
     ASSERT_EQ(save_recording(), 0);
     auto csv = read_lines("partikum.csv");
     ASSERT_EQ(csv.size(), 2u);
-    EXPECT_EQ(csv[0].rfind("#,N,bc,method,", 0), 0u);
+    EXPECT_EQ(csv[0].rfind("#;N;bc;method;T;P;g;walls;rho_wall;L;rho;c;a;b;tau;qtau;dt|d;dV;speed.stride;", 0), 0u);
+    EXPECT_EQ(csv[0].find(','), std::string::npos);
     auto row = split(csv[1], ';');
-    EXPECT_EQ(row.size(), split(csv[0], ',').size() + 1);
+    EXPECT_EQ(row.size(), split(csv[0], ';').size());
     EXPECT_EQ(row[3], "\"MD/NVT/Bussi CSVR\"");
     EXPECT_EQ(row[8], "0,75");  // rho_wall
     for (size_t k = 4; k < row.size(); k++) {
@@ -261,8 +264,9 @@ TEST_F(Protocol, CommaMode) {
     EXPECT_EQ(all.find(',', var), std::string::npos);  // the variance lines keep "."
     auto cp = read_lines("partikum-CP1.csv");
     EXPECT_EQ(cp[0].rfind("#t;Etot;", 0), 0u);
+    EXPECT_EQ(split(cp[1], ';').size(), split(cp[0], ';').size());
     auto rdf = read_lines("partikum-RDF1.csv");
-    EXPECT_EQ(rdf[0], "#r,RDF,cumul");
+    EXPECT_EQ(rdf[0], "#r;RDF;cumul");
     EXPECT_EQ(rdf[1].rfind("0,01;", 0), 0u);
 }
 
@@ -304,6 +308,20 @@ TEST_F(Protocol, BlockCountSurvivesMethodSwitch) {
     EXPECT_EQ(recorded_blocks(), 4);
     ASSERT_EQ(save_recording(), 0);
     EXPECT_NE(read_all("partikum.txt").find(" 4 blocks (block length=10"), std::string::npos);
+}
+
+// Pressing record starts with an empty block: the first recorded block holds
+// only frames after the start, as long as every later one (the frames of the
+// block in progress came before the recording).
+TEST_F(Protocol, RecordingStartsWithAnEmptyBlock) {
+    ASSERT_GT(iblock, 0);  // the set-up left a block half full
+    record(2);
+    ASSERT_NE(CPhead, nullptr);
+    ASSERT_NE(CPhead->next, nullptr);
+    const double t1 = CPhead->t, t2 = CPhead->next->t;
+    EXPECT_NEAR(t1, t2 - t1, 1e-9 * t2);
+    EXPECT_NEAR(t1, 10 * speed.stride * dt, 1e-9 * t1);
+    EXPECT_EQ(measureVar, 21);  // the frames since the start: 2 blocks and the evaluating tick
 }
 
 // A protocol that cannot be written loses nothing: the message, the

@@ -123,7 +123,7 @@ def test_positions_round_trip():
         assert sim.positions[0, 0] == p[0, 0]
 
         sim.save("p.sim")
-        sim.set_positions(np.full((100, 2), L / 2))
+        sim.set_positions(np.random.default_rng(1).uniform(0, L, (100, 2)))
         sim.load("p.sim")
         assert sim.N == 100 and sim.L == pytest.approx(L, rel=1e-5)  # six digits in the file
         L = sim.L
@@ -141,6 +141,7 @@ BAD_PARTICLES = {
     "not a number": lambda p, L: np.where(np.arange(p.size).reshape(p.shape) == 5, np.nan, p),
     "infinite": lambda p, L: np.where(np.arange(p.size).reshape(p.shape) == 5, np.inf, p),
     "far outside": lambda p, L: p + 3 * L,
+    "two at one place": lambda p, L: np.vstack([p[:-1], p[:1]]),
     "three columns": lambda p, L: np.zeros((len(p), 3)),
     "no particle": lambda p, L: np.zeros((0, 2)),
     "too many": lambda p, L: np.zeros((3001, 2)),
@@ -150,10 +151,13 @@ BAD_PARTICLES = {
 @pytest.mark.parametrize("case", BAD_PARTICLES)
 def test_set_positions_checks_as_a_load(case):
     with partikum.Simulation(N=50, seed=2) as sim:
-        before = sim.positions
+        before, vbefore = sim.positions, sim.velocities
         with pytest.raises(ValueError):
             sim.set_positions(BAD_PARTICLES[case](before, sim.L))
+        with pytest.raises(ValueError, match="velocit"):
+            sim.set_positions(before, np.full((50, 2), 1e4))  # beyond the load's bound
         np.testing.assert_array_equal(sim.positions, before)
+        np.testing.assert_array_equal(sim.velocities, vbefore)
         assert sim.N == 50
 
 
@@ -214,7 +218,7 @@ def test_command_language_and_parameters():
         assert sim["T"] == pytest.approx(100)
         before = sim.command("dt")
         sim["T"], sim["dt"]  # reading leaves the print line alone
-        assert partikum.simulation._core.printline() == before
+        assert partikum._core.printline() == before
 
         sim.bc = "slit"
         assert sim.bc == 1

@@ -7,7 +7,7 @@ import os
 import traceback
 
 from . import _core
-from . import simulation as _simulation
+from . import _simulation
 
 
 class ScanError(RuntimeError):

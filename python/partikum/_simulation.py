@@ -502,7 +502,7 @@ class Simulation:
         run, record, load or change of particles ends the recording without
         saving it, as the dialog's "clear" would).
         """
-        from .recording import Recording
+        from ._recording import Recording
 
         frames = _index(frames, "frames")
         if frames < 1:
@@ -578,7 +578,8 @@ class Simulation:
         """Takes positions (and velocities) of shape (n, 2) as a .sim load does.
 
         1 ... 3000 particles, finite numbers, positions within one box side
-        of the box [0, L]; otherwise ValueError and nothing changes. Without
+        of the box [0, L], velocities up to 1000, no two particles at exactly
+        the same place; otherwise ValueError and nothing changes. Without
         velocities the particles keep theirs (new ones stand still). A
         different n becomes the number of particles; the box stays.
         """
@@ -659,7 +660,7 @@ class Simulation:
         mode's action as the view does before it paints. Without ax a new
         figure is made.
         """
-        from .view import draw_snapshot
+        from ._view import draw_snapshot
 
         self._live()
         view = _core.view()

@@ -146,7 +146,7 @@ class Recording:
             if (self.include & 2) and self._table is not None:
                 paths.append(f"{base}-{self._table[0]}{k}.csv")
         self.saved = [p for p in paths if os.path.exists(p)]
-        from .simulation import _warn_alerts
+        from ._simulation import _warn_alerts
 
         _warn_alerts(alerts)
         return list(self.saved)
@@ -157,6 +157,6 @@ class Recording:
         """Draws the block series (energies, temperature, pressure against
         time) and, when recorded, the distribution, with labelled axes, into
         a matplotlib figure (a new one without fig). Returns the figure."""
-        from .view import draw_recording
+        from ._view import draw_recording
 
         return draw_recording(self, fig)
