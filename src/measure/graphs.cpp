@@ -59,6 +59,7 @@ void graph_value(blockresult_s& b) {
         case showIntMotion:
             if (method == MD_NOSE_HOOVER) set("ext.energy", sum[7] / ib);
             else if (method == MD_NPT_MTK) set("ext.enthalpy", sum[7] / ib);
+            else if (method == MD_NVE && handwork != 0) set("Ekin+Epot-W(hand)", sum[7] / ib);
             else if (method == MD_NVE) set("Ekin+Epot", (sum[3] + sum[2]) / ib);
             break;
         default: break;

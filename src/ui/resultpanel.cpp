@@ -34,6 +34,8 @@ struct picture_s {
     double vmin, vmax;    // its vertical range
     double stdev;         // of its values
     int bc, Show, shownbrs, rec;
+    int showspeeds;       // the Speed colour mode: its scale is shown
+    double speedscale;
     double dt, dtfixed, nbr;
 } pic;
 
@@ -83,6 +85,8 @@ void take_picture() {
     pic.bc = bc;
     pic.Show = Show;
     pic.shownbrs = shownbrs;
+    pic.showspeeds = showspeeds;
+    pic.speedscale = speedscale;
     pic.rec = recording();
     pic.dt = dt;
     pic.dtfixed = dtfixed;
@@ -180,7 +184,19 @@ void draw_text(int x, int y) {
         std::snprintf(buf, sizeof buf, "Etot=%g%s  Epot=%g%s", b.Etot, mark(MARK_ETOT), b.Epot, mark(MARK_EPOT));
     line(false);
 
-    if (!pic.shownbrs) {
+    if (pic.showspeeds && !pic.shownbrs) {
+        // colour scale of the Speed mode: 0 ... speedscale
+        fl_color(FL_BLACK);
+        text("speed:", x + 6, E + 24);
+        for (int k = 0; k < 224; k++) {
+            fl_color(static_cast<Fl_Color>(speedcolor(pic.speedscale * k / 223.0)));
+            fl_line(x + 92 + k, E + 8, x + 92 + k, E + 28);
+        }
+        fl_color(FL_BLACK);
+        text("0", x + 80, E + 24);
+        std::snprintf(buf, sizeof buf, "%.3g", pic.speedscale);
+        text(buf, x + 322, E + 24);
+    } else if (!pic.shownbrs) {
         if (m == MC_NPT) {
             std::snprintf(buf, sizeof buf, "H=%g%s acc.r.(V)=%.2f", b.H, mark(MARK_H), b.accV);
             line(true);

@@ -25,6 +25,10 @@ public:
     // Control values into the state (the first part of the frame).
     void get_data();
 
+    // The mouse on the configuration: the left button drags a disk (hands.h),
+    // the right button pins or frees the disk under it.
+    int handle(int event) override;
+
 protected:
     // The frame, then the painting. Any redraw advances the simulation.
     void draw() override;
@@ -32,6 +36,9 @@ protected:
 private:
     void paint();        // colour-mode action, fading, walls, disks
     void paint_banner(); // error banner over the information panel
+    void paint_pins(double scale, double R);  // rings round pinned and held disks
+    // The box coordinates of the mouse (false outside the drawn box).
+    bool mouse_in_box(double& bx, double& by) const;
 };
 
 // Side of the drawn box in pixels, min(w, h) - 14 of the view (698 for the
