@@ -130,10 +130,10 @@ void BM_neighbors(benchmark::State& state) {
     for (auto _ : state) neighbors();
 }
 
-BENCHMARK_CAPTURE(BM_MD, NVE, MD_NVE)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MD, NVE, MD_NVE)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pairforces)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MC, cells, true)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MC, cells, true)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MC, direct, false)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_measurement_pass)->Arg(3000)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,7 @@
 #include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/outfile.h"
 #include "io/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
@@ -93,8 +94,9 @@ void clear_rows() {
 // ---- start and end -----------------------------------------------------
 
 // The start of partikum-batch with these options: -I<init> or a .sim file,
-// -N, -Z, -O and -P.
-void start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands) {
+// -N, -Z, -O and -P. Returns the start's status (start_status_e) and the
+// -P command it refused, if any.
+py::tuple start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands) {
     reset_state();
     install_frontend();
     alerts.clear();
@@ -110,7 +112,9 @@ void start(int init, const std::string& file, int n, int seed, const std::string
         s.have_commands = true;
         s.commands = commands.cast<std::string>();
     }
-    start_headless(s);
+    std::string refused;
+    int rc = start_headless(s, &refused);
+    return py::make_tuple(rc, refused);
 }
 
 // Back to the state of a freshly started program.
@@ -122,35 +126,34 @@ void reset() {
 
 // ---- the cycle ---------------------------------------------------------
 
-// Runs `frames` timer ticks as partikum-batch does. Every few frames the
-// interpreter may take a pending signal (Ctrl-C): the run then stops after
-// a whole frame and the exception rises with the frames done so far kept.
-void run_frames(long frames) {
-    for (long k = 0; k < frames; k++) {
-        headless_tick();
-        if ((k & 15) == 15 && PyErr_CheckSignals() != 0) throw py::error_already_set();
-    }
+// After every evaluated block of a run: the interpreter may take a pending
+// signal (Ctrl-C). The run then stops there, between two frames, with the
+// frames done so far kept, and the exception rises.
+void check_signals(void*) {
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
-// The block completed by the last frame, evaluated as the next tick would.
-int finish_block() { return evaluate_block(); }
+// Runs `frames` timer ticks as partikum-batch --frames does (the block
+// completed by the last frame evaluated at the end, as the next tick would).
+void run_frames(long frames) { run_equilibrated(0, frames, false, check_signals); }
 
-// The record button on (the next tick starts the recording), with the
-// "include:" choice; every block value is kept from here on.
+// The "include:" choice; every block value of the recording is kept from
+// here on.
 void begin_record(int include) {
     incl->value(include);
     clear_rows();
     addM_observer = observe;
-    buttons[BT_RECORD]->value(1);
 }
+
+// equilibrate frames, then the record button on for `frames` frames, as
+// partikum-batch --equilibrate --frames --record runs them.
+void record_frames(long equilibrate, long frames) { run_equilibrated(equilibrate, frames, true, check_signals); }
 
 double nan_unless(bool has, double x) { return has ? x : std::numeric_limits<double>::quiet_NaN(); }
 
-// Ends the frames of a recording as partikum-batch does (the last block is
-// evaluated) and returns everything the recording holds; the registry stays
+// Everything the recording holds after its frames; the registry stays
 // until save_record() or discard_record().
 py::dict end_record() {
-    evaluate_block();
     addM_observer = nullptr;
     py::dict out;
     py::list stats;  // (name, mean, standard error, "MSD" time), head first as in the protocol
@@ -374,10 +377,12 @@ PYBIND11_MODULE(_core, m) {
 
     m.def("take_alerts", &take_alerts, "Alerts and messages of the core since the last call.");
     m.def("start", &start, "The start of partikum-batch: -I, .sim file, -N, -Z, -O, -P.");
+    m.attr("START_BAD_FILE") = static_cast<int>(START_BAD_FILE);
+    m.attr("START_BAD_OPTION") = static_cast<int>(START_BAD_OPTION);
     m.def("reset", &reset, "Back to the state of a freshly started program.");
     m.def("run", &run_frames, "Runs frames timer ticks.");
-    m.def("finish_block", &finish_block, "Evaluates the block completed by the last frame.");
     m.def("begin_record", &begin_record);
+    m.def("record_frames", &record_frames);
     m.def("end_record", &end_record);
     m.def("discard_record", &discard_record);
     m.def("save_record", &save_record);
@@ -417,6 +422,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("show", []() { return Show; });
     m.def("walls", []() { return walls_from_buttons(); });
     m.def("set_walls", [](int mask) { walls_to_buttons(mask); });
+    // The view's choices: 0 molecule size, 1 colour mode.
+    m.def("choice", [](int k) { return static_cast<int>((k == 0 ? molsize : colormode)->value()); });
+    m.def("set_choice", [](int k, int item) { (k == 0 ? molsize : colormode)->value(item); });
     m.def("button", [](int k) { return buttons[k]->value() != 0; });
     m.def("set_button", [](int k, bool on) { buttons[k]->value(on ? 1 : 0); });
     m.def("protocol_name", []() {
@@ -429,6 +437,7 @@ PYBIND11_MODULE(_core, m) {
     for (const char* s : methodinfo) methods.append(py::str(s));
     m.attr("METHODS") = methods;
     m.attr("NMAX") = NMAX;
+    m.attr("PROTOCOL_NAME_MAX") = PROTOCOL_NAME_MAX;
     m.attr("BT_CSV") = static_cast<int>(BT_CSV);
     m.attr("BT_COMMA") = static_cast<int>(BT_COMMA);
 }

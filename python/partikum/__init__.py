@@ -34,13 +34,16 @@ one Simulation in each of several processes at once::
 
 Contents: Simulation, Recording, scan, SYSTEMS (the prepared systems of the
 Prepare menu by number), METHODS (the methods of the Method menu by
-number), COMMANDS (the names of the command language), current() (the open
+number), COMMANDS (the names of the command language), MOLSIZES and
+COLORMODES (the view's choices), current() (the open
 Simulation, if any), the exceptions SimFileError and ScanError and the
 warning category PartikumWarning.
 """
 
 from ._simulation import (
+    COLORMODES,
     COMMANDS,
+    MOLSIZES,
     METHODS,
     SYSTEMS,
     PartikumWarning,
@@ -65,6 +68,8 @@ __all__ = [
     "SYSTEMS",
     "METHODS",
     "COMMANDS",
+    "MOLSIZES",
+    "COLORMODES",
     "SimFileError",
     "ScanError",
     "PartikumWarning",

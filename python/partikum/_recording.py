@@ -114,8 +114,9 @@ class Recording:
         (default: the simulation's protocol name) changes the protocol name
         as -O would. Returns the paths written.
 
-        Only while the simulation still holds this recording: after the next
-        run(), record(), load() or close() it raises RuntimeError. OSError
+        Only while the simulation still holds this recording: after it has
+        changed (run, record, a command or parameter, load, close, ...) it
+        raises RuntimeError. OSError
         when the protocol cannot be written (the recording stays: save again,
         for example under another name).
         """
@@ -126,8 +127,8 @@ class Recording:
             raise RuntimeError(f"nothing to save: no block was completed (block={self.block} frames)")
         if self._ended or sim is None or sim.closed or sim._pending is not self:
             raise RuntimeError(
-                "this recording has ended without being saved: the simulation has moved on "
-                "(save() must come before the next run(), record(), load() or close())"
+                "this recording has ended without being saved: the simulation has changed since "
+                "(save() must come before the next run, record, command or change of a parameter)"
             )
         if name is not None and os.fspath(name) != sim.name:
             sim.name = name  # a new name: the measurements are numbered from 1

@@ -47,9 +47,11 @@ COMMANDS = (
 _WHOLE = {"N", "stride", "block", "ff", "ncell", "circle", "method", "bc", "Show"}
 
 _BC_NAMES = ("box", "slit", "periodic")
+# Items of the view's choices "molecule size:" and "color mode:".
+MOLSIZES = ("real", "small", "dot", "pixel")
+COLORMODES = ("black", "one", "y-split", "neighbors", "random", "art", "keep")
 _INCLUDE = ("nothing", "cp", "dp", "both")
 
-_NAMEMAX = 243  # bytes of a protocol name (room for the longest suffix)
 
 
 class PartikumWarning(UserWarning):
@@ -109,8 +111,11 @@ def _protocol_name(name):
         raise TypeError("the protocol name must be text")
     if not name:
         raise ValueError("the protocol name must not be empty")
-    if len(name.encode()) > _NAMEMAX:
-        raise ValueError(f"the protocol name is too long ({len(name.encode())} bytes, at most {_NAMEMAX})")
+    stem = name[:-4] if name.endswith(".txt") else name  # the name without ".txt" counts
+    if len(stem.encode()) > _core.PROTOCOL_NAME_MAX:
+        raise ValueError(
+            f"the protocol name is too long ({len(stem.encode())} bytes, at most {_core.PROTOCOL_NAME_MAX})"
+        )
     return name
 
 
@@ -198,11 +203,13 @@ class Simulation:
         name = _protocol_name(name)
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
-        _core.start(init, path, n, seed, name, commands)
+        status, refused = _core.start(init, path, n, seed, name, commands)
         alerts = _core.take_alerts()
-        if path and alerts:
+        if status != 0:
             _core.reset()
-            raise SimFileError("; ".join(alerts))
+            if status == _core.START_BAD_FILE:
+                raise SimFileError("; ".join(alerts) or f"cannot start from {path!r}")
+            raise ValueError(f"commands: {refused!r} is rejected by the command language")
         self._closed = False
         _open = weakref.ref(self)
         _warn_alerts(alerts)
@@ -273,6 +280,7 @@ class Simulation:
         self._live()
         if not isinstance(text, str):
             raise TypeError("a command is text, for example 'T=0.7'")
+        self._settle()
         line, rejected = _core.command(text)
         _warn_alerts()
         if rejected is not None:
@@ -340,6 +348,7 @@ class Simulation:
             k = _index(value, "method")
             if not 0 <= k < len(METHODS):
                 raise ValueError(f"method must be 0 ... {len(METHODS) - 1} (the Method menu), not {k}")
+        self._settle()
         _core.method_menu(k)
         _warn_alerts()
 
@@ -421,7 +430,43 @@ class Simulation:
         mask = _index(mask, "walls")
         if not 0 <= mask <= 15:
             raise ValueError(f"walls is a bit set 0 ... 15, not {mask}")
+        self._settle()
         _core.set_walls(mask)
+
+    def _choice(self, k, items, value, what):
+        if isinstance(value, str):
+            if _fold(value) not in [_fold(x) for x in items]:
+                raise ValueError(f"{what} is one of {', '.join(items)}, not {value!r}")
+            value = [_fold(x) for x in items].index(_fold(value))
+        value = _index(value, what)
+        if not 0 <= value < len(items):
+            raise ValueError(f"{what} is 0 ... {len(items) - 1} or one of {', '.join(items)}, not {value}")
+        _core.set_choice(k, value)
+
+    @property
+    def molsize(self):
+        """The view's molecule size: "real" (diameter σ), "small", "dot" or
+        "pixel" (set by name or number 0 ... 3); snapshot() draws it."""
+        self._live()
+        return MOLSIZES[_core.choice(0)]
+
+    @molsize.setter
+    def molsize(self, value):
+        self._live()
+        self._choice(0, MOLSIZES, value, "molsize")
+
+    @property
+    def colormode(self):
+        """The view's colour mode: "black", "one", "y-split", "neighbors",
+        "random", "art" or "keep" (by name or number 0 ... 6). The one-shot
+        modes colour once, at the next snapshot(), and turn to "keep"."""
+        self._live()
+        return COLORMODES[_core.choice(1)]
+
+    @colormode.setter
+    def colormode(self, value):
+        self._live()
+        self._choice(1, COLORMODES, value, "colormode")
 
     @property
     def csv(self):
@@ -475,7 +520,7 @@ class Simulation:
         --frames does: the control values are taken over, then the stride of
         MC sweeps or MD steps (the speed slider, sim["speed"]) with the
         measurement pass; every `block` frames a block is evaluated.
-        Ctrl-C stops after a whole frame."""
+        Ctrl-C stops the run at the end of the block in progress."""
         frames = _index(frames, "frames")
         if frames < 0:
             raise ValueError(f"frames must be >= 0, not {frames}")
@@ -491,16 +536,19 @@ class Simulation:
         equilibrate frames run first without recording (for the automatic
         Monte Carlo start of a prepared system, equilibrate past its switch
         to molecular dynamics); then the record button goes on for `frames`
-        frames, exactly as partikum-batch --frames=K --record does.
+        frames, exactly as partikum-batch --equilibrate=E --frames=K --record
+        does. The first recorded block holds only frames of the recording.
         include is the "include:" choice: "nothing", "cp" (the convergence
         profile), "dp" (the distribution chosen in the Show menu, for example
         sim["show"] = 7 for the RDF; the prepared systems show the RDF) or
         "both".
 
         The Recording holds the numbers for good; its save() writes the
-        protocol files as long as this simulation has not moved on (the next
-        run, record, load or change of particles ends the recording without
-        saving it, as the dialog's "clear" would).
+        protocol files as long as this simulation has not changed: the next
+        run, record, command, change of a parameter, method or walls, load,
+        prepare or set_positions ends the recording without saving it, as
+        the dialog's "clear" would. (Reading values, csv, comma and name
+        leave it; they are options of the save.)
         """
         from ._recording import Recording
 
@@ -527,10 +575,8 @@ class Simulation:
                 stacklevel=2,
             )
         try:
-            if equilibrate:
-                _core.run(equilibrate)
             _core.begin_record(inc)
-            _core.run(frames)
+            _core.record_frames(equilibrate, frames)
             data = _core.end_record()
         except BaseException:
             _core.discard_record()

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -39,9 +39,6 @@ inline int cellindex(double xc, int lo, int hi) {
     if (xc >= hi) return hi;
     return static_cast<int>(xc);
 }
-
-// Nearest-image distance component for the reference list of the dump.
-inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
 
 void debugdump_header(double rl) {
     std::printf("# box=%.13g rl=%.14g\n", L, rl);
@@ -96,7 +93,7 @@ template <>
 inline anypair make_pairfn<anypair>() { return anypair{ss.lcf}; }
 
 // Fn: the pair function, through ss.lcf (anypair) or the inline
-// Lennard-Jones force when ss.lcf is fLJ (the same values, engine/pairfast.h).
+// Lennard-Jones force when ss.lcf is fLJ (the same values, engine/pairs.h).
 template <class Extra, class Fn = anypair>
 struct ForceOp {
     Fn fn = make_pairfn<Fn>();

@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "model/state.h"
 
 namespace partikum {

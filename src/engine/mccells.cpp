@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "model/potentials.h"
 #include "model/state.h"
 
@@ -250,11 +250,9 @@ alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
 // uLJ of four squared distances, each lane computed as the scalar function;
 // a NaN lane gives 0.
 __attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, __m256d cq, __m256d r0q, __m256d A) {
-    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1.0), rr);
-    const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
-    const __m256d core = _mm256_mul_pd(_mm256_set1_pd(4.0), _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
-    const __m256d x = _mm256_sub_pd(rr, cq);
-    const __m256d spline = _mm256_mul_pd(_mm256_mul_pd(A, x), x);
+    __m256d core, spline;
+    lj84_energy(1.0 / rr, core);
+    ljspline_energy(A, rr - cq, spline);
     const __m256d u = _mm256_blendv_pd(spline, core, _mm256_cmp_pd(rr, r0q, _CMP_LT_OQ));
     return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
 }

@@ -16,9 +16,6 @@ namespace partikum {
 
 namespace {
 
-// Nearest-image distance component (|dx| folded into 0..Lh).
-inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
-
 // Pair energy change of moving particle i from (x0, y0) to (x1, y1), summed
 // over all j != i for the current bc; image sums when the cutoff reaches
 // beyond half the box.

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "model/potentials.h"
 #include "model/state.h"
 
@@ -363,14 +363,13 @@ bool refresh() {
 }
 
 // The pair function of two squared distances at once (each lane as one call).
-// The Lennard-Jones force as fLJ2 (engine/pairfast.h), with the powers of the
+// The Lennard-Jones force as fLJ2 (engine/pairs.h), with the powers of the
 // core grouped for a shorter chain of dependent multiplications (the loop is
 // bound by that latency): equal to it to rounding.
 inline pair2 force2(const LJforce& fn, pair2 rr) {
-    const pair2 ir2 = 1.0 / rr;
-    const pair2 ir4 = ir2 * ir2;
-    const pair2 core = (32 * ir4 - 16) * (ir4 * ir2);
-    const pair2 spline = fn.B * (rr - fn.cq);
+    pair2 core, spline;
+    lj84_force6(1.0 / rr, core);
+    ljspline_force(fn.B, rr - fn.cq, spline);
     const pair2 zero = {0, 0};
     return rr > fn.cq ? zero : (rr < fn.r0q ? core : spline);
 }
@@ -483,10 +482,9 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
     const four q = partners4(v, r2, t, t1);
     quad rr;
     std::memcpy(&rr, &q.rr, sizeof rr);
-    const quad ir2 = 1.0 / rr;
-    const quad ir4 = ir2 * ir2;
-    const quad core = (32 * ir4 - 16) * (ir4 * ir2);
-    const quad spline = c.B * (rr - c.cq);
+    quad core, spline;
+    lj84_force6(1.0 / rr, core);
+    ljspline_force(c.B, rr - c.cq, spline);
     const quad fq = rr > c.cq ? c.zero : (rr < c.r0q ? core : spline);
     __m256d fr;
     std::memcpy(&fr, &fq, sizeof fr);

@@ -26,6 +26,7 @@
 
 #include "model/frontend.h"
 #include "model/outfile.h"
+#include "model/paths.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -362,7 +363,7 @@ lammps_table_s lammps_table_grid(double rmin) {
     return g;
 }
 
-int export_lammps(const char* protocol_name) {
+int export_lammps(const char* protocol_name, std::string* written) {
     if (!protocol_name || !*protocol_name || std::strlen(protocol_name) > 500) {
         fe_alert("cannot export for LAMMPS: no usable protocol name");
         return 1;
@@ -435,9 +436,11 @@ int export_lammps(const char* protocol_name) {
     const std::string reason = out_reason(out[bad]);
     for (int k = 0; k < 3; k++) out_discard(out[k]);
     if (!ok) {
-        fe_alert("cannot write %s\n%s", path[bad].c_str(), reason.c_str());
+        fe_alert("cannot write %s\nin the folder %s:\n%s", base_name(path[bad].c_str()),
+                 folder_of(path[bad].c_str()).c_str(), reason.c_str());
         return 1;
     }
+    if (written) *written = path[0] + ", " + path[1] + ", " + path[2];
     return 0;
 }
 

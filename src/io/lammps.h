@@ -18,14 +18,17 @@
 // LAMMPS' lj units; "volume" is area in both.
 #pragma once
 
+#include <string>
+
 namespace partikum {
 
 // Writes the three files. Returns 0 on success; on any failure (no force
 // field, a particle outside the walls, two particles overlapping far into
 // the repulsive core, a file that cannot be written) it
 // shows the reason through fe_alert, leaves no file of this export behind
-// and returns nonzero.
-int export_lammps(const char* protocol_name);
+// and returns nonzero. On success *written (if given) names the three files,
+// "<name>-lammps.data, <name>-lammps.table, <name>-lammps.in".
+int export_lammps(const char* protocol_name, std::string* written = nullptr);
 
 // The pair table of an export: `n` points uniform in r^2 from `rlo` to `rhi`
 // (= the cutoff). Linear interpolation in r^2 between them reproduces u and

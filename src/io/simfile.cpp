@@ -446,7 +446,8 @@ void cb_save() {
         std::fclose(old);
         char question[1200];
         std::snprintf(question, sizeof question, "File \"%s\" exists. Overwrite?", name.c_str());
-        if (fe_choice(question, "Yes", "No", nullptr) != 0) return;
+        // The first answer is the one Escape gives: keep the file.
+        if (fe_choice(question, "No", "Yes", nullptr) != 1) return;
     }
     if (savesim(name.c_str()) != 0) fe_alert("cannot write \"%s\"", name.c_str());
 }

@@ -26,7 +26,10 @@ void apply_options(const startup_s& s) {
 
 int start_configuration(const startup_s& s, std::string* refused) {
     // Configuration before force field: a .sim file may choose the force field.
-    // A file read whole keeps its cutoff; otherwise the cutoff is 4.
+    // A file read whole keeps its cutoff; otherwise the cutoff is 4. A
+    // start-up file that is missing or rejected has been reported by loadsim,
+    // which leaves the state untouched: the static defaults hold no
+    // configuration (no positions, no box), so the default start follows.
     int status = START_OK;
     bool loaded = false;
     if (file_extension(s.file) == ".sim") {

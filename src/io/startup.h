@@ -18,7 +18,8 @@ enum start_status_e { START_OK = 0, START_BAD_FILE = 2, START_BAD_OPTION = 4 };
 void apply_options(const startup_s& s);
 
 // The first configuration and the force field: the start-up file is loaded
-// when its extension is exactly ".sim", else the prepared system is built;
+// when its extension is exactly ".sim", else (or when it cannot be loaded)
+// the prepared system is built;
 // a force field still unchosen becomes Lennard-Jones and setss(ff, c) with
 // the cutoff of the file when one was read whole, else c = 4; the -P
 // commands one by one; setss once more with the force field and cutoff they

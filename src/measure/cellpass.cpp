@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/linkcell.h"
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "measure/profiles.h"
 #include "model/potentials.h"
 

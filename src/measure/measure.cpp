@@ -70,9 +70,7 @@ void measurement_pass() {
                 addP(dx, dy);
             } else if (bc == BC_SLIT) {
                 if (!manyimages) {
-                    if (dx > Lh) dx -= L;
-                    else if (dx < -Lh) dx += L;
-                    addP(dx, dy);
+                    addP(ni(dx), dy);
                 } else {
                     for (int k = -nimg; k <= nimg; k++) addP(dx + k * L, dy);
                 }

@@ -64,8 +64,8 @@ void profile_fill() {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     for (int i = 0; i < N; i++) {
         double dx = r[i].x - c.x, dy = r[i].y - c.y;
-        if (perx) dx = Lh - std::fabs(Lh - std::fabs(dx));  // nearest-image length
-        if (pery) dy = Lh - std::fabs(Lh - std::fabs(dy));
+        if (perx) dx = nidist(dx);  // nearest-image length
+        if (pery) dy = nidist(dy);
         double k = std::sqrt(dx * dx + dy * dy) * NBINS / Lh;
         if (k < NBINS + 1) hist[static_cast<int>(k)]++;
     }

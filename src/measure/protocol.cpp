@@ -333,6 +333,22 @@ int save_recording() {
     return 0;
 }
 
+namespace {
+
+// The label of the dialog's "save" answer: what it will write, then what
+// happens after ("clear", "quit"). Long names leave the name out.
+void save_label(char* S, std::size_t size, const char* then) {
+    if (std::strlen(files.name) > 25)
+        std::snprintf(S, size, files.num == 0 ? "save (overwrite protocol) and %s" : "append to protocol and %s",
+                      then);
+    else if (files.num == 0)
+        std::snprintf(S, size, "save (overwrite \"%s.{txt,csv}\") and %s", files.name, then);
+    else
+        std::snprintf(S, size, "append to \"%s.{txt,csv}\" and %s", files.name, then);
+}
+
+}  // namespace
+
 int showclearM() {
     if (!head) return 0;
     prepare_stats();
@@ -345,13 +361,7 @@ int showclearM() {
     } else {
         ensure_ext();
         char S[400];
-        if (std::strlen(files.name) > 25)
-            std::snprintf(S, sizeof S, "%s",
-                          files.num == 0 ? "save (overwrite protocol) and clear" : "append to protocol and clear");
-        else if (files.num == 0)
-            std::snprintf(S, sizeof S, "save (overwrite \"%s.{txt,csv}\") and clear", files.name);
-        else
-            std::snprintf(S, sizeof S, "append to \"%s.{txt,csv}\" and clear", files.name);
+        save_label(S, sizeof S, "clear");
         int a = fe_choice(files.stats, "continue", S, "clear (data lost)");
         if (a == 0) {
             files.was = 1;
@@ -372,6 +382,30 @@ int showclearM() {
     }
     free_recording();
     return 0;
+}
+
+int quit_recording() {
+    if (!head) return 1;  // nothing recorded that could be lost
+    prepare_stats();
+    ensure_ext();
+    char text[sizeof files.stats + 200], S[400];
+    const int n = recorded_blocks();
+    std::snprintf(text, sizeof text, "The recording holds %d unsaved block%s.\n\n%s", n, n == 1 ? "" : "s",
+                  files.stats);
+    save_label(S, sizeof S, "quit");
+    // The first answer is the one Escape and the window's close button give:
+    // it keeps everything.
+    switch (fe_choice(text, "cancel", S, "discard (data lost) and quit")) {
+        case 1:
+            if (save() != 0) return 0;  // protocol not writable: stay, nothing lost
+            free_recording();
+            return 1;
+        case 2:
+            free_recording();
+            return 1;
+        default:
+            return 0;
+    }
 }
 
 bool protocol_name_fits(const char* name) {

@@ -31,6 +31,12 @@ void start_recording();
 // recording has ended (saved or cleared).
 int showclearM();
 
+// Before the program ends: with recorded blocks not yet saved, asks whether
+// to save them, discard them or not quit ("cancel", also the answer of
+// Escape). Returns 1 when the program may end (nothing was recorded, or it
+// was saved or discarded), 0 to keep running with the recording intact.
+int quit_recording();
+
 // Ends the recording exactly as the "save" answer of the dialog would (the
 // headless runner). Returns 0 when saved (the recording is cleared), 1 when
 // the protocol could not be written (nothing is lost: the recording stays).

@@ -11,27 +11,31 @@
 namespace partikum {
 
 double uLJfull(double rr) {
-    double ir2 = 1 / rr;
-    double ir4 = ir2 * ir2;
-    return 4 * (ir4 * ir4 - ir4);  // 4 (r^-8 - r^-4)
+    double u;
+    lj84_energy(1 / rr, u);
+    return u;
 }
 
 double fLJfull(double rr) {
-    double ir2 = 1 / rr;
-    return (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;  // (32/rr^2 - 16)/rr^3
+    double f;
+    lj84_force(1 / rr, f);
+    return f;
 }
 
 double uLJ(double rr) {
     if (rr > ss.cq) return 0;
     if (rr < ss.r0q) return uLJfull(rr);
-    double x = rr - ss.cq;
-    return ss.A * x * x;  // spline, zero with zero slope at c
+    double spline;
+    ljspline_energy(ss.A, rr - ss.cq, spline);
+    return spline;
 }
 
 double fLJ(double rr) {
     if (rr > ss.cq) return 0;
     if (rr < ss.r0q) return fLJfull(rr);
-    return ss.B * (rr - ss.cq);  // B = -4A: the exact derivative of the spline
+    double spline;
+    ljspline_force(ss.B, rr - ss.cq, spline);  // B = -4A: the exact derivative of the spline
+    return spline;
 }
 
 // sqrt(2): the squared position 2^(1/2) of the minimum r = 2^(1/4)

@@ -13,6 +13,40 @@
 
 namespace partikum {
 
+// The 8-4 core and its smooth cutoff, written once for every arithmetic the
+// pair loops use: T is double, or two or four lanes of the compiler's vector
+// extension (engine/pairs.h), each lane computed as the scalar. ir2 = 1/rr.
+//   energy 4 (r^-8 - r^-4), force f = (32 r^-10 - 16 r^-6) = -(1/r) du/dr;
+//   spline from r0 to c with x = rr - c^2: energy A x^2, force B x (B = -4A).
+// The results come back through a reference and everything is inlined, so
+// that no 256-bit value is passed by value between code compiled for AVX2 and
+// code compiled without it.
+template <class T>
+__attribute__((always_inline)) inline void lj84_energy(const T& ir2, T& u) {
+    const T ir4 = ir2 * ir2;
+    u = 4 * (ir4 * ir4 - ir4);  // 4 (r^-8 - r^-4)
+}
+template <class T>
+__attribute__((always_inline)) inline void lj84_force(const T& ir2, T& f) {
+    f = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;  // (32/rr^2 - 16)/rr^3
+}
+// The same force with r^-6 formed first, for the Verlet-list loops, which are
+// bound by the latency of the chain of dependent products: equal to
+// lj84_force to rounding (32 ir2 ir2 - 16 is the same number in both).
+template <class T>
+__attribute__((always_inline)) inline void lj84_force6(const T& ir2, T& f) {
+    const T ir4 = ir2 * ir2;
+    f = (32 * ir4 - 16) * (ir4 * ir2);
+}
+template <class T, class C>
+__attribute__((always_inline)) inline void ljspline_energy(const C& A, const T& x, T& u) {
+    u = A * x * x;  // zero with zero slope at c
+}
+template <class T, class C>
+__attribute__((always_inline)) inline void ljspline_force(const C& B, const T& x, T& f) {
+    f = B * x;
+}
+
 // Lennard-Jones 8-4, uncut.
 double uLJfull(double rr);
 double fLJfull(double rr);

@@ -8,6 +8,8 @@
 // thread that runs the frame; there is no simulation object.
 #pragma once
 
+#include <cmath>
+
 namespace partikum {
 
 constexpr int NMAX = 3000;
@@ -135,12 +137,18 @@ double rho2L(double rho);
 // taken over, such as a file being read).
 double L2rho(double L, int n, int bcode);
 double rho2L(double rho, int n, int bcode);
-// Nearest periodic image of a coordinate difference (one shift only).
+// The nearest periodic image, the one place every pair loop takes it from.
+// ni: of a coordinate difference |dx| <= L (one shift only), with its sign,
+// for forces and virials. nidist: its length, |dx| folded into 0 ... Lh as
+// Lh - |Lh - |dx||, for loops that need distances only (equal to |ni(dx)| to
+// rounding; the Monte Carlo energies, insertion and the prepared systems
+// have always used this form, and their runs stay bit for bit).
 inline double ni(double dx) {
     if (dx > Lh) return dx - L;
     if (dx < -Lh) return dx + L;
     return dx;
 }
+inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
 const char* wallsg(int bit);
 
 // Back to the static defaults of every variable of this header (tests, batch).

@@ -8,6 +8,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
+#include "model/paths.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -63,9 +64,15 @@ void ffprtcsv(double x) {
     std::fprintf(ffout, "%c%s", ffsep, buf);
 }
 
+// The file, its folder in full and the reason.
+void cannot_write(const char* name, const char* reason) {
+    fe_alert("Cannot write the force field to \"%s\"\nin the folder %s:\n%s", base_name(name),
+             folder_of(name).c_str(), reason);
+}
+
 }  // namespace
 
-int export_ff(const char* protocol_name, char csvsep) {
+int export_ff(const char* protocol_name, char csvsep, std::string* written) {
     const bool csv = buttons[BT_CSV]->value() != 0;
     ffcomma = buttons[BT_COMMA]->value() != 0;
     ffsep = csv ? csvsep : '\t';
@@ -77,7 +84,7 @@ int export_ff(const char* protocol_name, char csvsep) {
     }
     outfile_s out;
     if (!out_open(out, name)) {
-        fe_alert("Cannot write the force field to \"%s\"", name);
+        cannot_write(name, out_reason(out));
         return 1;
     }
     ffout = out.fp;
@@ -106,9 +113,10 @@ int export_ff(const char* protocol_name, char csvsep) {
     std::fputc('\n', ffout);
     ffout = nullptr;
     if (!out_commit(out)) {
-        fe_alert("Cannot write the force field to \"%s\"", name);
+        cannot_write(name, out_reason(out));
         return 1;
     }
+    if (written) *written = name;
     return 0;
 }
 

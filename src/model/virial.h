@@ -1,6 +1,8 @@
 // Second virial coefficient and the force-field table.
 #pragma once
 
+#include <string>
+
 #include "model/state.h"
 
 namespace partikum {
@@ -16,8 +18,9 @@ void calculateB2();
 // Writes the force-field table <protocol_name>-ff.csv (CSV toggle on, fields
 // separated by csvsep) or <protocol_name>-ff.txt (tab-separated); the comma
 // toggle turns decimal points into commas. Returns 0 on success; when the
-// file cannot be written the user is told through fe_alert and the result
-// is nonzero.
-int export_ff(const char* protocol_name, char csvsep);
+// file cannot be written the user is told through fe_alert (the file, its
+// folder and the reason) and the result is nonzero. On success *written
+// (if given) is the name of the file.
+int export_ff(const char* protocol_name, char csvsep, std::string* written = nullptr);
 
 }  // namespace partikum

@@ -163,8 +163,8 @@ void neighbors() {
         for (int i = 0; i < N; i++)
             for (int j = i + 1; j < N; j++) {
                 double dx = std::fabs(r[i].x - r[j].x), dy = std::fabs(r[i].y - r[j].y);
-                if (px) dx = Lh - std::fabs(Lh - dx);
-                if (py) dy = Lh - std::fabs(Lh - dy);
+                if (px) dx = nidist(dx);
+                if (py) dy = nidist(dy);
                 if (dx * dx + dy * dy < ss.nbrq) {
                     count[i]++;
                     count[j]++;

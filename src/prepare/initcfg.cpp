@@ -175,8 +175,8 @@ void periodiccrystal() {
             if (px < 0 || px >= L || py < 0 || py >= L) continue;
             bool free = true;
             for (int m = 0; m < accepted && free; m++) {
-                const double dx = Lh - std::fabs(Lh - std::fabs(px - r[m].x));
-                const double dy = Lh - std::fabs(Lh - std::fabs(py - r[m].y));
+                const double dx = nidist(px - r[m].x);
+                const double dy = nidist(py - r[m].y);
                 free = dx * dx + dy * dy >= 0.25;
             }
             if (!free) continue;

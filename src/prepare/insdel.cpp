@@ -23,8 +23,8 @@ void remove_down_to(int n) {
 // Squared nearest-image distance of the trial point from particle p
 // (used in every boundary condition: it is only an exclusion test).
 double trial_dist2(double x, double y, const vector& p) {
-    const double dx = Lh - std::fabs(Lh - std::fabs(x - p.x));
-    const double dy = Lh - std::fabs(Lh - std::fabs(y - p.y));
+    const double dx = nidist(x - p.x);
+    const double dy = nidist(y - p.y);
     return dx * dx + dy * dy;
 }
 

@@ -143,7 +143,9 @@ void InfoPanel::draw() {
     fl_font(FL_HELVETICA, 20);
 
     method_label();
-    const int edge = x + (st.info[0] == '[' ? 478 : 475);
+    // right-aligned 5 pixels inside the panel (2 for a bracketed label), so
+    // that a narrower window (-g 1150x700 scales the panel) keeps it whole
+    const int edge = x + w() - (st.info[0] == '[' ? 2 : 5);
     fl_draw(st.info, edge - static_cast<int>(fl_width(st.info)), y + 20);
     fl_color(FL_BLACK);
 

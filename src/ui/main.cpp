@@ -46,13 +46,15 @@ int main(int argc, char** argv) {
     // this order, and the view's error banner must come after the panels.
     Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, "PARTIKUM 09/2025");
     window->color(FL_WHITE);
+    window->callback(cb_close);  // Escape keeps the window; closing it is Quit
     if (debug) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
     menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);
     menu->menu(menuitems);
     // The control panel binds the core's control tables to its widgets; its
     // speed slider's default sets speed.timer, which the view's timer needs.
     panel = new Panel(712, 24, 480, 712);
-    new Simulate(0, 24, 712, 712);
+    Simulate* view = new Simulate(0, 24, 712, 712);
+    view->hold(true);  // no frame before the first configuration exists
     window->end();
 
     // The manual viewer, a window of its own (Help, Manual loads the file).
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum: %s; %s\n", p.what.c_str(), p.fallback.c_str());
         fe_alert("%s;\n%s.", p.what.c_str(), p.fallback.c_str());
     }
+    view->hold(false);  // the alerts above ran the event loop: no frame before now
 
     const int ret = Fl::run();
     delete window;

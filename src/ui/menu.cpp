@@ -13,6 +13,7 @@
 #include <FL/fl_utf8.h>
 
 #include <cstdio>
+#include <string>
 
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
@@ -21,6 +22,7 @@
 #include "io/simfile.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
+#include "model/paths.h"
 #include "model/potentials.h"
 #include "model/state.h"
 #include "model/virial.h"
@@ -41,12 +43,35 @@ const char* const DOWNLOAD_ADDRESS = "https://partikum.example.org/download";
 void cb_protocol(Fl_Widget*, void*) { partikum::cb_protocol(); }
 void cb_load(Fl_Widget*, void*) { partikum::cb_load(); }
 void cb_save(Fl_Widget*, void*) { partikum::cb_save(); }
+// Tells what an export wrote: the file names ("a, b, c" as the exports
+// list them) and their folder in full.
+void report_written(const char* what, const std::string& names, const char* hint) {
+    std::string bases;
+    for (size_t from = 0; from <= names.size();) {
+        size_t comma = names.find(", ", from);
+        if (comma == std::string::npos) comma = names.size();
+        const std::string one = names.substr(from, comma - from);
+        bases += (bases.empty() ? "" : "\n  ") + std::string(base_name(one.c_str()));
+        from = comma + 2;
+    }
+    const std::string folder = folder_of(names.substr(0, names.find(", ")).c_str());
+    fl_message("%s written:\n  %s\nin the folder\n  %s%s", what, bases.c_str(), folder.c_str(), hint);
+}
+
 // The table goes beside the protocol, in CSV with its separator when the
 // CSV button is on (export_ff tells the user when it cannot write).
-void cb_ff(Fl_Widget*, void*) { export_ff(files.name, files.sep); }
+void cb_ff(Fl_Widget*, void*) {
+    std::string written;
+    if (export_ff(files.name, files.sep, &written) == 0) report_written("Force field", written, "");
+}
 // The LAMMPS data, table and input beside the protocol (export_lammps tells
 // the user when it cannot write).
-void cb_lammps(Fl_Widget*, void*) { export_lammps(files.name); }
+void cb_lammps(Fl_Widget*, void*) {
+    std::string written;
+    if (export_lammps(files.name, &written) != 0) return;
+    const std::string input = written.substr(written.rfind(", ") + 2);  // the input script, last
+    report_written("LAMMPS files", written, ("\nRun them there with\n  lmp -in " + std::string(base_name(input.c_str()))).c_str());
+}
 
 // Prepare system: each entry builds its configuration from scratch.
 void cb_gas(Fl_Widget*, void*) { partikum::cb_gas(); }
@@ -143,10 +168,20 @@ void cb_help(Fl_Widget*, void*) {
 
 void cb_about(Fl_Widget*, void*) { fl_message("%s", ABOUT_TEXT); }
 
-// Hides every window; Fl::run() then returns and the program ends. Nothing
-// is asked and nothing is saved.
+// Hides every window; Fl::run() then returns and the program ends. Recorded
+// blocks that are not saved yet are never lost on the way: the user saves
+// them, discards them or stays.
 void cb_exit(Fl_Widget*, void*) {
+    if (!quit_recording()) return;
     while (Fl_Window* w = Fl::first_window()) w->hide();
+}
+
+// FLTK calls the main window's callback for Escape (a shortcut nobody took,
+// also from the cmd: field) and for the window's close button. Escape is no
+// way to end a lesson's program; the close button is Quit.
+void cb_close(Fl_Widget*, void*) {
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    cb_exit(nullptr, nullptr);
 }
 
 // Labels are exact, trailing blanks included: the blanks inside the Method
@@ -157,7 +192,7 @@ Fl_Menu_Item menuitems[] = {
     {"&Load configuration...", 0, cb_load, nullptr, 0, 0, 0, 0, 0},
     {"&Save configuration as...", 0, cb_save, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"&Export force field", 0, cb_ff, nullptr, 0, 0, 0, 0, 0},
-    {"Export for &LAMMPS...", 0, cb_lammps, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"E&xport for LAMMPS...", 0, cb_lammps, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"&Quit", 0, cb_exit, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
@@ -177,7 +212,7 @@ Fl_Menu_Item menuitems[] = {
     {"+ &Edge defect", 0, cb_defect, nullptr, 0, 0, 0, 0, 0},
     {"+ &Vacancy", 0, cb_vacancy, nullptr, 0, 0, 0, 0, 0},
     {"+ &Intersticial", 0, cb_intersticial, nullptr, 0, 0, 0, 0, 0},
-    {"Pe&riodic crystal", 0, cb_periodiccrystal, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"Periodic cr&ystal", 0, cb_periodiccrystal, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
     {"Vicse&k active matter", 0, cb_vicsek, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 

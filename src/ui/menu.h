@@ -21,6 +21,7 @@ void update_menu_state();
 
 void cb_help(Fl_Widget*, void*);
 void cb_about(Fl_Widget*, void*);
-void cb_exit(Fl_Widget*, void*);
+void cb_exit(Fl_Widget*, void*);   // Quit: asks first while blocks are unsaved
+void cb_close(Fl_Widget*, void*);  // the main window: close button = Quit, Escape ignored
 
 }  // namespace partikum

@@ -4,6 +4,7 @@
 
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -332,9 +333,18 @@ void draw_bars(int x, int y, const int* grid, int ngrid, Own own, GridH gridh) {
     }
 }
 
-void frame_and_title(int x, int y, const char* title, int tx) {
+void graph_frame(int x, int y) {
     fl_color(FL_DARK_GREEN);
     fl_rectf(x + 41, y + 106, GW, 100);
+}
+
+// The graph's title, drawn after its data on a plate of the background
+// colour, so that high bars never hide it.
+void graph_title(int x, int y, const char* title, int tx) {
+    int tw = 0, th = 0;
+    fl_measure(title, tw, th, 0);
+    fl_color(FL_DARK_GREEN);
+    fl_rectf(tx - 4, y + 110, std::min(tw + 8, x + 41 + GW - (tx - 4)), 21);
     fl_color(FL_WHITE);
     text(title, tx, y + 126);
 }
@@ -355,7 +365,7 @@ void draw_rdf(int x, int y) {
     text("0", x + 28, y + 213);
     text("max", x + 4, y + 115);
 
-    frame_and_title(x, y, "RDF", x + 46);
+    graph_frame(x, y);
     int grid[17];
     int ng = 0;
     grid[ng++] = 0;
@@ -364,6 +374,7 @@ void draw_rdf(int x, int y) {
         grid[ng++] = 50 * i;
     }
     draw_bars(x, y, grid, ng, [](int h) { return h < 100; }, height);
+    graph_title(x, y, "RDF", x + 46);
 
     // the neighbour distance (or the usual first minimum r = 1.19)
     const int m = pic.shownbrs ? static_cast<int>(pic.nbr * 50 + 0.5) : 59;
@@ -389,9 +400,10 @@ void draw_yprofile(int x, int y) {
     std::snprintf(buf, sizeof buf, "%3.1f", pic.b.top);
     text(buf, x + 13, y + 114);
 
-    frame_and_title(x, y, "Vertical density profile", x + 46);
+    graph_frame(x, y);
     const int grid[] = {0, 213, 214, 427, 428};  // y = 0, L/2, L
     draw_bars(x, y, grid, 5, [](int) { return true; }, height);
+    graph_title(x, y, "Vertical density profile", x + 46);
 }
 
 void draw_rprofile(int x, int y, bool cavity) {
@@ -404,13 +416,14 @@ void draw_rprofile(int x, int y, bool cavity) {
     text("L/2", x + 455, y + 221);
     text("r", x + 357, y + 231);
 
-    if (cavity)
-        frame_and_title(x, y, "Cavity radial density profile", x + 46);
-    else
-        frame_and_title(x, y, "Droplet radial density profile", x + 236);
+    graph_frame(x, y);
     const int grid[] = {0, 213, 214, 427, 428};  // r = 0, L/4, L/2
     draw_bars(x, y, grid, 5, [](int) { return true; },
               [](double v) { return static_cast<int>(101 - 100 * v); });
+    if (cavity)
+        graph_title(x, y, "Cavity radial density profile", x + 46);
+    else
+        graph_title(x, y, "Droplet radial density profile", x + 236);
 }
 
 // The speed histogram as bars and the 2D Maxwell-Boltzmann density at the
@@ -434,8 +447,9 @@ void draw_speed(int x, int y) {
     text("v", x + 357, y + 231);
     std::snprintf(buf, sizeof buf, "%.3g", b.top);
     text(buf, x + 4, y + 115);
-    frame_and_title(x, y, "Speed distribution", x + 236);
+    graph_frame(x, y);
     draw_bars(x, y, grid, ng, [](int) { return true; }, height);
+    graph_title(x, y, "Speed distribution", x + 236);
     const int gx = x + 41;
     const double top = b.top > 0 ? b.top : 1;
     fl_color(vermilion());

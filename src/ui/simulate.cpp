@@ -2,10 +2,12 @@
 #include "ui/simulate.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "cycle/frame.h"
 #include "model/controls.h"
@@ -32,6 +34,42 @@ enum { SIZE_REAL, SIZE_SMALL, SIZE_DOT, SIZE_PIXEL };
 enum { DRAW_MOVIE, DRAW_TRACES, DRAW_LINES, DRAW_NOTHING };
 enum { DISK_PIE, DISK_CIRCLE, DISK_SPANS };
 
+// Debug mode: where the time of a tick goes, summed over 100 ticks and
+// reported on standard error as "paint:" lines (bench/gui_frame.sh reads them).
+struct tick_timing_s {
+    double simulation = 0, painting = 0, ticks = 0, last = 0;  // seconds
+    int n = 0, painted = 0;
+} timing;
+
+void report_timing(double now, bool painted) {
+    if (timing.last > 0) timing.ticks += now - timing.last;
+    timing.last = now;
+    timing.painted += painted;
+    if (++timing.n < 100) return;
+    const double ms = 1000.0 / timing.n;
+    std::fprintf(stderr,
+                 "paint: tick %.3f ms = simulation %.3f + painting %.3f + rest %.3f (painting %.1f %%;"
+                 " %d of %d frames painted, %.3f ms each)\n",
+                 timing.ticks * ms, timing.simulation * ms, timing.painting * ms,
+                 (timing.ticks - timing.simulation - timing.painting) * ms,
+                 timing.ticks > 0 ? 100 * timing.painting / timing.ticks : 0.0, timing.painted, timing.n,
+                 timing.painted ? 1000 * timing.painting / timing.painted : 0.0);
+    timing = tick_timing_s{0, 0, 0, now, 0, 0};
+}
+
+// At maximum speed frames come faster than a screen shows them: the picture
+// is painted at most speed.fps times a second (a tenth of a period early is
+// close enough), and the frames in between only simulate, the last picture
+// staying as with draw mode Nothing.
+double lastpaint = 0;
+bool paint_due() {
+    if (!speed.maxspeed) return true;
+    const double now = mytime();
+    if (now - lastpaint < 0.9 / speed.fps && now >= lastpaint) return false;
+    lastpaint = now;
+    return true;
+}
+
 }  // namespace
 
 Simulate::Simulate(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
@@ -44,6 +82,10 @@ Simulate::~Simulate() { Fl::remove_timeout(timer_callback, this); }
 
 void Simulate::timer_callback(void* view) {
     Simulate* sim = static_cast<Simulate*>(view);
+    if (sim->held) {
+        Fl::repeat_timeout(speed.timer, timer_callback, view);
+        return;
+    }
     // Visibility of the controls and the start or stop of a recording.
     tick_before_flush();
     // Everything that shows this frame; the view is drawn last by the window
@@ -52,7 +94,12 @@ void Simulate::timer_callback(void* view) {
     if (panel) panel->request_redraws();  // information, result and expert panels
     update_menu_state();
     if (menu) menu->redraw();
+    const double colour_mode = colormode->value();
     Fl::flush();  // the frame runs here, inside Simulate::draw
+    // A one-shot colour mode turns its choice to Keep inside the view's draw,
+    // after the choice has been drawn in this flush: it shows in the next.
+    if (colormode->value() != colour_mode)
+        if (Fl_Widget* choice = dynamic_cast<Fl_Widget*>(colormode)) choice->redraw();
     // Debug line; after a banner the next tick waits 2 s so that it can be read.
     // repeat_timeout counts from the due time of this tick: a long frame
     // shortens the next wait and the frame rate holds.
@@ -110,28 +157,43 @@ void Simulate::paint_pins(double scale, double R) {
 }
 
 void Simulate::draw() {
+    if (held) {
+        Fl_Box::draw();
+        return;
+    }
+    const double t0 = debug ? mytime() : 0;
     frame();  // control values in, one stride of steps, range check and wrap
-    if (run->value() != 0 && static_cast<int>(drawmode->value()) != DRAW_NOTHING) paint();
+    const double t1 = debug ? mytime() : 0;
+    const bool painted =
+        run->value() != 0 && static_cast<int>(drawmode->value()) != DRAW_NOTHING && paint_due();
+    if (painted) paint();
     paint_banner();
+    if (debug) {
+        const double t2 = mytime();
+        timing.simulation += t1 - t0;
+        timing.painting += t2 - t1;
+        report_timing(t2, painted);
+    }
 }
 
 void Simulate::paint() {
     const int mode = static_cast<int>(drawmode->value());
-    const int x0 = x() + 7, y0 = y() + 7;  // top left corner of the drawn box
+    const int x0 = 7, y0 = 7;  // top left corner of the drawn box in the view
+    picture.size(w(), h());
 
-    // 1. Movie clears the view; Traces and Lines keep the old picture.
-    if (mode == DRAW_MOVIE) Fl_Box::draw();
+    // 1. Movie starts a white picture; Traces and Lines keep the old one.
+    if (mode == DRAW_MOVIE) picture.clear();
     apply_colormode();
 
     // 2. Traces: white points at random places slowly erase old trails; the
     // count uses the box of the previous frame (7613 points for 698 pixels).
     if (mode == DRAW_TRACES) {
-        fl_color(FL_WHITE);
+        picture.colour(FL_WHITE);
         const double npoints = static_cast<double>(boxsize) * boxsize / trace;
         for (int k = 0; k < npoints; k++) {
             int py = static_cast<int>(boxsize * rnd() + y0);
             int px = static_cast<int>(boxsize * rnd() + x0);
-            fl_point(px, py);
+            picture.point(px, py);
         }
     }
 
@@ -147,94 +209,63 @@ void Simulate::paint() {
         default: R = 1; Ri = 0; break;
     }
 
-    // 4. Walls: 7-pixel lines just outside the box, green when attractive,
-    // vermillion when repulsive, grey dashed where the side is periodic.
-    const int left = x() + 3, right = x0 + boxsize + 3, top = y() + 3, bottom = y0 + boxsize + 3;
+    // 4. The disks, each in its colour, into the picture. Across periodic
+    // sides the part outside the box reappears opposite, in every disk mode
+    // and at every speed.
+    picture.box(x0, y0, boxsize, bc != BC_BOX, bc == BC_PERIODIC);
+    circle[1] = circle[0];  // one cost for every method now: no cheaper one at maximum speed
+    const bool outline = circle[1] == DISK_CIRCLE;
+    for (int i = 0; i < N; i++) {
+        picture.colour(static_cast<Fl_Color>(molcol[i]));
+        const double px = r[i].x * scale + x0, py = r[i].y * scale + y0;
+        const int cx = static_cast<int>(px + 0.5), cy = static_cast<int>(py + 0.5);
+        if (Ri == 0) {
+            picture.point(cx, cy);
+        } else if (Ri == 1) {
+            picture.point(cx + 1, cy);
+            picture.point(cx - 1, cy);
+            picture.point(cx, cy - 1);
+            picture.point(cx, cy + 1);
+            picture.point(cx, cy);
+        } else {
+            picture.disk(cx, cy, R, Ri, outline);
+        }
+    }
+    picture.show(x(), y());
+
+    // 5. Walls over the picture: 7-pixel lines just outside the box, green
+    // when attractive, vermillion when repulsive, grey dashed where the side
+    // is periodic.
+    const int X0 = x() + x0, Y0 = y() + y0;
+    const int left = x() + 3, right = X0 + boxsize + 3, top = y() + 3, bottom = Y0 + boxsize + 3;
     auto wall_colour = [](pairfn uw) { return uw == uwalla ? ATTRACTIVE : REPULSIVE; };
     if (bc == BC_BOX) {
         fl_line_style(FL_SOLID, 7);
         fl_color(wall_colour(uwallx));
-        fl_line(left, y0, left, boxsize + y0);
+        fl_line(left, Y0, left, boxsize + Y0);
         fl_color(wall_colour(uwallxL));
-        fl_line(right, y0, right, boxsize + y0);
+        fl_line(right, Y0, right, boxsize + Y0);
     } else {
         fl_line_style(FL_DASH, 7);
         fl_color(FL_BACKGROUND_COLOR);
-        fl_line(left, y0, left, boxsize + y0);
-        fl_line(right, y0, right, boxsize + y0);
+        fl_line(left, Y0, left, boxsize + Y0);
+        fl_line(right, Y0, right, boxsize + Y0);
     }
     if (bc == BC_PERIODIC) {
         fl_line_style(FL_DASH, 7);
         fl_color(FL_BACKGROUND_COLOR);
-        fl_line(x0, top, boxsize + x0, top);
-        fl_line(x0, bottom, boxsize + x0, bottom);
+        fl_line(X0, top, boxsize + X0, top);
+        fl_line(X0, bottom, boxsize + X0, bottom);
     } else {
         fl_line_style(FL_SOLID, 7);
         fl_color(wall_colour(uwally));
-        fl_line(x0, top, boxsize + x0, top);
+        fl_line(X0, top, boxsize + X0, top);
         fl_color(wall_colour(uwallyL));
-        fl_line(x0, bottom, boxsize + x0, bottom);
+        fl_line(X0, bottom, boxsize + X0, bottom);
     }
     fl_line_style(0);
     fl_color(FL_BLACK);
-
-    // 5. One colour call per frame when all particles share a colour.
-    bool multicolour = false;
-    for (int i = 1; i < N && !multicolour; i++) multicolour = molcol[i] != molcol[0];
-    if (!multicolour) fl_color(static_cast<Fl_Color>(molcol[0]));
-
-    // 6. Disk method: at maximum speed in large periodic boxes the cheaper pie
-    // replaces the column spans (it draws no periodic images).
-    circle[1] = circle[0];
-    if (speed.maxspeed == 1 && circle[0] == DISK_SPANS) circle[1] = DISK_PIE;
-    if (L <= 10 || bc == BC_BOX) circle[1] = circle[0];
-    const int xwrap = x0 + boxsize, ybottom = y0 + boxsize;
-    for (int i = 0; i < N; i++) {
-        if (multicolour) fl_color(static_cast<Fl_Color>(molcol[i]));
-        const double px = r[i].x * scale + x0, py = r[i].y * scale + y0;
-        const int cx = static_cast<int>(px + 0.5), cy = static_cast<int>(py + 0.5);
-        if (Ri == 0) {
-            fl_point(cx, cy);
-        } else if (Ri == 1) {
-            fl_point(cx + 1, cy);
-            fl_point(cx - 1, cy);
-            fl_point(cx, cy - 1);
-            fl_point(cx, cy + 1);
-            fl_point(cx, cy);
-        } else if (circle[1] == DISK_PIE) {
-            fl_pie(cx - Ri, cy - Ri, 2 * Ri, 2 * Ri, 0, 360);
-        } else if (circle[1] == DISK_CIRCLE) {
-            fl_circle(px, py, R);
-        } else {
-            // A filled disk as one vertical line per pixel column; across
-            // periodic sides the part outside the box reappears opposite.
-            for (int c = static_cast<int>(px - R + 1); c <= px + R; c++) {
-                const double hh = std::sqrt(std::max(0.0, R * R - (c - px) * (c - px)));
-                const double ytop = py - hh + 1, ybot = py + hh;
-                if (bc == BC_BOX) {
-                    fl_line(c, static_cast<int>(ytop), c, static_cast<int>(ybot));
-                    continue;
-                }
-                int cc = c >= x0 ? c : c + boxsize;
-                if (bc == BC_SLIT) {
-                    if (cc > xwrap) cc -= boxsize;
-                    fl_line(cc, static_cast<int>(ytop), cc, static_cast<int>(ybot));
-                    continue;
-                }
-                if (cc > xwrap - 1) cc -= boxsize;
-                if (ytop < y0) {
-                    fl_line(cc, static_cast<int>(boxsize + ytop), cc, ybottom - 1);
-                    fl_line(cc, y0, cc, static_cast<int>(ybot));
-                } else if (ybot >= ybottom) {
-                    fl_line(cc, static_cast<int>(ytop), cc, ybottom - 1);
-                    fl_line(cc, y0, cc, static_cast<int>(ybot - boxsize));
-                } else {
-                    fl_line(cc, static_cast<int>(ytop), cc, static_cast<int>(ybot));
-                }
-            }
-        }
-    }
-    paint_pins(scale, R);
+    paint_pins(scale, R);  // over the picture, like the walls
 }
 
 void Simulate::paint_banner() {
@@ -245,8 +276,8 @@ void Simulate::paint_banner() {
     // flush; its next repaint removes the banner.
     const int bx = x() + w() - 1, by = y();
     fl_color(BANNER);
-    fl_rectf(bx, by, 480, 72);
-    fl_font(FL_HELVETICA, 25);
+    const int bw = window() ? std::min(480, window()->w() - bx) : 480;  // a narrower window: its edge
+    fl_rectf(bx, by, bw, 72);
     fl_color(REPULSIVE);
     const char *line1, *line2;
     switch (errmessage) {
@@ -264,8 +295,14 @@ void Simulate::paint_banner() {
             line2 = "Switching to Metropolis MC\u2026";
             break;
     }
-    fl_draw(line1, bx + 5, by + 28);
-    fl_draw(line2, bx + 5, by + 58);
+    // The lines at 25 points, or smaller where one would run past the
+    // banner (the second line of an MD failure does at 25).
+    for (const char* line : {line1, line2}) {
+        int size = 25;
+        fl_font(FL_HELVETICA, size);
+        while (size > 12 && fl_width(line) > bw - 10) fl_font(FL_HELVETICA, --size);
+        fl_draw(line, bx + 5, by + (line == line1 ? 28 : 58));
+    }
     fl_font(FL_HELVETICA, 16);
     fl_color(FL_BLACK);
 }

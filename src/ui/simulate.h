@@ -10,6 +10,8 @@
 
 #include <FL/Fl_Box.H>
 
+#include "ui/picture.h"
+
 namespace partikum {
 
 class Simulate : public Fl_Box {
@@ -29,12 +31,20 @@ public:
     // the right button pins or frees the disk under it.
     int handle(int event) override;
 
+    // While held, ticks and redraws neither advance nor paint the simulation
+    // (the view is only cleared). main holds the view until the first
+    // configuration exists: the alert about a rejected start-up file runs
+    // the event loop, whose frames would otherwise run on an empty state.
+    void hold(bool on) { held = on; }
+
 protected:
     // The frame, then the painting. Any redraw advances the simulation.
     void draw() override;
 
 private:
-    void paint();        // colour-mode action, fading, walls, disks
+    bool held = false;
+    DiskPicture picture;  // the configuration, kept from frame to frame
+    void paint();        // colour-mode action, fading, disks, walls
     void paint_banner(); // error banner over the information panel
     void paint_pins(double scale, double R);  // rings round pinned and held disks
     // The box coordinates of the mouse (false outside the drawn box).

@@ -9,7 +9,7 @@
 #include "engine/mccells.h"
 #include "engine/mcsweep.h"
 #include "engine/methods.h"
-#include "engine/pairfast.h"
+#include "engine/pairs.h"
 #include "engine_testing.h"
 
 namespace partikum {

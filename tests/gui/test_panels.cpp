@@ -6,9 +6,11 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Valuator.H>
 #include <FL/fl_draw.H>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "io/reset.h"
 #include "model/state.h"
 #include "ui/infopanel.h"
+#include "ui/menu.h"
 #include "ui/panels.h"
 #include "ui/resultpanel.h"
 
@@ -317,6 +320,35 @@ TEST_F(Panels, ResultPanelDrawsEachShowChoice) {
         const image_s im = picture(show, 5);
         EXPECT_FALSE(im == quantities) << Showinfo[show];
         EXPECT_EQ(im.count(is_vermilion), 0) << Showinfo[show];
+    }
+}
+
+// The letters after "&" of the entries of one menu (the titles of the menu
+// bar count as one menu); each submenu is checked on its own. Returns the
+// item after the menu's terminating empty item.
+const Fl_Menu_Item* check_mnemonics(const Fl_Menu_Item* m, const std::string& where) {
+    std::string seen;
+    for (; m->text; m++) {
+        const char* amp = std::strchr(m->text, '&');
+        if (amp && amp[1] && amp[1] != '&') {
+            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(amp[1])));
+            EXPECT_EQ(seen.find(letter), std::string::npos)
+                << where << ": \"" << m->text << "\" repeats the shortcut letter " << letter;
+            seen += letter;
+        }
+        if (m->flags & FL_SUBMENU) m = check_mnemonics(m + 1, where + " > " + m->text) - 1;
+    }
+    return m + 1;
+}
+
+// Within every menu, the menu bar's and each choice's, no two entries share
+// their underlined shortcut letter: the letter must choose one entry.
+TEST_F(Panels, ShortcutLettersAreUniqueInEveryMenu) {
+    check_mnemonics(menuitems, "menu bar");
+    for (Control* c : {molsize, drawmode, colormode, incl}) {
+        auto* ch = dynamic_cast<Fl_Choice*>(c);
+        ASSERT_NE(ch, nullptr);
+        check_mnemonics(ch->menu(), ch->label());
     }
 }
 

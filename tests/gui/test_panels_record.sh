@@ -8,21 +8,11 @@
 
 gui_start -N100
 
-# the pointer leaves the button at once, so that no tooltip window shows up
-record_button() { xdotool mousemove --window "$GUI_WIN" 996 603 click 1 mousemove --window "$GUI_WIN" 300 300; }
-# "n=<blocks recorded>" at the right end of the result panel's first line
-count_shot() { shot count && convert "$GUI_WORK/count.png" -crop 80x20+1107+118 +repage "$GUI_WORK/$1.png"; }
-counting() { count_shot n1 && [ "$(nonwhite "$GUI_WORK/n1.png" 80 20 0 0)" != 0 ]; }
-counted_on() { count_shot n2 && ! same_image "$GUI_WORK/n1.png" "$GUI_WORK/n2.png"; }
 
 record_button
 poll 10 counting || fail "no block count after pressing record"
 poll 10 counted_on || fail "the block count does not go on"
 record_button
-dialog() {
-    DIALOG=$(xdotool search --onlyvisible --name '' 2>/dev/null | grep -vx "$GUI_WIN" | head -n1)
-    [ -n "$DIALOG" ]
-}
 poll 10 dialog || fail "no end-of-recording dialog"
 xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
 xdotool key --clearmodifiers Return

@@ -319,7 +319,12 @@ TEST_F(LammpsExport, UnwritablePlaceWritesNothing) {
     last.clear();
     std::string bad = dir + "/missing/sys";
     EXPECT_NE(export_lammps(bad.c_str()), 0);
-    EXPECT_NE(last.find("cannot write"), std::string::npos) << last;
+    EXPECT_NE(last.find("cannot write sys-lammps.data\nin the folder "), std::string::npos) << last;
+    EXPECT_NE(last.find("/missing:\n"), std::string::npos) << last;
+    // where it can write, it names the three files
+    std::string written;
+    ASSERT_EQ(export_lammps((dir + "/sys").c_str(), &written), 0);
+    EXPECT_EQ(written, dir + "/sys-lammps.data, " + dir + "/sys-lammps.table, " + dir + "/sys-lammps.in");
     // a read-only directory
     std::string ro = dir + "/ro";
     ASSERT_EQ(mkdir(ro.c_str(), 0555), 0);

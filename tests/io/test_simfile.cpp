@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "../engine/engine_testing.h"
@@ -10,12 +11,14 @@
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/simfile.h"
+#include "io/startup.h"
 #include "io_test_util.h"
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "io/reset.h"
 #include "model/state.h"
+#include "prepare/initcfg.h"
 
 using namespace partikum;
 using namespace partikum_test;
@@ -305,12 +308,12 @@ TEST_F(SimFile, SaveFromMenu) {
     EXPECT_TRUE(questions().empty());
     spit("old.sim", "old");
     chooser_answer() = "old";
-    choice_answer() = 1;  // "No"
+    choice_answer() = 0;  // "No", also the answer of Escape
     cb_save();
     ASSERT_EQ(questions().size(), 1u);
     EXPECT_EQ(questions()[0], "File \"old.sim\" exists. Overwrite?");
     EXPECT_EQ(slurp("old.sim"), "old");
-    choice_answer() = 0;  // "Yes"
+    choice_answer() = 1;  // "Yes"
     cb_save();
     EXPECT_NE(slurp("old.sim"), "old");
     // a cancelled chooser does nothing; an unwritable name is reported
@@ -337,4 +340,46 @@ TEST_F(SimFile, DebugSnapshot) {
     debug = 1;
     debug_snapshot();
     EXPECT_FALSE(slurp("debug.sim").empty());
+}
+
+// A start from a file that cannot be loaded: the loader's alert, then the
+// prepared system of -I (the gas by default) instead of an empty box, and
+// the status the headless runner ends with. A refused -P command is named.
+TEST_F(SimFile, StartFromAFileThatCannotBeLoaded) {
+    std::ofstream("bad.sim") << "not a configuration\n";
+    make_state();
+    ASSERT_EQ(savesim("good.sim"), 0);
+    struct Case {
+        const char* file;
+        const char* commands;  // -P, null for none
+        int status;
+        int N;  // particles after the start
+    } cases[] = {
+        {"missing.sim", nullptr, START_BAD_FILE, 77},
+        {"bad.sim", nullptr, START_BAD_FILE, 77},
+        {"good.sim", nullptr, START_OK, 123},
+        {"good.sim", "T=0.5,nosuch=1,g=x", START_BAD_OPTION, 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + (c.commands ? c.commands : ""));
+        reset_state();
+        install_recorders();
+        startup_s s;
+        s.file = c.file;
+        s.N = 77;
+        if (c.commands) {
+            s.have_commands = true;
+            s.commands = c.commands;
+        }
+        std::string refused;
+        EXPECT_EQ(start_headless(s, &refused), c.status);
+        EXPECT_EQ(N, c.N);
+        EXPECT_EQ(alerts().size(), c.status == START_BAD_FILE ? 1u : 0u);
+        if (c.status == START_BAD_FILE) {
+            EXPECT_EQ(bc, BC_BOX);  // the gas
+            EXPECT_NEAR(L2rho(L), 0.2, 1e-9);
+            EXPECT_EQ(lastcfg, CFG_GAS);
+        }
+        EXPECT_EQ(refused, c.commands ? "nosuch=1" : "");
+    }
 }

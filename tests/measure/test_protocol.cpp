@@ -236,6 +236,33 @@ TEST_F(Protocol, ContinueKeepsRecording) {
     EXPECT_FALSE(exists("partikum.txt"));
 }
 
+// Quitting: with nothing recorded the program may end without a question;
+// with unsaved blocks "cancel" (the answer of Escape) keeps them and the
+// program, "save ... and quit" writes the protocol, "discard" loses them.
+TEST_F(Protocol, QuitAsksWhileBlocksAreUnsaved) {
+    EXPECT_EQ(quit_recording(), 1);
+    EXPECT_TRUE(questions.empty());
+    record(2);
+    answer = 0;  // "cancel"
+    EXPECT_EQ(quit_recording(), 0);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("The recording holds 2 unsaved blocks.\n\n", 0), 0u) << questions[0];
+    EXPECT_EQ(savebutton, "save (overwrite \"partikum.{txt,csv}\") and quit");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->n, 2);
+    EXPECT_FALSE(exists("partikum.txt"));
+    answer = 2;  // "discard (data lost) and quit"
+    EXPECT_EQ(quit_recording(), 1);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_FALSE(exists("partikum.txt"));
+    record(2);
+    answer = 1;  // "save ... and quit"
+    EXPECT_EQ(quit_recording(), 1);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_NE(read_all("partikum.txt").find("=========== MEASUREMENT =========== # 1 ==========="),
+              std::string::npos);
+}
+
 // Comma mode: ";" between fields, "," in numbers, headers split by ";" as
 // well; the parameter block and statistics get decimal commas, the
 // variances do not.
@@ -298,8 +325,11 @@ TEST_F(Protocol, MissingQuantitiesNotAvailable) {
 
 // A method switch during the recording adds a quantity in front of the
 // registry; the block count (and the divisor of the recorded RDF) is still
-// the number of blocks that were recorded.
+// the number of blocks that were recorded. The profile, here in its text
+// form, keeps every column under its letter: "Tkin" (A) is empty in the
+// Monte Carlo lines, "Tbag" in the MD lines, and "Epot" holds the energies.
 TEST_F(Protocol, BlockCountSurvivesMethodSwitch) {
+    buttons[BT_CSV]->value(0);
     MCreset(MC_NVT);
     record(2);
     MDreset(MD_BUSSI);
@@ -307,7 +337,22 @@ TEST_F(Protocol, BlockCountSurvivesMethodSwitch) {
     ASSERT_STRNE(head->name, "Etot");  // "Tkin" came in front
     EXPECT_EQ(recorded_blocks(), 4);
     ASSERT_EQ(save_recording(), 0);
-    EXPECT_NE(read_all("partikum.txt").find(" 4 blocks (block length=10"), std::string::npos);
+    const std::string all = read_all("partikum.txt");
+    EXPECT_NE(all.find(" 4 blocks (block length=10"), std::string::npos);
+    size_t h = all.find("\ntime\tA=Tkin\tB=Etot\tC=Tbag\tD=Epot\t");
+    ASSERT_NE(h, std::string::npos) << all;
+    auto header = split(all.substr(h + 1, all.find('\n', h + 1) - h - 1), '\t');
+    int lines = 0;
+    for (size_t p = all.find('\n', h + 1); lines < 4; lines++) {
+        size_t e = all.find('\n', p + 1);
+        auto f = split(all.substr(p + 1, e - p - 1), '\t');
+        ASSERT_EQ(f.size(), header.size()) << lines;
+        EXPECT_EQ(f.back(), "CP1");
+        EXPECT_EQ(f[1].empty(), lines < 2) << lines;  // Tkin
+        EXPECT_EQ(f[3].empty(), lines >= 2) << lines;  // Tbag
+        EXPECT_LT(std::atof(f[4].c_str()), 0) << lines;  // Epot: attraction wins at rho = 0.2
+        p = e;
+    }
 }
 
 // Pressing record starts with an empty block: the first recorded block holds

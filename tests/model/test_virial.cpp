@@ -124,7 +124,9 @@ struct TempDir {
 TEST_F(Virial, ExportLennardJonesTable) {
     TempDir dir;
     setss(FF_LJ, 4);
-    ASSERT_EQ(export_ff("partikum", ','), 0);
+    std::string written;
+    ASSERT_EQ(export_ff("partikum", ',', &written), 0);
+    EXPECT_EQ(written, "partikum-ff.csv");
     EXPECT_TRUE(alerts().empty());
     std::string text = slurp("partikum-ff.csv");
     EXPECT_EQ(text.rfind("#r,ufull(r),u(r),ffull(r),f(r),-du(r)/dr_numeric\n", 0), 0u);
@@ -178,6 +180,9 @@ TEST_F(Virial, ExportUnwritable) {
     setss(FF_LJ, 4);
     ASSERT_EQ(export_ff("no/such/dir/partikum", ','), 1);
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_NE(alerts()[0].find("no/such/dir/partikum-ff.csv"), std::string::npos);
+    // the file, its folder in full and the reason
+    EXPECT_EQ(alerts()[0].rfind("Cannot write the force field to \"partikum-ff.csv\"\nin the folder /", 0), 0u)
+        << alerts()[0];
+    EXPECT_NE(alerts()[0].find("/no/such/dir:\nNo such file or directory"), std::string::npos) << alerts()[0];
     EXPECT_EQ(std::system("test -z \"$(ls -A .)\""), 0);  // the directory stays empty
 }

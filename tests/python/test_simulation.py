@@ -30,6 +30,12 @@ SAME_FILES = {
         dict(csv=False, comma=True),
         dict(frames=120, include="dp"),
     ),
+    "periodic crystal equilibrated past its switch to MD": (
+        ["-Z4", "-I15", "-N120", "--equilibrate=60", "--frames=100", "--record"],
+        dict(system="periodic crystal", N=120, seed=4),
+        {},
+        dict(frames=100, equilibrate=60),
+    ),
     "gas, protocol name, Method menu and walls": (
         ["-Z5", "-N120", "-Orun", "--method=4", "--walls=5", "--frames=150", "--record", "--include=cp"],
         dict(N=120, seed=5, name="run"),
@@ -244,7 +250,8 @@ BAD_ARGUMENTS = {
     "file missing": (lambda: partikum.Simulation(file="missing.sim"), FileNotFoundError),
     "file and N": (lambda: partikum.Simulation(file="bad.sim", N=5), ValueError),
     "file not PARTIKUM": (lambda: partikum.Simulation(file="bad.sim"), partikum.SimFileError),
-    "name too long": (lambda: partikum.Simulation(name="x" * 244), ValueError),
+    "start command": (lambda: partikum.Simulation(commands="T=0.5,temperature=1"), ValueError),
+    "name too long": (lambda: partikum.Simulation(name="x" * (partikum._core.PROTOCOL_NAME_MAX + 1)), ValueError),
     "seed too large": (lambda: partikum.Simulation(seed=2**40), ValueError),
 }
 
@@ -275,6 +282,7 @@ BAD_CALLS = {
     "method label": (lambda s: s.__setattr__("method", "MD/NVT/Unknown"), ValueError),
     "bc": (lambda s: s.__setattr__("bc", 3), ValueError),
     "walls": (lambda s: s.__setattr__("walls", 16), ValueError),
+    "molsize": (lambda s: s.__setattr__("molsize", "huge"), ValueError),
     "load missing": (lambda s: s.load("missing.sim"), FileNotFoundError),
     "load not PARTIKUM": (lambda s: s.load("bad.sim"), partikum.SimFileError),
     "save into no directory": (lambda s: s.save("no/such/dir/x.sim"), OSError),
@@ -300,7 +308,7 @@ def test_recording_tables_and_their_life():
     with partikum.Simulation("periodic liquid", N=100, seed=6) as sim:
         sim.run(20)
         rec = sim.record(100, include="both", equilibrate=10)
-        assert rec.nblocks >= 10 and len(rec.blocks) == rec.nblocks
+        assert rec.nblocks == 10 and len(rec.blocks) == 10  # the recording's frames only
         assert list(rec.blocks.columns[:3]) == ["t", "Etot", "Tkin"]
         assert list(rec.blocks.columns[1:]) == list(rec.stats)
         assert rec.profile.shape == rec.blocks.shape
@@ -324,7 +332,14 @@ def test_recording_tables_and_their_life():
         assert not os.path.exists("partikum.txt")
         assert rec.stats["Epot"] == rec.stats["Epot"]  # the numbers stay
 
+        rec1 = sim.record(20)
+        sim["T"] = 0.6  # a change of a parameter ends it too
+        with pytest.raises(RuntimeError, match="ended"):
+            rec1.save()
+
         rec2 = sim.record(20)
+        sim.csv, sim.comma = True, False  # options of the save keep it
+        assert sim["T"] == pytest.approx(0.6)  # and so does reading
         assert rec2.save("second") == ["second.txt", "second.csv"]
         with pytest.raises(RuntimeError, match="already"):
             rec2.save()
@@ -332,6 +347,34 @@ def test_recording_tables_and_their_life():
             warnings.simplefilter("always")
             empty = sim.record(5)  # shorter than a block
         assert empty.nblocks == 0 and any("no block" in str(x.message) for x in w)
+
+
+def test_signals_stop_a_run_between_frames():
+    """Ctrl-C (here an alarm whose handler raises) ends run() and record()
+    at the end of a block: the frames done are kept, an interrupted
+    recording is dropped, and the simulation goes on."""
+    import signal
+
+    class Stop(Exception):
+        pass
+
+    def stop(signum, frame):
+        raise Stop
+
+    old = signal.signal(signal.SIGALRM, stop)
+    try:
+        with partikum.Simulation(N=60, seed=1) as sim:
+            for call in (lambda: sim.run(10**8), lambda: sim.record(10**8)):
+                signal.setitimer(signal.ITIMER_REAL, 0.2)
+                with pytest.raises(Stop):
+                    call()
+                assert sim.t > 0
+            assert sim._pending is None
+            sim.run(2)
+            assert sim.record(20).nblocks == 2
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, old)
 
 
 def test_pictures_and_exports():
@@ -345,6 +388,11 @@ def test_pictures_and_exports():
         assert ax.get_xlabel() and ax.get_ylabel()
         assert ax.get_xlim() == (0, sim.L) and ax.get_ylim() == (sim.L, 0)
         assert len(ax.collections[0].get_offsets()) >= sim.N  # the disks (and images across x)
+        sim.molsize, sim.colormode = "dot", "y-split"
+        ax = sim.snapshot()
+        assert sim.colormode == "keep"  # coloured once, as the view does
+        colours = {tuple(c) for c in ax.collections[0].get_facecolors()[:, :3].round(3)}
+        assert colours == {(0.0, 0.447, 0.698), (0.835, 0.369, 0.0)}  # blue and vermilion halves
         rec = sim.record(30, include="dp")
         fig = rec.plot()
         assert all(a.get_xlabel() and a.get_ylabel() for a in fig.axes)
@@ -353,6 +401,12 @@ def test_pictures_and_exports():
         assert sim.export_ff() == "partikum-ff.csv" and os.path.exists("partikum-ff.csv")
         for path in sim.export_lammps("lmp"):
             assert os.path.getsize(path) > 0
+        # decimal commas: the table is separated by ";" so that it reads back
+        sim.comma = True
+        with open(sim.export_ff("comma")) as f:
+            rows = [line.rstrip("\n").split(";") for line in f if not line.startswith("#")]
+        assert len(rows) > 10 and all(len(r) == 6 for r in rows)
+        assert float(rows[5][0].replace(",", ".")) > 0
 
 
 def test_help_reads_well():
@@ -363,4 +417,4 @@ def test_help_reads_well():
         assert word in text
     assert partikum.SYSTEMS[10] == "periodic liquid" and len(partikum.SYSTEMS) == 17
     for name in partikum.__all__:
-        assert getattr(partikum, name).__doc__ or name in ("SYSTEMS", "METHODS", "COMMANDS")
+        assert getattr(partikum, name).__doc__ or name.isupper()

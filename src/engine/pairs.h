@@ -14,6 +14,7 @@
 #include <immintrin.h>  // ufLJ4
 #endif
 
+#include "model/potentials.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -38,11 +39,9 @@ inline double pick(bool c, double a, double b) {
 struct LJenergy {
     double cq = ss.cq, r0q = ss.r0q, A = ss.A;
     double operator()(double rr) const {
-        const double ir2 = 1 / rr;
-        const double ir4 = ir2 * ir2;
-        const double core = 4 * (ir4 * ir4 - ir4);
-        const double x = rr - cq;
-        const double spline = A * x * x;
+        double core, spline;
+        lj84_energy(1 / rr, core);
+        ljspline_energy(A, rr - cq, spline);
         return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
@@ -50,11 +49,9 @@ struct LJenergy {
 // register on x86-64, plain code elsewhere); each lane as the scalar form.
 typedef double pair2 __attribute__((vector_size(16)));
 inline pair2 uLJ2(pair2 rr, const LJenergy& e) {
-    const pair2 ir2 = 1.0 / rr;
-    const pair2 ir4 = ir2 * ir2;
-    const pair2 core = 4 * (ir4 * ir4 - ir4);
-    const pair2 x = rr - e.cq;
-    const pair2 spline = e.A * x * x;
+    pair2 core, spline;
+    lj84_energy(1.0 / rr, core);
+    ljspline_energy(e.A, rr - e.cq, spline);
     const pair2 zero = {0, 0};
     return rr > e.cq ? zero : (rr < e.r0q ? core : spline);
 }
@@ -62,16 +59,16 @@ inline pair2 uLJ2(pair2 rr, const LJenergy& e) {
 struct LJforce {
     double cq = ss.cq, r0q = ss.r0q, B = ss.B;
     double operator()(double rr) const {
-        const double ir2 = 1 / rr;
-        const double core = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;
-        const double spline = B * (rr - cq);
+        double core, spline;
+        lj84_force(1 / rr, core);
+        ljspline_force(B, rr - cq, spline);
         return pick(rr > cq, 0.0, pick(rr < r0q, core, spline));
     }
 };
 inline pair2 fLJ2(pair2 rr, const LJforce& f) {
-    const pair2 ir2 = 1.0 / rr;
-    const pair2 core = (32 * ir2 * ir2 - 16) * ir2 * ir2 * ir2;
-    const pair2 spline = f.B * (rr - f.cq);
+    pair2 core, spline;
+    lj84_force(1.0 / rr, core);
+    ljspline_force(f.B, rr - f.cq, spline);
     const pair2 zero = {0, 0};
     return rr > f.cq ? zero : (rr < f.r0q ? core : spline);
 }
@@ -130,16 +127,13 @@ __attribute__((target("avx2"))) inline LJ4 lj4() {
     return LJ4{_mm256_set1_pd(ss.cq), _mm256_set1_pd(ss.r0q), _mm256_set1_pd(ss.A), _mm256_set1_pd(ss.B)};
 }
 __attribute__((target("avx2"))) inline void ufLJ4(const LJ4& c, __m256d rr, __m256d& u, __m256d& fr) {
-    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1), rr);
-    const __m256d ir4 = _mm256_mul_pd(ir2, ir2);
-    const __m256d x = _mm256_sub_pd(rr, c.cq);
-    // u: 4 (ir4 ir4 - ir4), spline A x x
-    const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(_mm256_mul_pd(ir4, ir4), ir4));
-    const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(c.A, x), x);
-    // f: (32 ir2 ir2 - 16) ir2 ir2 ir2, spline B x
-    __m256d fcore = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(32), ir2), ir2), _mm256_set1_pd(16));
-    fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(fcore, ir2), ir2), ir2);
-    const __m256d fspline = _mm256_mul_pd(c.B, x);
+    const __m256d ir2 = 1.0 / rr;  // one division serves both
+    const __m256d x = rr - c.cq;
+    __m256d ucore, uspline, fcore, fspline;
+    lj84_energy(ir2, ucore);
+    ljspline_energy(c.A, x, uspline);
+    lj84_force(ir2, fcore);
+    ljspline_force(c.B, x, fspline);
     // 0 beyond the cutoff (a NaN passes as the spline)
     const __m256d out = _mm256_cmp_pd(rr, c.cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, c.r0q, _CMP_LT_OQ);
     u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
