@@ -124,8 +124,14 @@ void distribution(blockresult_s& b, bool rec) {
     if (Show == showSpeed) {  // normalised histogram beside Maxwell-Boltzmann
         const double Tc = b.T;
         double pmax = 0;
+        double prev = block_profile(0, ib), cur = prev;
         for (int k = 0; k < NBINS; k++) {
-            b.bar[k] = block_profile(k, ib);
+            // shown as the mean of the bin and its neighbours (the recorded
+            // table keeps every bin as it is)
+            const double next = k + 1 < NBINS ? block_profile(k + 1, ib) : 0;
+            b.bar[k] = (prev + cur + next) / 3;
+            prev = cur;
+            cur = next;
             const double vk = (k + 0.5) * spd_dv;
             b.curve[k] = Tc > 0 ? vk / Tc * std::exp(-vk * vk / (2 * Tc)) : 0;
             pmax = std::fmax(pmax, std::fmax(b.bar[k], b.curve[k]));
