@@ -17,6 +17,7 @@ Timings are wall-clock: run it on an otherwise idle machine.
 import argparse
 import os
 import re
+import resource
 import subprocess
 import time
 
@@ -24,20 +25,31 @@ import partikum
 
 
 def runner_seconds(batch, system, N, seed, frames):
-    """The runner's own time for its frames (from its standard error)."""
-    done = subprocess.run(
-        [batch, f"-Z{seed}", f"-I{system}", f"-N{N}", f"--frames={frames}"],
-        capture_output=True, text=True, check=True,
-    )
-    m = re.search(r"(\d+) frames in ([0-9.]+) s", done.stderr)
-    return float(m.group(2))
+    """(wall, cpu) seconds of the runner's frames: the wall time from its own
+    timing line (its loop only), the processor time of the whole process less
+    that of the same start without frames."""
+    def run(k):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        done = subprocess.run(
+            [batch, f"-Z{seed}", f"-I{system}", f"-N{N}", f"--frames={k}"],
+            capture_output=True, text=True, check=True,
+        )
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        return done.stderr, cpu
+
+    err, cpu = run(frames)
+    _, cpu0 = run(0)
+    wall = float(re.search(r"(\d+) frames in ([0-9.]+) s", err).group(2))
+    return wall, cpu - cpu0
 
 
 def module_seconds(system, N, seed, frames):
+    """(wall, cpu) seconds of Simulation.run(frames) alone."""
     with partikum.Simulation(system, N=N, seed=seed) as sim:
-        t0 = time.perf_counter()
+        w0, c0 = time.perf_counter(), time.process_time()
         sim.run(frames)
-        return time.perf_counter() - t0
+        return time.perf_counter() - w0, time.process_time() - c0
 
 
 def state_point(rho, N=1000, frames=400):
@@ -56,34 +68,44 @@ def main():
     ap.add_argument("--system", type=int, default=10)
     ap.add_argument("--repeat", type=int, default=3)
     ap.add_argument("--points", type=int, default=8)
-    ap.add_argument("--scan-frames", type=int, default=400)
+    ap.add_argument("--scan-frames", type=int, default=1500)
     args = ap.parse_args()
 
-    print(f"1. {args.frames} frames of system {args.system} ({partikum.SYSTEMS[args.system]}), N = {args.N}")
-    batch = [runner_seconds(args.batch, args.system, args.N, 1, args.frames) for _ in range(args.repeat)]
-    module = [module_seconds(args.system, args.N, 1, args.frames) for _ in range(args.repeat)]
-    b, m = min(batch), min(module)
-    print("   | front end | best of %d (s) | all (s) |" % args.repeat)
-    print("   |---|---|---|")
-    print(f"   | partikum-batch | {b:.3f} | {' '.join(f'{x:.3f}' for x in batch)} |")
-    print(f"   | Simulation.run | {m:.3f} | {' '.join(f'{x:.3f}' for x in module)} |")
-    print(f"   module / runner = {m / b:.3f} (target <= 1.05)")
+    print(f"1. {args.frames} frames of system {args.system} ({partikum.SYSTEMS[args.system]}), N = {args.N},"
+          f" load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
+    batch, module = [], []
+    for _ in range(args.repeat):  # interleaved, so that a change of load hits both
+        batch.append(runner_seconds(args.batch, args.system, args.N, 1, args.frames))
+        module.append(module_seconds(args.system, args.N, 1, args.frames))
+    print(f"   | front end | wall, best of {args.repeat} (s) | processor (s) | all walls (s) |")
+    print("   |---|---|---|---|")
+    for name, rows in (("partikum-batch", batch), ("Simulation.run", module)):
+        print(f"   | {name} | {min(w for w, c in rows):.3f} | {min(c for w, c in rows):.3f} |"
+              f" {' '.join(f'{w:.3f}' for w, c in rows)} |")
+    wall = min(w for w, c in module) / min(w for w, c in batch)
+    cpu = min(c for w, c in module) / min(c for w, c in batch)
+    print(f"   module / runner: wall {wall:.3f}, processor {cpu:.3f} (target <= 1.05)")
 
     rhos = [0.1 + 0.08 * k for k in range(args.points)]
     print(f"\n2. scan over {args.points} state points, N = 1000, {args.scan_frames} recorded frames each,"
-          f" {len(os.sched_getaffinity(0))} cores available")
+          f" load average {os.getloadavg()[0]:.1f}, {len(os.sched_getaffinity(0))} cores available")
     state_point(0.5, N=50, frames=20)  # imports (pandas) before the clock starts
-    t0 = time.perf_counter()
+    w0, c0 = time.perf_counter(), time.process_time()
     serial = [state_point(r, frames=args.scan_frames) for r in rhos]
-    ts = time.perf_counter() - t0
-    t0 = time.perf_counter()
+    ts, cs = time.perf_counter() - w0, time.process_time() - c0
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    w0 = time.perf_counter()
     parallel = partikum.scan(lambda r: state_point(r, frames=args.scan_frames), rhos, processes=args.points)
-    tp = time.perf_counter() - t0
+    tp = time.perf_counter() - w0
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cp = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     assert parallel == serial, "the scan must give the numbers of the serial runs"
-    print("   | one after another (s) | scan (s) | speed-up |")
+    print("   | | wall (s) | processor (s) |")
     print("   |---|---|---|")
-    print(f"   | {ts:.2f} | {tp:.2f} | {ts / tp:.2f} |")
-    print(f"   (target >= 6 with {args.points} cores free)")
+    print(f"   | one after another | {ts:.2f} | {cs:.2f} |")
+    print(f"   | scan, {args.points} processes | {tp:.2f} | {cp:.2f} (children) |")
+    print(f"   speed-up {ts / tp:.2f} (target >= 6 with {args.points} cores free);"
+          f" processor time of the scan / serial {cp / cs:.2f}")
 
 
 if __name__ == "__main__":

@@ -96,6 +96,18 @@ class Recording:
             rows.append(dict(zip(["t"] + names, values)))
         return rows
 
+    # A Recording travels (pickle, partikum.scan) without its simulation: the
+    # numbers and tables come along, save() stays with the process it ran in.
+    def __getstate__(self):
+        state = dict(self.__dict__)
+        del state["_sim"]
+        return state
+
+    def __setstate__(self, state):
+        self.__dict__.update(state)
+        self._sim = lambda: None
+        self._ended = True
+
     def __repr__(self):
         return f"<partikum.Recording {self.nblocks} blocks of {self.block} frames>"
 

@@ -54,7 +54,7 @@ def scan(function, values, processes=None, context="fork"):
     At most `processes` run at once (default: the cores this process may
     use); the results come back in the order of `values`. The function
     makes its own Simulation (one per process) and returns something
-    picklable, for example rec.stats or a number. With the default "fork"
+    picklable: a Recording (without its save()), rec.stats, a number. With the default "fork"
     context the function may be a lambda or a closure defined anywhere;
     with context="spawn" it must be importable (defined at the top of a
     module, the script guarded by if __name__ == "__main__").

@@ -34,6 +34,25 @@ SYSTEMS = (
 # (0 is the automatic start: Metropolis Monte Carlo, then Bussi CSVR).
 METHODS = tuple(_core.METHODS)
 
+# The entries of the Method menu, by the same numbers: a method may be named
+# by its menu entry as well as by its label of the protocol.
+_METHOD_MENU = (
+    "Automatic (MC->MD/Bussi CSVR)",
+    "Monte Carlo NVE (Creutz)",
+    "Monte Carlo NVT (Metropolis)",
+    "Monte Carlo NPT (Metropolis)",
+    "Molecular Dynamics NVE (microcanonical)",
+    "Molecular Dynamics NVT (Berendsen)",
+    "Molecular Dynamics NVT (Nosé-Hoover)",
+    "Molecular Dynamics NVT (Andersen)",
+    "Molecular Dynamics NVT (Maxwell-Boltzmann)",
+    "Molecular Dynamics NVT (Langevin)",
+    "Molecular Dynamics NVT (Bussi CSVR)",
+    "Molecular Dynamics NPT (Berendsen)",
+    "Molecular Dynamics NPT (Martyna et al.)",
+    "Vicsek with NVT (Langevin)",
+)
+
 # The names of the command language (sim[name], command()). Names are
 # compared without regard to case; "tau", "rho" and "qtau" may also be
 # written "τ", "ρ", "qτ"; "h" is "dt".
@@ -177,9 +196,10 @@ class Simulation:
         if other is not None:
             raise RuntimeError(
                 "a partikum.Simulation is already open in this process (the simulation core is "
-                "program-wide, so there can be only one): close it first with sim.close(), "
-                "or use 'with partikum.Simulation(...) as sim:', which closes it at the end "
-                "(partikum.current() returns the open one; partikum.scan runs one per process)"
+                "program-wide, so there can be only one): close it first with sim.close() "
+                "(or partikum.current().close() when no name holds it any more, as after a "
+                "notebook cell ran again), or use 'with partikum.Simulation(...) as sim:', which "
+                "closes it at the end; partikum.scan runs one Simulation in each of several processes"
             )
         if system is not None and file is not None:
             raise ValueError("give either a prepared system or a file, not both")
@@ -327,7 +347,8 @@ class Simulation:
 
     @property
     def method(self):
-        """The method's label (partikum.METHODS); set by Method-menu number or label.
+        """The method's label (partikum.METHODS); set by Method-menu number or
+        label (as in METHODS, or the menu entry: "Monte Carlo NVT (Metropolis)").
 
         Setting does what the Method menu entry does (velocities, resets);
         0 or "NVT MC->MD" is the automatic start: Metropolis first, then
@@ -340,10 +361,14 @@ class Simulation:
     def method(self, value):
         self._live()
         if isinstance(value, str):
-            labels = [_fold(m) for m in METHODS]
-            if _fold(value) not in labels:
+            key = _fold(value)
+            for table in (METHODS, _METHOD_MENU):
+                labels = [_fold(m) for m in table]
+                if key in labels:
+                    k = labels.index(key)
+                    break
+            else:
                 raise ValueError(f"unknown method {value!r}; partikum.METHODS lists them: " + ", ".join(METHODS))
-            k = labels.index(_fold(value))
         else:
             k = _index(value, "method")
             if not 0 <= k < len(METHODS):

@@ -8,8 +8,13 @@
 // whose energy plus the potential energy is conserved. The mean demon energy
 // after a sweep estimates the temperature (Tk).
 //
-// MC_NPT adds one trial of ln L, uniform in +-dV, with the acceptance
-// (V'/V)^N exp(-(P dV_area + dU)/T) (V the full box area L^2).
+// MC_NPT adds one trial of ln L, uniform in +-dV (so ln V = 2 ln L is
+// uniform too), accepted with
+//     min(1, (V'/V)^(N+1) exp(-(P (V' - V) + dU)/T)),   V = L^2 the box area:
+// (V'/V)^N is the Jacobian of scaling the N positions with the box, the one
+// more V'/V turns the uniform trial in ln V into the measure dV of the NPT
+// ensemble. The ideal gas then has <N/V> = P/T exactly (with the power N,
+// <N/V> = P/T N/(N-1)).
 //
 // While "set MC moves" (setd) is on, d and dV adapt so that the acceptance
 // ratio tends to acc. Precondition: the force field (u) and walls are set.

@@ -88,6 +88,11 @@ TEST_F(Batch, ForceFieldExport) {
     EXPECT_NE(ff.find("\n4.09,"), std::string::npos);
     EXPECT_EQ(ff.find("\n4.10,"), std::string::npos);
     EXPECT_NE(ff.find("#params:,a,b,c\n#,1.25,1.4,4\n"), std::string::npos);
+    // decimal commas: ";" between the fields, also without a recording
+    ASSERT_EQ(batch("-Z5 --comma --export-ff"), 0) << err;
+    ff = read(dir + "/partikum-ff.csv");
+    EXPECT_EQ(ff.rfind("#r;ufull(r);u(r);ffull(r);f(r);-du(r)/dr_numeric\n", 0), 0u);
+    EXPECT_NE(ff.find("\n0,29;"), std::string::npos);
 
     // An export that cannot be written writes nothing and says so.
     ASSERT_EQ(mkdir((dir + "/ro").c_str(), 0555), 0);

@@ -226,5 +226,29 @@ TEST(TimeReversal, ChaosDefeatsLongReversal) {
     EXPECT_GT(dr, 0.1);
 }
 
+// Free particles under Langevin: the Ornstein-Uhlenbeck step of the velocity
+// is exact, so the kinetic temperature is T at any dt/tau (a kick by the
+// random force and a friction factor 1 - dt/(2 tau) would give
+// T (1 - dt/(4 tau)), 4.8% low at dt/tau = 0.2). Statistical: fixed seed;
+// the allowance is over three times the spread of independent seeds (0.3%).
+TEST_F(MD, LangevinIdealGasHoldsTAtLargeStep) {
+    ss.a = 0;
+    setss(FF_PD, 2);  // the ideal gas
+    lattice(500, 0.3);
+    ss.ncell = ncell_for_test(N);
+    T = 1.3;
+    tau = 0.1;
+    dtfixed = 0.02;
+    MDreset(MD_LANGEVIN);
+    for (int k = 0; k < 200; k++) MDstep(0);
+    std::vector<double> tk;
+    for (int k = 0; k < 3000; k++) {
+        MDstep(0);
+        tk.push_back(Tk / T);
+    }
+    const stat s = blocks(tk);
+    EXPECT_NEAR(s.mean, 1, 0.01) << "se " << s.se;
+}
+
 }  // namespace
 }  // namespace partikum

@@ -31,6 +31,20 @@ def test_results_in_the_order_of_the_values():
     assert partikum.scan(abs, []) == []
 
 
+def test_recordings_come_back_whole():
+    """A Recording returned by the function arrives with its numbers and tables."""
+    def record(seed):
+        with partikum.Simulation(N=40, seed=seed) as sim:
+            return sim.record(30)
+
+    recs = partikum.scan(record, [1, 2])
+    assert [r.nblocks for r in recs] == [3, 3]
+    assert recs[0].stats["Epot"] != recs[1].stats["Epot"]
+    assert list(recs[0].blocks.columns) == ["t"] + list(recs[0].stats)
+    with pytest.raises(RuntimeError):
+        recs[0].save()  # its simulation stayed in the child
+
+
 def test_processes_run_at_once_and_no_more():
     """Three children meet at a barrier (only possible if they run at the
     same time); with processes=2 no more than two ever run together."""

@@ -232,6 +232,8 @@ def test_command_language_and_parameters():
         assert sim.method == "MD/NVT/Nosé–Hoover"
         sim.method = 10
         assert sim.method == partikum.METHODS[10]
+        sim.method = "Monte Carlo  NVT (Metropolis)"  # the menu's entry
+        assert sim.method == "MC/NVT/Metropolis"
         sim.walls = 9
         assert sim.walls == 9
         assert sim.name == "partikum"
