@@ -4,13 +4,18 @@
 #               (the normal build with the GUI tests, then the core and its
 #               tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #               with a short run of every fuzz target)
+# For installing:
+#   make install [PREFIX=/usr/local] [DESTDIR=/staging/folder]
+#   make uninstall   removes what the last make install put there
+#   make package     the Debian package build/partikum_<version>_<arch>.deb
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_TIME  ?= 600
 CMAKE_FLAGS ?=
+PREFIX     ?= /usr/local
 
-.PHONY: all deps build asan run test test-normal test-asan bench fuzz clean
+.PHONY: all deps build asan run test test-normal test-asan bench fuzz install uninstall package clean
 
 all: build
 
@@ -26,7 +31,8 @@ asan: deps
 	  -DPARTIKUM_FUZZ=ON -DPARTIKUM_GUI=OFF -DPARTIKUM_BENCH=OFF -DPARTIKUM_PYTHON=OFF >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-# The manual partikum.html is looked for in the working directory: start there.
+# Started in the build folder, which then takes the protocols (the manual
+# lies beside the program there).
 run: build
 	cd $(BUILD) && ./partikum $(ARGS)
 
@@ -52,6 +58,23 @@ fuzz: asan
 	  echo "== $$w for $(FUZZ_TIME) s"; \
 	  $$f -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 fuzz-out/$$w || exit 1; \
 	done
+
+# The programs (stripped), the manual, the desktop entry, the icons, the
+# manual pages under $(DESTDIR)$(PREFIX). What was installed is kept in
+# installed-files.txt for make uninstall (CMake's own install_manifest.txt
+# is rewritten by every installation from this build, the tests' too).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+uninstall:
+	@[ -f $(BUILD)/installed-files.txt ] || { echo "uninstall: no make install recorded in $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -fv < $(BUILD)/installed-files.txt
+	-sed -n 's|/partikum.html$$||p' $(BUILD)/installed-files.txt | xargs -r -d '\n' rmdir
+	rm -f $(BUILD)/installed-files.txt
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) fuzz-out

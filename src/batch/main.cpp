@@ -29,6 +29,7 @@
 #include "io/options.h"
 #include "io/simfile.h"
 #include "io/startup.h"
+#include "io/version.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
@@ -70,9 +71,23 @@ bool whole_number(const char* s, long lo, long hi, long& out) {
     return true;
 }
 
-void long_usage() {
+// The usage text of --help (and after an unknown long option, on stderr).
+void batch_usage(FILE* out) {
     std::fputs(
-        "partikum-batch [program options] [FILE.sim] [long options]\n"
+        "partikum-batch: the simulation cycle of partikum without a window\n"
+        "Usage: partikum-batch [program options] [FILE.sim] [long options]\n"
+        "Program options as for partikum (NO SPACE BEFORE NUMBER):\n"
+        "  <FILE>     (NAME.sim) open sim-file on start\n"
+        "  -D<CYCLES> debug mode (timing and technical info on standard error every CYCLES)\n"
+        "  -I<INIT>   start, see menu Prepare system for numbers [default=0=Gas]\n"
+        "  -N<N>      number of particles (the same as -PN=<N>)\n"
+        "  -O<NAME>   protocol name: NAME.txt, NAME.csv, ... [default=partikum]\n"
+        "  -P<LIST>   comma-separated parameter list, the same as for input field \"cmd:\"\n"
+        "             performed after -I, -N\n"
+        "  -Z<SEED>   random number seed; default=0=time\n"
+        "  -F -T -U   the window's timing, accepted without effect here\n"
+        "  -H         the usage text of partikum\n"
+        "Long options:\n"
         "  --frames=K          run K frames of the simulation cycle (default 0)\n"
         "  --equilibrate=K     run K frames more before them; the recording starts after these\n"
         "  --record            record the frames and save the measurement at the end\n"
@@ -84,9 +99,10 @@ void long_usage() {
         "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
         "  --save=FILE.sim     write the configuration after the last frame\n"
         "  --export-ff         write the force-field table\n"
-        "  --export-lammps     write the system for LAMMPS\n"
-        "Program options: see partikum-batch -H\n",
-        stderr);
+        "  --export-lammps     write the system for LAMMPS\n",
+        out);
+    print_help_version_options(out);
+    std::fputs("One line per measurement block goes to standard output, then the statistics.\n", out);
 }
 
 // Returns 0 when every long option is understood, else START_BAD_OPTION
@@ -156,7 +172,7 @@ int parse_long(int argc, char** argv, batch_s& b) {
             b.export_lammps = true;
         } else {
             std::fprintf(stderr, "partikum-batch: unknown option \"%s\"\n", a);
-            long_usage();
+            batch_usage(stderr);
             return START_BAD_OPTION;
         }
     }
@@ -194,6 +210,9 @@ bool directory_writable(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int answered = help_or_version(argc, argv, "partikum-batch", batch_usage);
+    if (answered >= 0) return answered;
+
     batch_s b;
     int rc = parse_long(argc, argv, b);
     if (rc) return rc;

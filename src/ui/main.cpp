@@ -17,6 +17,7 @@
 
 #include "io/options.h"
 #include "io/startup.h"
+#include "io/version.h"
 #include "model/frontend.h"
 #include "model/state.h"
 #include "ui/fltk_frontend.h"
@@ -30,9 +31,20 @@ using namespace partikum;
 
 constexpr int WIN_W = 1192, WIN_H = 736;
 
+// --help: the usage text of -H (with the default delay), and the two long options.
+void window_help(FILE* out) {
+    print_usage(out, startup_s().delay);
+    std::fputs("Also:\n", out);
+    print_help_version_options(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer before anything is built (no display needed).
+    const int answered = help_or_version(argc, argv, "partikum", window_help);
+    if (answered >= 0) return answered;
+
     startup_s s;
     const int status = parse_options(argc, argv, s, stderr);
     if (status >= 0) return status;

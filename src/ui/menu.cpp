@@ -14,11 +14,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
+#include "io/manual.h"
 #include "io/simfile.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
@@ -153,17 +155,16 @@ const char* const ABOUT_TEXT =
 }  // namespace
 
 void cb_help(Fl_Widget*, void*) {
-    FILE* f = fl_fopen(MANUAL, "rt");
-    if (!f) {
-        fl_alert(
-            "Missing manual \"%s\".\nRun PARTIKUM from the directory where\n"
-            "it has been installed, or download it from\n%s.",
-            MANUAL, DOWNLOAD_ADDRESS);
+    const std::vector<std::string> places = manual_candidates();
+    for (const std::string& path : places) {
+        FILE* f = fl_fopen(path.c_str(), "rt");
+        if (!f) continue;
+        std::fclose(f);
+        help->load(path.c_str());  // a second Manual reloads and raises the same dialog
+        help->show();
         return;
     }
-    std::fclose(f);
-    help->load(MANUAL);  // a second Manual reloads and raises the same dialog
-    help->show();
+    fl_alert("%s", missing_manual_message(places, DOWNLOAD_ADDRESS).c_str());
 }
 
 void cb_about(Fl_Widget*, void*) { fl_message("%s", ABOUT_TEXT); }

@@ -176,6 +176,24 @@ TEST_F(Batch, FailedStartsWriteNothing) {
     }
 }
 
+TEST_F(Batch, HelpAndVersion) {
+    // --help and --version answer on standard output with status 0, also
+    // beside options that would be refused
+    for (const char* args : {"--help", "--bogus --help", "-I3 --help --frames=x"}) {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(batch(args), 0);
+        EXPECT_EQ(out.rfind("partikum-batch: the simulation cycle of partikum without a window\n", 0), 0u) << out;
+        for (const char* o : {"--frames=", "--record", "--include=", "--csv", "--no-csv", "--comma", "--method=",
+                              "--walls=", "--save=", "--export-ff", "--export-lammps", "--help", "--version"})
+            EXPECT_NE(out.find(" " + std::string(o)), std::string::npos) << o;
+        EXPECT_EQ(err, "");
+    }
+    ASSERT_EQ(batch("--version"), 0);
+    EXPECT_EQ(out.rfind("partikum-batch 20", 0), 0u) << out;
+    EXPECT_NE(out.find("(PARTIKUM 09/2025)\narithmetic: "), std::string::npos) << out;
+    EXPECT_EQ(err, "");
+}
+
 TEST_F(Batch, ParticleNumberAtItsLimits) {
     // -N1 gives one particle, -N3000 the maximum.
     ASSERT_EQ(batch("-Z1 -N1 --frames=10 --save=one.sim"), 0) << err;

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Help, Manual by keyboard: with partikum.html in the working directory the
-# manual viewer opens; without it the missing-manual alert appears instead.
+# Help, Manual by keyboard. The program looks for partikum.html in
+# ../share/partikum beside its folder, then in its folder, then in the
+# working directory: a copy of the program in a folder of its own finds none
+# at first and shows the missing-manual alert; with the manual in the working
+# directory the viewer opens; a manual beside the program then takes
+# precedence over the one in the working directory.
 . "$(dirname "$0")/harness.sh"
 
 manual=${PARTIKUM_MANUAL:-$(dirname "$0")/../../doc/partikum.html}
 [ -f "$manual" ] || fail "manual $manual not found"
+mkdir -p "$GUI_WORK/bin"
+cp "$PARTIKUM" "$GUI_WORK/bin/partikum"
+PARTIKUM=$GUI_WORK/bin/partikum
 
 # absent: an alert box, and no manual window
 gui_start -N100
@@ -17,9 +24,15 @@ keys Return
 alert_gone() { [ "$(xdotool search --onlyvisible --class FLTK 2>/dev/null | wc -l)" -eq 1 ]; }
 poll 10 alert_gone || fail "the alert did not close"
 
-# present: the viewer shows the manual (its window takes the page title)
+# in the working directory: the viewer shows the manual (its window takes the page title)
 cp "$manual" "$GUI_WORK/partikum.html"
 keys alt+h m
 poll 10 has_window "PARTIKUM manual" || fail "the manual did not open"
 import -window root "$GUI_WORK/manual.png" && [ -n "$GUI_SHOTS" ] && cp "$GUI_WORK/manual.png" "$GUI_SHOTS/help-manual.png"
+
+# beside the program: found before the working directory's
+printf '<html><head><title>Manual beside the program</title></head><body>beside</body></html>\n' >"$GUI_WORK/bin/partikum.html"
+xdotool windowactivate --sync "$GUI_WIN" 2>/dev/null || true
+keys alt+h m
+poll 10 has_window "Manual beside the program" || fail "the manual beside the program was not preferred"
 echo "help ok"

@@ -6,14 +6,17 @@
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
-# 30 frames per second at speed -1: about 11 frames a second, so the ten
-# highlighted frames last about a second. Debug level 1000 echoes the
+# 10 frames per second at speed -1: about 4 frames a second, so the ten
+# highlighted frames last about three seconds, long enough for the polling
+# screenshots to catch them on a busy machine. Debug level 1000 echoes the
 # print line on standard error.
-gui_start -N100 -F30 -D1000 -Pspeed=-1
+gui_start -N100 -F10 -D1000 -Pspeed=-1
 
-line2() { shot line2 && count_px "$GUI_WORK/line2.png" 300 20 718 52 "$1"; }
-line2_black() { [ "$(line2 vermilion)" = 0 ] && [ "$(line2 black)" -gt 20 ]; }
-line2_vermilion() { [ "$(line2 vermilion)" -gt 20 ] && [ "$(line2 black)" = 0 ]; }
+# Both colours are counted on one screenshot: two shots could fall on either
+# side of the change and agree with neither state.
+line2() { count_px "$GUI_WORK/line2.png" 300 20 718 52 "$1"; }
+line2_black() { shot line2 && [ "$(line2 vermilion)" = 0 ] && [ "$(line2 black)" -gt 20 ]; }
+line2_vermilion() { shot line2 && [ "$(line2 vermilion)" -gt 20 ] && [ "$(line2 black)" = 0 ]; }
 
 poll 20 line2_black || fail "line 2 does not settle to black after start-up"
 command "T=0.5"
