@@ -22,13 +22,17 @@
 #include "cycle/frame.h"
 #include "io/command.h"
 #include "io/simfile.h"
+#include "measure/blocks.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
+#include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "io/reset.h"
+#include "model/random.h"
 #include "model/state.h"
+#include "prepare/initcfg.h"
 #include "ui/fltk_frontend.h"
 #include "ui/infopanel.h"
 #include "ui/menu.h"
@@ -414,6 +418,40 @@ TEST_F(Panels, EscapeInTheOverwriteQuestionKeepsTheFile) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(chdir(old_cwd), 0);
     std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+// The window's close button is Quit: with recorded blocks unsaved it asks,
+// and "cancel" keeps the window; Escape as a shortcut never closes it; with
+// nothing unsaved the close button ends at once.
+TEST_F(Panels, CloseButtonAsksWhileBlocksAreUnsaved) {
+    static int answer = 0, asked = 0;
+    frontend.choice = [](const char*, const char*, const char*, const char*) {
+        asked++;
+        return answer;
+    };
+    win->callback(cb_close);
+    rndinit(0, 5);
+    N = 40;
+    initcfg(CFG_GAS);
+    buttons[BT_RECORD]->value(1);
+    for (int k = 0; k < 25; k++) headless_tick();  // two blocks of 10 frames recorded
+    ASSERT_NE(head, nullptr);
+
+    Fl::e_keysym = FL_Escape;  // Escape that no widget took
+    Fl::handle(FL_SHORTCUT, win.get());
+    EXPECT_TRUE(win->shown());
+    EXPECT_EQ(asked, 0) << "Escape is no question";
+    answer = 0;  // "cancel"
+    Fl::handle(FL_CLOSE, win.get());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(win->shown());
+    EXPECT_NE(head, nullptr);
+    answer = 2;  // "discard (data lost) and quit"
+    Fl::handle(FL_CLOSE, win.get());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(win->shown());
+    EXPECT_EQ(head, nullptr);
+    buttons[BT_RECORD]->value(0);
 }
 
 // shorten: a line too wide for the panel loses "N/<V>=" and is abbreviated
