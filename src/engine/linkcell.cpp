@@ -220,18 +220,25 @@ linklist_s** linklist() {
 
 void lc(lckernel kernel) {
     linklist_s** cell = linklist();
-    const int n = ss.ncell;
-    if (kernel == debuglc) debugdump_header(n / L * q);
-    const bool lj = ss.lcf == fLJ;
-    if (kernel == MDlc && lj) scan(cell, SpanVisit<LJForceOp>{n});
-    else if (kernel == MDlc) scan(cell, SpanVisit<PlainForceOp>{n});
-    else if (kernel == MDlcPneeded && lj) scan(cell, SpanVisit<LJForceVirialOp>{n});
-    else if (kernel == MDlcPneeded) scan(cell, SpanVisit<ForceVirialOp>{n});
-    else if (kernel == MDlcVicsek) scan(cell, SpanVisit<VicsekOp>{n});
-    else if (kernel == MCNPTlc) scan(cell, SpanVisit<VolumeOp>{n});
-    else scan(cell, CellVisit{kernel, cell, n});
-    if (kernel == debuglc) std::exit(0);
+    if (kernel == debuglc) debugdump_header(ss.ncell / L * q);
+    scan(cell, CellVisit{kernel, cell, ss.ncell});
+    if (kernel == debuglc) std::exit(0);  // the diagnostic dump ends the program
 }
+
+void cells_forces(bool Pneeded) {
+    linklist_s** cell = linklist();
+    const int n = ss.ncell;
+    const bool lj = ss.lcf == fLJ;  // the inline force: the same values without the call
+    if (!Pneeded && lj) scan(cell, SpanVisit<LJForceOp>{n});
+    else if (!Pneeded) scan(cell, SpanVisit<PlainForceOp>{n});
+    else if (lj) scan(cell, SpanVisit<LJForceVirialOp>{n});
+    else scan(cell, SpanVisit<ForceVirialOp>{n});
+}
+
+void cells_vicsek() { scan(linklist(), SpanVisit<VicsekOp>{ss.ncell}); }
+
+void cells_volume() { scan(linklist(), SpanVisit<VolumeOp>{ss.ncell}); }
+
 
 void linkcell_wide(bool on) { wide = on; }
 

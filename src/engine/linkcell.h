@@ -37,15 +37,28 @@ extern linklist_s lsloc;
 // and returns the n*n cell heads, column-major: cell (ix, iy) = grid[ix*n+iy].
 linklist_s** linklist();
 
-// linklist(), then the half-disc scan with R = ss.rlc, calling kernel.
+// linklist(), then the half-disc scan with R = ss.rlc, calling kernel with
+// the list of every cell row the scan reaches (for the particle's own row
+// the sites after it).
 void lc(lckernel kernel);
 
-// Kernels; d = lsloc.r - j.r, rr = |d|^2, fr = ss.lcf(rr).
+// The engine's pair sums through the cells: the same scan, with the pair
+// operation compiled into it and the rows of a column as one packed span
+// (the same pairs in the same order as lc with the kernels below).
+// R = ss.rlc, pair function ss.lcf. engine/pairs.h decides when they serve.
+void cells_forces(bool Pneeded);  // forces, with Pneeded the virial into En.Pxx, En.Pyy
+void cells_vicsek();              // forces and the Vicsek neighbour sums
+void cells_volume();              // ss.dU += lcf(rrscale*rr) - lcf(rr)
+
+// Kernels for lc; d = lsloc.r - j.r, rr = |d|^2, fr = ss.lcf(rr).
 void MDlc(linklist_s* head);         // forces
 void MDlcPneeded(linklist_s* head);  // forces and the virial into En.Pxx, En.Pyy
 void MDlcVicsek(linklist_s* head);   // forces and the Vicsek neighbour sums
 void MCNPTlc(linklist_s* head);      // ss.dU += lcf(rrscale*rr) - lcf(rr)
-void debuglc(linklist_s* head);      // one "L" line per pair (diagnostic dump)
+// The diagnostic dump of option -D-1: lc(debuglc) first lists the positions
+// and every pair of the double loop ("P" lines), then one "L" line per pair
+// of the scan, then ends the program.
+void debuglc(linklist_s* head);
 // The kernels of the measurement pass and of the colouring four candidates
 // at a time where the processor has 256-bit vectors (on by default; off: the
 // portable loops everywhere).

@@ -8,6 +8,7 @@
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
 #include "engine/methods.h"
+#include "engine/pairs.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -119,9 +120,9 @@ void volumetrial(bool adjust) {
             if (bc == BC_BOX)
                 ss.dU += uwallx(s * x) - uwallx(x) + uwallxL(s * (L - x)) - uwallxL(L - x);
         }
-    if (ss.ncell > 1) {
+    if (pair_path(FOR_VOLUME, R) == PATH_CELLS) {
         ss.lcf = u;
-        lc(MCNPTlc);
+        cells_volume();
     } else {
         ss.dU += volumedU_direct(s * s, flag);
     }
@@ -169,7 +170,7 @@ void MCsweep() {
     const bool creutz = method == MC_CREUTZ;
     const bool haswalls = bc != BC_PERIODIC;
     // O(neighbours) per move through the cells; the plain loop for small systems and boxes
-    bool cells = ss.ncell > 1 && MCgrid_build();
+    bool cells = pair_path(FOR_MOVE, ss.c) == PATH_GRID && MCgrid_build();
 
     // The random numbers of a move: a uniform point of the unit disc and, but
     // for Creutz's demon, the exponential deviate of mean T it is accepted

@@ -7,6 +7,7 @@
 #include "engine/barostats.h"
 #include "engine/linkcell.h"
 #include "engine/methods.h"
+#include "engine/pairs.h"
 #include "engine/thermostats.h"
 #include "engine/verlet.h"
 #include "engine/vicsek.h"
@@ -92,15 +93,21 @@ void MDforces(bool Pneeded) {
             wnbrs[i] = 0;
         }
 
-    if (ss.c > Lh) {
-        ss.ncell = 1;  // linked cells off
-        pairs_images(Pneeded);
-    } else if (ss.ncell > 1 && (method == MD_VICSEK || !verlet_forces(Pneeded))) {
-        ss.rlc = ss.c;
-        ss.lcf = f;
-        lc(method == MD_VICSEK ? MDlcVicsek : Pneeded ? MDlcPneeded : MDlc);
-    } else if (ss.ncell <= 1) {
-        pairs_direct(Pneeded);
+    switch (pair_path(FOR_FORCES, ss.c)) {
+        case PATH_IMAGES:
+            ss.ncell = 1;  // linked cells off
+            pairs_images(Pneeded);
+            break;
+        case PATH_LIST:
+            if (verlet_forces(Pneeded)) break;
+            [[fallthrough]];  // the list cannot serve: the cells
+        case PATH_CELLS:
+            ss.rlc = ss.c;
+            ss.lcf = f;
+            if (method == MD_VICSEK) cells_vicsek();
+            else cells_forces(Pneeded);
+            break;
+        default: pairs_direct(Pneeded); break;
     }
 }
 

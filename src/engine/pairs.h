@@ -1,3 +1,12 @@
+// The pair interactions: the one place that decides which path serves a
+// computation over pairs, and what every path shares.
+//
+// The paths: the plain double loop with nearest images, the image sums of a
+// box smaller than twice the cutoff (mdstep, mcsweep), the linked cells
+// (engine/linkcell.h), the Verlet list (engine/verlet.h), the Monte Carlo
+// grid (engine/mccells.h); the cells and the list also run four pairs at a
+// time where the processor can. pair_path() below chooses, pairs.cpp says why.
+//
 // Inline copies of the smoothed Lennard-Jones pair functions for the hot
 // loops: the same arithmetic as uLJ and fLJ (model/potentials.cpp), so the
 // results are bitwise equal (tested), without the call through the function pointer.
@@ -18,6 +27,24 @@
 #include "model/state.h"
 
 namespace partikum {
+
+// What the pairs are wanted for.
+enum pairuse_e {
+    FOR_FORCES,      // the MD forces (and virial) of every pair within the cutoff
+    FOR_MOVE,        // the energy change of one Monte Carlo displacement
+    FOR_VOLUME,      // the energy change of the NPT volume trial (range R)
+    FOR_MEASURE,     // energy, virial and RDF counts of the measurement pass (range R)
+    FOR_NEIGHBOURS   // the neighbour counts of the colouring (range R = ss.nbr)
+};
+enum pairpath_e {
+    PATH_DIRECT,  // the plain double loop (nearest images, or the images a loop sums itself)
+    PATH_IMAGES,  // every pair over all images within nimg boxes (MD forces)
+    PATH_CELLS,   // the linked cells
+    PATH_LIST,    // the Verlet list; the cells where it cannot serve
+    PATH_GRID     // the Monte Carlo grid; the plain loop where it cannot be built
+};
+// The path for pairs within range R under the current N, bc, L, ss.ncell and method.
+pairpath_e pair_path(pairuse_e use, double R);
 
 // c ? a : b without a branch (the loops would stall on an unpredictable one);
 // the bits of the chosen value are passed on unchanged.

@@ -8,6 +8,7 @@
 
 #include "model/speed.h"
 #include "engine/linkcell.h"
+#include "engine/pairs.h"
 #include "measure/cellpass.h"
 #include "engine/verlet.h"
 #include "measure/graphs.h"
@@ -45,7 +46,8 @@ void measurement_pass() {
     // The pairs through the linked cells when the range (the cutoff, or the
     // RDF's range while it is shown) fits in half the box; else the plain loop.
     const double R = Show == showRDF ? std::max(ss.c, RDFMAX) : ss.c;
-    const bool cells = ss.ncell > 1 && R < Lh;
+    const pairpath_e path = pair_path(FOR_MEASURE, R);
+    const bool cells = path != PATH_DIRECT;
     for (int i = 0; i < N; i++) {
         const double x = r[i].x, y = r[i].y;
         En.Epot += gravity * y;  // potential energy in the gravity field
@@ -89,7 +91,7 @@ void measurement_pass() {
         // through the Verlet list: its pairs give the energy and virial, and
         // the step finds the list ready; the cells then count only the RDF.
         double e, wxx, wyy;
-        const bool listed = isMD(method) && method != MD_VICSEK && verlet_energy_virial(e, wxx, wyy);
+        const bool listed = path == PATH_LIST && verlet_energy_virial(e, wxx, wyy);
         ss.rlc = R;
         if (listed) {
             En.Epot += e;

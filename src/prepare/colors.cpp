@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/linkcell.h"
+#include "engine/pairs.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -149,7 +150,7 @@ void neighbors() {
     // linked cells when ss.nbr fits in half the box, else the plain pair loop.
     static int count[NMAX];
     const int* n = count;
-    if (ss.ncell > 1 && ss.nbr < Lh && N > 1) {
+    if (pair_path(FOR_NEIGHBOURS, ss.nbr) == PATH_CELLS) {
         for (int i = 0; i < N; i++) nbrcount[i] = 0;
         ss.rlc = ss.nbr;
         neighbours_cells();

@@ -6,10 +6,11 @@
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
-# 30 frames per second at speed -1: about 11 frames a second, so the ten
-# highlighted frames last about a second. Debug level 1000 echoes the
+# 10 frames per second at speed -1: about 4 frames a second, so the ten
+# highlighted frames last about three seconds, long enough for the polling
+# screenshots to catch them on a busy machine. Debug level 1000 echoes the
 # print line on standard error.
-gui_start -N100 -F30 -D1000 -Pspeed=-1
+gui_start -N100 -F10 -D1000 -Pspeed=-1
 
 # Both colours are counted on one screenshot: two shots could fall on either
 # side of the change and agree with neither state.
