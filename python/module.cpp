@@ -40,6 +40,7 @@
 #include "model/state.h"
 #include "model/virial.h"
 #include "model/walls.h"
+#include "partikum_version.h"
 #include "prepare/colors.h"
 #include "prepare/initcfg.h"
 
@@ -429,6 +430,7 @@ PYBIND11_MODULE(_core, m) {
     py::list methods;
     for (const char* s : methodinfo) methods.append(py::str(s));
     m.attr("METHODS") = methods;
+    m.attr("VERSION") = PARTIKUM_VERSION;
     m.attr("NMAX") = NMAX;
     m.attr("PROTOCOL_NAME_MAX") = PROTOCOL_NAME_MAX;
     m.attr("BT_CSV") = static_cast<int>(BT_CSV);

@@ -40,6 +40,7 @@ Simulation, if any), the exceptions SimFileError and ScanError and the
 warning category PartikumWarning.
 """
 
+from . import _core
 from ._simulation import (
     COLORMODES,
     COMMANDS,
@@ -53,6 +54,8 @@ from ._simulation import (
 )
 from ._recording import Recording
 from ._scan import ScanError, scan
+
+__version__ = _core.VERSION  # the version of the program and the Debian package
 
 # The public names belong to the package (help and error messages say
 # partikum.Simulation, not the file it is written in).

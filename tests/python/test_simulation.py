@@ -414,5 +414,6 @@ def test_help_reads_well():
     for word in ("Simulation(", "Recording", "scan(", "SYSTEMS", "record(", "snapshot("):
         assert word in text
     assert partikum.SYSTEMS[10] == "periodic liquid" and len(partikum.SYSTEMS) == 17
+    assert partikum.__version__.count(".") >= 1
     for name in partikum.__all__:
         assert getattr(partikum, name).__doc__ or name.isupper()
