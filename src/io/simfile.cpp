@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -105,6 +106,13 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
     auto clampf = [&changed](double& x, double lo, double hi, const char* name) {
         const double y = x < lo ? lo : x > hi ? hi : x;
         if (y == x) return;
+        // a bound written with six digits (wall=0.1 is stored as 0.314159;
+        // the density follows from a box side of six digits, inside walls)
+        // is the bound: taken as it is meant, without a word
+        if (std::fabs(x - y) <= 1e-4 * std::fabs(y)) {
+            x = y;
+            return;
+        }
         char line[96];
         std::snprintf(line, sizeof line, "\n  %s=%g -> %g", name, x, y);
         changed += line;
@@ -150,7 +158,8 @@ bool check_particle(const vector& p, const vector& q, double L, const char* wher
         return false;
     };
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("the position is not a number");
-    if (!(p.x >= -L && p.x <= 2 * L && p.y >= -L && p.y <= 2 * L))
+    const double m = 1e-5 * (L + 1);  // the rounding of L and of the coordinates in a file
+    if (!(p.x >= -L - m && p.x <= 2 * L + m && p.y >= -L - m && p.y <= 2 * L + m))
         return bad("the position %g %g is far outside the box of side %g", p.x, p.y, L);
     if (!std::isfinite(q.x) || !std::isfinite(q.y)) return bad("the velocity is not a number");
     if (std::fabs(q.x) > VMAX || std::fabs(q.y) > VMAX)
@@ -162,33 +171,47 @@ bool check_particle(const vector& p, const vector& q, double L, const char* wher
 vector rbuf[NMAX], vbuf[NMAX];
 
 // Two particles at exactly the same place (in periodic directions: the same
-// place in the box) have no pair energy: 1/0 makes every sum a nan. Returns
-// the two indices of the first such pair found, or false.
+// place in the box) have no pair energy: 1/0 makes every sum a nan. "The
+// same" is taken at the five decimals of a file, since two particles closer
+// than that would be saved as one place and the file refused when loaded
+// again. Returns the two indices of the first such pair found, or false.
 bool exact_overlap(int n, double L, int bcode, int& i, int& j) {
+    struct place_s {
+        char text[48];  // x and y as the file writes them
+    };
+    static place_s key[NMAX];
     static int order[NMAX];
-    static vector key[NMAX];
-    auto fold = [L](double x) {
-        double y = x - L * std::floor(x / L);
-        return y >= L ? 0.0 : y;
+    // every number as a saved file holds it: the box side with six digits,
+    // the coordinates with five decimals, folded into the box as the next
+    // load would see them
+    char text[48];
+    std::snprintf(text, sizeof text, "%g", L);
+    const double Lf = std::atof(text);
+    auto as_written = [&text](double x) {
+        std::snprintf(text, sizeof text, "%9.5f", x);
+        return std::atof(text);
+    };
+    auto fold = [Lf](double x) {
+        double y = x - Lf * std::floor(x / Lf);
+        return y >= Lf ? 0.0 : y;
     };
     for (int k = 0; k < n; k++) {
-        key[k] = rbuf[k];
-        if (bcode != BC_BOX) key[k].x = fold(key[k].x);
-        if (bcode == BC_PERIODIC) key[k].y = fold(key[k].y);
+        double x = as_written(rbuf[k].x), y = as_written(rbuf[k].y);
+        if (bcode != BC_BOX) x = fold(x);
+        if (bcode == BC_PERIODIC) y = fold(y);
+        std::snprintf(key[k].text, sizeof key[k].text, "%9.5f %9.5f", x, y);
         order[k] = k;
     }
     std::sort(order, order + n, [](int p, int q) {
-        return key[p].x < key[q].x || (key[p].x == key[q].x && (key[p].y < key[q].y || (key[p].y == key[q].y && p < q)));
+        const int c = std::strcmp(key[p].text, key[q].text);
+        return c < 0 || (c == 0 && p < q);
     });
-    for (int k = 1; k < n; k++) {
-        const vector& p = key[order[k - 1]];
-        const vector& q = key[order[k]];
-        if (p.x == q.x && p.y == q.y) {
+    for (int k = 1; k < n; k++)
+        if (std::strcmp(key[order[k - 1]].text, key[order[k]].text) == 0) {
             i = order[k - 1];
             j = order[k];
             return true;
         }
-    }
     return false;
 }
 
@@ -237,19 +260,24 @@ void write_sim(FILE* out) {
     for (int i = 0; i < N; i++) std::fprintf(out, "%9.5f %9.5f %9.5f %9.5f\n", r[i].x, r[i].y, v[i].x, v[i].y);
 }
 
-}  // namespace
-
-int savesim(const char* name) {
+// savesim, with the refusal of a state that is no number said in an alert,
+// or on standard error for the debug snapshot (taken while MD fails, when an
+// alert would stop the recovery).
+int save_checked(const char* name, bool quiet) {
     // A number that is none would make a file the loader rejects: the old
     // file is kept instead.
     const char* what = nullptr;
     int index = 0;
     if (!state_finite(what, index)) {
+        char msg[1200];
         if (index >= 0)
-            fe_alert("cannot save \"%s\": particle %d has a coordinate or velocity that is not a number", name,
-                     index + 1);
+            std::snprintf(msg, sizeof msg,
+                          "cannot save \"%s\": particle %d has a coordinate or velocity that is not a number", name,
+                          index + 1);
         else
-            fe_alert("cannot save \"%s\": %s is not a number", name, what);
+            std::snprintf(msg, sizeof msg, "cannot save \"%s\": %s is not a number", name, what);
+        if (quiet) std::fprintf(stderr, "%s\n", msg);
+        else fe_alert("%s", msg);
         return 2;
     }
     outfile_s o;
@@ -257,6 +285,10 @@ int savesim(const char* name) {
     write_sim(o.fp);
     return out_commit(o) ? 0 : 1;
 }
+
+}  // namespace
+
+int savesim(const char* name) { return save_checked(name, false); }
 
 int loadsim(const char* name) {
     bool regular = true;
@@ -419,7 +451,7 @@ void cb_load() {
 }
 
 void debug_snapshot() {
-    if (debug) savesim("debug.sim");
+    if (debug) save_checked("debug.sim", true);
 }
 
 }  // namespace partikum

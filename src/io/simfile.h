@@ -14,9 +14,12 @@
 
 namespace partikum {
 
-// Writes the current configuration to `name`. Returns 0 on success, nonzero
-// when the file could not be opened or written (no message: the callers
-// decide whether the user must be told).
+// Writes the current configuration to `name`, through a temporary renamed
+// over the old file (an interruption or a full disk keeps the old file).
+// Returns 0 on success; 1 when the file could not be written (no message:
+// the callers decide whether the user must be told); 2, with an alert and
+// the old file kept, when a number of the state is not finite (such a file
+// could not be loaded again).
 int savesim(const char* name);
 
 // Reads a configuration. Every problem is reported through fe_alert and
@@ -45,7 +48,8 @@ void cb_save();
 void cb_load();
 
 // In debug mode, the state that led to a failure is kept in "debug.sim" in
-// the working directory (overwritten each time). Does nothing when debug == 0.
+// the working directory (overwritten each time; a state with a number that
+// is none is not kept, which standard error says). Does nothing when debug == 0.
 void debug_snapshot();
 
 }  // namespace partikum

@@ -235,6 +235,37 @@ TEST_F(Reliability, DiskFullProtocolWrite) {
     }
 }
 
+// Changes the program allows keep every number finite: the periodic
+// crystal switched to a box or a slit (its lattice has particles exactly on
+// the old box edge, which become particles on a wall), the double well with
+// the smallest cutoff the commands take (raised to where the potential is
+// defined, with a message), a cutoff of 100 (named as slow, once). No nan
+// or inf in a block line, the statistics or the protocol.
+TEST_F(Reliability, ChangesStayFinite) {
+    struct Case {
+        const char* args;
+        const char* says;  // on standard error, or null
+    } cases[] = {
+        {"-I15 -N300 -Pbc=0", nullptr},
+        {"-I15 -N300 -Pbc=1", nullptr},
+        {"-Pff=3,c=1", "The double well needs a cutoff c>=1.2"},
+        {"-N60 -Pc=100", "the cutoff c=100 makes the run slow: about"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(batch("cd " + dir + " && ", std::string("-Z5 ") + c.args + " --frames=120 --record --include=both"), 0)
+            << err;
+        const std::string protocol = read(dir + "/partikum.txt");
+        ASSERT_NE(protocol.find("MEASUREMENT"), std::string::npos);
+        for (const std::string* text : {static_cast<const std::string*>(&out), &protocol})
+            for (const char* bad : {"nan", "inf"}) EXPECT_EQ(text->find(bad), std::string::npos) << *text;
+        if (c.says) {
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+            EXPECT_EQ(err.find(c.says), err.rfind(c.says)) << "said more than once: " << err;
+        }
+    }
+}
+
 // N+ pressed 3000 times into a box at close packing (hexagonal close
 // packing: rho = 2/sqrt(3) for disks of diameter 1), by a fast hand: 100
 // presses between two frames (the measurement pass of a frame at 3000

@@ -2,18 +2,23 @@
 // commands, performed one after another on one state (as a student typing
 // into the "cmd:" field would). After each: the print line is terminated
 // inside its buffer and printcmd0 points at its end; the parameters the
-// engines divide by or index with stay in their ranges.
+// engines divide by or index with stay in their ranges. The commands act on
+// the prepared gas, and after them a few frames must leave every energy,
+// pressure and coordinate finite.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "fuzz_finite.h"
 #include "io/command.h"
+#include "prepare/initcfg.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
+#include "model/random.h"
 #include "io/reset.h"
 #include "model/state.h"
 #include "prepare/colors.h"
@@ -46,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace partikum;
     reset_state();
     frontend.alert = quiet;
+    rndinit(0, 20251225);  // as at start-up, before the configuration
+    N = 100;
     setss(FF_LJ, 4);  // as at start-up, before -P
+    initcfg(CFG_GAS);
     std::string cur;
     auto run = [&] {
         parse_cmd(&cur[0]);
@@ -59,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else if (c != '\0') cur += c;
     }
     run();
+    setss(ss.ff, ss.c);  // as at start-up, after -P
+    if (!partikum_fuzz::stays_finite(3)) __builtin_trap();
     return 0;
 }

@@ -3,6 +3,9 @@
 // state afterwards must be one the simulation can run with: 1 <= N <= NMAX,
 // a finite box side L > 0, a valid boundary code and method, finite
 // coordinates and velocities, positions within one box side of the box.
+// An accepted file must also give finite numbers when it is simulated for a
+// few frames (with the force field chosen by the input's length, the cutoff
+// of the file), and saving it must give a file the loader takes again.
 #include <unistd.h>
 
 #include <cmath>
@@ -10,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz_finite.h"
 #include "io/simfile.h"
+#include "model/potentials.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "io/reset.h"
@@ -37,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     reset_state();
     frontend.alert = quiet;  // the alerts of bad files are expected here
-    loadsim(scratch_name());
+    const bool accepted = loadsim(scratch_name()) == 0;
 
     if (N < 1 || N > NMAX) __builtin_trap();
     if (!std::isfinite(L) || L <= 0) __builtin_trap();
@@ -47,8 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!std::isfinite(r[i].x) || !std::isfinite(r[i].y) || !std::isfinite(v[i].x) || !std::isfinite(v[i].y))
             __builtin_trap();
     for (int i = 0; i < N; i++)  // the frames wrap positions by adding L: they must be near the box
-        if (r[i].x < -L || r[i].x > 2 * L || r[i].y < -L || r[i].y > 2 * L) __builtin_trap();
+        if (r[i].x < -L - 1e-5 * (L + 1) || r[i].x > 2 * L + 1e-5 * (L + 1) || r[i].y < -L - 1e-5 * (L + 1) ||
+            r[i].y > 2 * L + 1e-5 * (L + 1))
+            __builtin_trap();
     for (int k = 0; k < NSLIDERS; k++)  // put_data takes logarithms
         if (!std::isfinite(sliders[k]->value())) __builtin_trap();
+    if (!accepted) return 0;
+
+    // what the program saves from an accepted file it loads again
+    static char again[80] = "";
+    if (!again[0]) std::snprintf(again, sizeof again, "%s.again.sim", scratch_name());
+    if (savesim(again) != 0 || loadsim(again) != 0) __builtin_trap();
+
+    setss(static_cast<int>(size % 4), ss.c);  // a force field, with the file's cutoff
+    if (!partikum_fuzz::stays_finite(3)) __builtin_trap();
     return 0;
 }

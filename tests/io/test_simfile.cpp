@@ -1,17 +1,24 @@
 // .sim configuration files: round trips, names, malformed files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../engine/engine_testing.h"
+#include "cycle/frame.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "io/simfile.h"
 #include "io/startup.h"
+#include "model/potentials.h"
+#include "model/speed.h"
 #include "io_test_util.h"
 #include "measure/measure.h"
 #include "model/controls.h"
@@ -276,6 +283,82 @@ TEST_F(SimFile, MalformedFiles) {
     EXPECT_NE(loadsim("missing.sim"), 0);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0], "file \"missing.sim\" unreadable or not found");
+}
+
+// Damaged and extreme files, as an attacker or a careless hand would make
+// them: each is rejected within a second with a message naming the field or
+// the line, or it is taken (values beyond the ranges of the commands
+// clamped as the commands would, with a message naming them) and then gives
+// finite energies and pressures over a few frames, and saves a file that
+// loads again without a word.
+TEST_F(SimFile, DamagedAndExtremeFiles) {
+    const std::string ok = "10 0 0 1 20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4";
+    auto with = [&](int field, const char* value) {  // the good header with one field replaced
+        std::string h, w;
+        std::istringstream in(ok);
+        for (int k = 1; in >> w; k++) h += (k > 1 ? " " : "") + (k == field ? std::string(value) : w);
+        return header(h.c_str()) + COLUMNS;
+    };
+    // the 10th particle (line 12) at the place of the first (line 3)
+    const std::string twins = particles(9) + "  1.00000   2.00000   0.50000   0.50000\n";
+    ASSERT_EQ(mkfifo("fifo.sim", 0600), 0);
+    ASSERT_EQ(mkdir("dir.sim", 0755), 0);
+    struct Case {
+        const char* what;
+        std::string text;     // written to x.sim unless `file` is given
+        const char* file;
+        bool taken;
+        const char* says;     // in the message
+    } cases[] = {
+        {"T = 1e20", with(4, "1e20") + particles(10), nullptr, true, "T=1e+20 -> 100"},
+        {"L = 1e308", with(5, "1e308") + particles(10), nullptr, true, "(L=1e+308 -> 317.4"},
+        {"L = 1e20", with(5, "1e20") + particles(10), nullptr, true, "-> 0.0001 (L=1e+20 -> 317.4"},
+        {"tau = 1e-308", with(12, "1e-308") + particles(10), nullptr, true, "tau=1e-308 -> 0.01"},
+        {"dV = 14 under NPT Monte Carlo", header("10 0 0 1 20 2.3 0.02 0.5 3 1 14 1 5 0 1.25 1.4 4") + COLUMNS + particles(10), nullptr, true, "dV=14 -> 0.25"},
+        {"c = 1000", with(17, "1000") + particles(10), nullptr, true, "c=1000 -> 100"},
+        {"wall density 0", with(6, "0") + particles(10), nullptr, true, "wall=0 -> 0.1"},
+        {"byte-order mark", "\xEF\xBB\xBF" + header(ok.c_str()) + COLUMNS + particles(10), nullptr, true, nullptr},
+        {"velocity 1e20", header(ok.c_str()) + COLUMNS + particles(3) + "1.5 1.5 1e20 0\n" + particles(6), nullptr, false, "line 6: the velocity 1e+20 0 is larger than 1000"},
+        {"two particles at one place", header(ok.c_str()) + COLUMNS + twins, nullptr, false, "lines 3 and 12: two particles at exactly the same place"},
+        {"two particles that five decimals make one place", header(ok.c_str()) + COLUMNS + particles(9) + "1.000001 2.000004 0 0\n", nullptr, false, "lines 3 and 12: two particles at exactly the same place"},
+        {"a word in a number field", with(4, "warm") + particles(10), nullptr, false, "field 4, T, does not read"},
+        {"a number in an int field", with(1, "10.5") + particles(10), nullptr, false, "field 2, bc, does not read"},
+        {"fields missing", header("10 0 0 1 20 2.3 0.02 0.5 10 1") + COLUMNS + particles(10), nullptr, false, "field 11, dV, does not read"},
+        {"position 1e15 in a periodic box of 1e20", header("10 2 0 1 1e20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + "1e15 1 0 0\n" + particles(9), nullptr, false, "line 3: the position 1e+15 1 is far outside the box"},
+        {"walls = 16", with(3, "16") + particles(10), nullptr, false, "walls=16"},
+        {"an endless file", "", "/dev/zero", false, "not a regular file"},
+        {"a pipe nobody writes to", "", "fifo.sim", false, "not a regular file"},
+        {"a directory", "", "dir.sim", false, "not a regular file"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset_state();
+        install_recorders();
+        rndinit(0, 31);
+        const char* name = k.file ? k.file : "x.sim";
+        if (!k.file) spit(name, k.text);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rc = loadsim(name);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_EQ(rc == 0, k.taken);
+        if (k.says) {
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_NE(alerts()[0].find(k.says), std::string::npos) << alerts()[0];
+        } else {
+            EXPECT_TRUE(alerts().empty()) << alerts()[0];
+        }
+        if (!k.taken) continue;
+        setss(FF_LJ, ss.c);
+        slider2speed(sliders[SL_SPEED]->value());
+        for (int f = 0; f < 5; f++) headless_tick();
+        for (double x : {En.Epot, En.Pxx, En.Pyy, En.Ekin, L, T})
+            EXPECT_TRUE(std::isfinite(x)) << x;
+        alerts().clear();
+        ASSERT_EQ(savesim("again.sim"), 0);
+        EXPECT_EQ(loadsim("again.sim"), 0);
+        EXPECT_TRUE(alerts().empty()) << alerts()[0];
+    }
 }
 
 // The extension is the last dot not followed by a directory separator.

@@ -1,0 +1,51 @@
+// Shared check of the fuzz targets: a state the program accepted must stay
+// finite when it is simulated. A few frames of the simulation cycle (as the
+// headless runner runs them, stride 1) are run and every energy, pressure,
+// temperature and coordinate must be a number afterwards.
+//
+// States whose pair loops would take seconds per frame (a cutoff near 100 at
+// 3000 particles: the program says so itself) are only checked, not run, so
+// that the fuzzer keeps its pace; the cost is estimated as partners within
+// the cutoff (images included) times particles. Likewise a jump of the N
+// slider by thousands, which the first frame fills by random insertion into
+// the old box (seconds under the sanitizers).
+#pragma once
+
+#include <cmath>
+
+#include "cycle/frame.h"
+#include "model/controls.h"
+#include "model/random.h"
+#include "model/speed.h"
+#include "model/state.h"
+
+namespace partikum_fuzz {
+
+inline bool finite_state() {
+    using namespace partikum;
+    const double all[] = {En.Epot, En.Ekin, En.Pxx, En.Pyy, En.H, Tk, L, T, bag};
+    for (double x : all)
+        if (!std::isfinite(x)) return false;
+    for (int i = 0; i < N; i++)
+        if (!std::isfinite(r[i].x) || !std::isfinite(r[i].y) || !std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return false;
+    return true;
+}
+
+// Runs `frames` frames; false when a number is lost. True without running
+// when the state is too costly to simulate here.
+inline bool stays_finite(int frames) {
+    using namespace partikum;
+    const double rho = N / (L * L);
+    const double partners = std::fmin(3.14159 * ss.c * ss.c * rho, 1e9) + 50;
+    const double n = sliders[SL_N]->value();
+    const double target = n * n * n > NMAX ? NMAX : n * n * n;
+    if (partners * (N > target ? N : target) > 3e6 || target - N > 300) return true;
+    rndinit(0, 20251225);  // a fixed seed: the same input runs the same way
+    sliders[SL_SPEED]->value(1);  // stride 1
+    slider2speed(1);
+    for (int k = 0; k < frames; k++) headless_tick();
+    return finite_state();
+}
+
+}  // namespace partikum_fuzz
