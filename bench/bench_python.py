@@ -6,7 +6,8 @@
      runner's own timing line (its loop only, without start-up) against the
      time of run() alone; the best of several repeats of each. Target: the
      module within 5 % of the runner.
-  2. scan: the same state points one after another in this process against
+  2. scan: the same state points (temperatures of the liquid at density
+     0.7, Metropolis) one after another in this process against
      partikum.scan with one process per point. Target: 8 points on 8 cores
      at least 6 times faster than one after another.
 
@@ -52,10 +53,12 @@ def module_seconds(system, N, seed, frames):
         return time.perf_counter() - w0, time.process_time() - c0
 
 
-def state_point(rho, N=1000, frames=400):
-    """One point of an isotherm: Metropolis at T = 0.7 and density rho."""
-    with partikum.Simulation("periodic liquid", N=N, seed=1, commands="method=2,T=0.7") as sim:
-        sim["rho"] = rho
+def state_point(T, N=1000, frames=400):
+    """One point of a temperature scan: Metropolis at density 0.7 and T (the
+    points cost about the same, so the scan's wall time is not that of one
+    slow point)."""
+    with partikum.Simulation("periodic liquid", N=N, seed=1, commands="method=2,rho=0.7") as sim:
+        sim["T"] = T
         return sim.record(frames).stats["Pvir"]
 
 
@@ -86,16 +89,17 @@ def main():
     cpu = min(c for w, c in module) / min(c for w, c in batch)
     print(f"   module / runner: wall {wall:.3f}, processor {cpu:.3f} (target <= 1.05)")
 
-    rhos = [0.1 + 0.08 * k for k in range(args.points)]
-    print(f"\n2. scan over {args.points} state points, N = 1000, {args.scan_frames} recorded frames each,"
+    temperatures = [0.5 + 0.1 * k for k in range(args.points)]
+    print(f"\n2. scan over {args.points} temperatures at density 0.7, N = 1000, {args.scan_frames} recorded frames each,"
           f" load average {os.getloadavg()[0]:.1f}, {len(os.sched_getaffinity(0))} cores available")
-    state_point(0.5, N=50, frames=20)  # imports (pandas) before the clock starts
+    state_point(1.0, N=50, frames=20)  # imports (pandas) before the clock starts
     w0, c0 = time.perf_counter(), time.process_time()
-    serial = [state_point(r, frames=args.scan_frames) for r in rhos]
+    serial = [state_point(T, frames=args.scan_frames) for T in temperatures]
     ts, cs = time.perf_counter() - w0, time.process_time() - c0
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     w0 = time.perf_counter()
-    parallel = partikum.scan(lambda r: state_point(r, frames=args.scan_frames), rhos, processes=args.points)
+    parallel = partikum.scan(lambda T: state_point(T, frames=args.scan_frames), temperatures,
+                             processes=args.points)
     tp = time.perf_counter() - w0
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cp = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)

@@ -37,8 +37,11 @@ Fl_Help_Dialog* help = nullptr;
 
 namespace {
 
-// Where the program (and its manual) can be downloaded.
-const char* const DOWNLOAD_ADDRESS = "https://partikum.example.org/download";
+// Where the manual comes from when none of the places holds it: there is no
+// download address to send anyone to, but the package installs the manual
+// with the program.
+const char* const MANUAL_SOURCE =
+    "the PARTIKUM package, which installs it\nas share/partikum/partikum.html beside the program's folder";
 
 // File
 void cb_protocol(Fl_Widget*, void*) { partikum::cb_protocol(); }
@@ -144,7 +147,8 @@ const char* const ABOUT_TEXT =
     "\n"
     "Written for teaching in the lab class of statistical mechanics;\n"
     "free to use and to pass on for teaching.\n"
-    "Program and manual: https://partikum.example.org\n"
+    "The manual: Help, Manual, or partikum.html in share/partikum/\n"
+    "next to the program's folder (any web browser shows it).\n"
     "\n"
     "Thanks to the students and teaching assistants whose questions\n"
     "and bug reports shaped it.";
@@ -161,7 +165,7 @@ void cb_help(Fl_Widget*, void*) {
         help->show();
         return;
     }
-    fl_alert("%s", missing_manual_message(places, DOWNLOAD_ADDRESS).c_str());
+    fl_alert("%s", missing_manual_message(places, MANUAL_SOURCE).c_str());
 }
 
 void cb_about(Fl_Widget*, void*) { fl_message("%s", ABOUT_TEXT); }

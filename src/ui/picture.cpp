@@ -1,20 +1,21 @@
-// The picture of the configuration in the program's own memory.
+// The picture of the configuration: prepared disks, painted colour by colour.
 #include "ui/picture.h"
 
-#include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace partikum {
 
-void DiskPicture::size(int w, int h) {
-    if (w == w_ && h == h_) return;
+void DiskPicture::begin(int X, int Y, int w, int h) {
+    X_ = X;
+    Y_ = Y;
     w_ = std::max(w, 1);
     h_ = std::max(h, 1);
-    rgb_.assign(static_cast<size_t>(3) * w_ * h_, 255);
+    fl_push_clip(X_, Y_, w_, h_);
+    for (bucket_s& b : buckets_) b.p.clear();
+    colour(FL_BLACK);
 }
 
 void DiskPicture::box(int x0, int y0, int side, bool periodic_x, bool periodic_y) {
@@ -25,104 +26,113 @@ void DiskPicture::box(int x0, int y0, int side, bool periodic_x, bool periodic_y
     py_ = periodic_y;
 }
 
-void DiskPicture::clear() { std::fill(rgb_.begin(), rgb_.end(), 255); }
+void DiskPicture::clear() {
+    fl_color(FL_WHITE);
+    fl_rectf(X_, Y_, w_, h_);
+}
+
+void DiskPicture::fade(int x, int y) {
+    fl_color(FL_WHITE);
+    fl_point(X_ + x, Y_ + y);
+}
 
 // A frame paints few distinct colours (the neighbour palette, the rainbow
-// of Art) in any order: each keeps its run of pixels ready.
+// of Art): each keeps its bucket from frame to frame.
 void DiskPicture::colour(Fl_Color c) {
-    if (pattern_ && c == last_) return;
-    last_ = c;
-    for (palette_s& p : palette_)
-        if (p.used && p.c == c) {
-            pattern_ = p.run;
-            return;
-        }
-    palette_s& p = palette_[next_];
-    next_ = (next_ + 1) % PALETTE;
-    p.used = true;
-    p.c = c;
-    unsigned char r, g, b;
-    Fl::get_color(c, r, g, b);  // an index of the colour map or an RGB colour
-    for (int k = 0; k < PATTERN; k++) {
-        p.run[3 * k] = r;
-        p.run[3 * k + 1] = g;
-        p.run[3 * k + 2] = b;
-    }
-    pattern_ = p.run;
+    if (current_ < buckets_.size() && buckets_[current_].c == c) return;
+    for (current_ = 0; current_ < buckets_.size(); current_++)
+        if (buckets_[current_].c == c) return;
+    buckets_.push_back({c, {}});
 }
 
-void DiskPicture::point(int x, int y) {
-    if (x < 0 || x >= w_ || y < 0 || y >= h_) return;
-    std::memcpy(&rgb_[3 * (static_cast<size_t>(y) * w_ + x)], pattern_, 3);
-}
+void DiskPicture::point(int x, int y) { buckets_[current_].p.push_back({x, y, false}); }
 
-// Row y, pixels from ... to - 1. A periodic direction folds what lies
-// outside the box back into it; otherwise the row is clipped to the view.
-void DiskPicture::span(int y, int from, int to) {
-    if (py_) {
-        if (y < y0_) y += side_;
-        else if (y >= y0_ + side_) y -= side_;
-    }
-    if (y < 0 || y >= h_) return;
-    unsigned char* row = &rgb_[3 * static_cast<size_t>(y) * w_];
-    auto fill = [&](int a, int b) {
-        a = std::max(a, 0);
-        b = std::min(b, w_);
-        for (; a < b; a += PATTERN)  // whole runs of the colour at a time
-            std::memcpy(row + 3 * a, pattern_, 3 * static_cast<size_t>(std::min(b - a, PATTERN)));
-    };
-    if (!px_) {
-        fill(from, to);
-        return;
-    }
-    const int left = x0_, right = x0_ + side_;
-    if (from < left) {
-        fill(from + side_, right);  // the part left of the box, at the right
-        from = left;
-    }
-    if (to > right) {
-        fill(left, to - side_);  // the part right of the box, at the left
-        to = right;
-    }
-    fill(from, to);
+void DiskPicture::disk(int cx, int cy, double R, int Ri, bool outline) {
+    prepare(R, Ri, outline);
+    buckets_[current_].p.push_back({cx, cy, true});
 }
 
 // Pixel (i, j) of the disk has its centre at (i + 1/2, j + 1/2) from the
 // disk's centre; row j holds the k pixels on each side whose centres lie
 // within R: i + 1/2 <= sqrt(R^2 - (j + 1/2)^2), so k = floor(sqrt(...) + 1/2).
+// Rows of the same run are merged into one rectangle (a disk of 11 pixels
+// across becomes 5).
 void DiskPicture::prepare(double R, int Ri, bool outline) {
     if (R == R_ && Ri == Ri_ && outline == outline_) return;
     R_ = R;
     Ri_ = Ri;
     outline_ = outline;
-    runs_.clear();
+    rects_.clear();
     auto half = [](double rr, double dy) {
         const double q = rr - dy * dy;
         return q > 0 ? static_cast<int>(std::sqrt(q) + 0.5) : 0;
     };
     const double inner = std::max(R - 1, 0.0);
+    auto add = [&](int j, int from, int to) {
+        for (rect_s& r : rects_)  // the same run one row up: the rectangle grows
+            if (r.x == from && r.w == to - from && r.y + r.h == j) {
+                r.h++;
+                return;
+            }
+        rects_.push_back({from, j, to - from, 1});
+    };
     for (int j = -Ri; j < Ri; j++) {
         const int k = std::min(half(R * R, j + 0.5), Ri);
         if (k == 0) continue;
-        if (!outline) {
-            runs_.push_back({j, -k, k});
-            continue;
-        }
-        const int kin = half(inner * inner, j + 0.5);  // pixels inside the rim
+        const int kin = outline ? half(inner * inner, j + 0.5) : 0;  // pixels inside the rim
         if (kin == 0) {
-            runs_.push_back({j, -k, k});
+            add(j, -k, k);
         } else {
-            runs_.push_back({j, -k, -kin});
-            runs_.push_back({j, kin, k});
+            add(j, -k, -kin);
+            add(j, kin, k);
         }
     }
 }
 
-void DiskPicture::disk(int cx, int cy, double R, int Ri, bool outline) {
-    prepare(R, Ri, outline);
-    for (const run_s& run : runs_) span(cy + run.dy, cx + run.from, cx + run.to);
+// One rectangle of view pixels. A periodic direction folds what lies
+// outside the box back into it (a disk is never wider than the box here);
+// the clip of the view cuts the rest.
+void DiskPicture::fill(int x, int y, int w, int h) {
+    auto pieces = [](int a, int n, int lo, int side, bool periodic, int out[4]) {
+        int m = 0;
+        if (periodic && a < lo) {
+            const int left = std::min(lo - a, n);
+            out[m++] = a + side;
+            out[m++] = left;
+            a += left;
+            n -= left;
+        }
+        if (periodic && n > 0 && a + n > lo + side) {
+            const int right = std::min(a + n - (lo + side), n);
+            out[m++] = std::max(a, lo + side) - side;
+            out[m++] = right;
+            n -= right;
+        }
+        if (n > 0) {
+            out[m++] = a;
+            out[m++] = n;
+        }
+        return m / 2;
+    };
+    int xs[4], ys[4];
+    const int nx = pieces(x, w, x0_, side_, px_, xs), ny = pieces(y, h, y0_, side_, py_, ys);
+    for (int i = 0; i < nx; i++)
+        for (int j = 0; j < ny; j++) fl_rectf(X_ + xs[2 * i], Y_ + ys[2 * j], xs[2 * i + 1], ys[2 * j + 1]);
 }
 
-void DiskPicture::show(int X, int Y) const { fl_draw_image(rgb_.data(), X, Y, w_, h_, 3, 0); }
+void DiskPicture::end() {
+    for (const bucket_s& b : buckets_) {
+        if (b.p.empty()) continue;
+        fl_color(b.c);
+        for (const particle_s& p : b.p) {
+            if (!p.disk) {
+                fl_point(X_ + p.x, Y_ + p.y);
+                continue;
+            }
+            for (const rect_s& r : rects_) fill(p.x + r.x, p.y + r.y, r.w, r.h);
+        }
+    }
+    fl_pop_clip();
+}
 
 }  // namespace partikum

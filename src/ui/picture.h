@@ -1,13 +1,15 @@
-// The picture of the configuration, painted in the program's own memory and
-// sent to the window in one piece.
+// The picture of the configuration, painted with few and cheap requests.
 //
-// Three thousand disks drawn one by one through the window system cost more
-// than the simulation that moves them: every disk is a request the X server
-// must rasterise. Here a disk is a prepared image (the pixel runs of one row
-// after another, made once per radius and rebuilt only when the view's scale
-// changes), copied in the disk's colour into an RGB picture of the view; one
-// fl_draw_image per frame hands the whole picture over. The picture lives
-// from frame to frame, so traces and lines build up in it as on a screen.
+// Three thousand disks drawn one by one as filled arcs, each in its own
+// colour, cost the X server more than the simulation that moves them costs
+// the program. Here a disk is a prepared image: its rows of pixels merged
+// into a few rectangles (made once per radius, remade only when the view's
+// scale changes). The disks of a frame are collected by colour and each
+// colour is painted in one go, so the window system gets one colour change
+// per colour and a stream of filled rectangles, which it fills at memory
+// speed. Everything is drawn into the window's off-screen buffer (the
+// window is double-buffered), which lives from frame to frame, so traces
+// and lines build up in it as on a screen.
 //
 // Coordinates are pixels of the view, (0, 0) its top left corner. Across a
 // periodic side of the drawn box a disk that sticks out reappears opposite;
@@ -16,57 +18,57 @@
 
 #include <FL/Enumerations.H>
 
+#include <cstddef>
 #include <vector>
 
 namespace partikum {
 
 class DiskPicture {
 public:
-    DiskPicture() { colour(FL_BLACK); }
-    // The view's size; a new size starts a white picture.
-    void size(int w, int h);
-    // The drawn box (left, top, side in pixels) and which of its directions
-    // are periodic.
+    // A frame's painting starts here: the view's place in the window (all
+    // painting is clipped to it), the drawn box (left, top, side, in view
+    // pixels) and which of its directions are periodic.
+    void begin(int X, int Y, int w, int h);
     void box(int x0, int y0, int side, bool periodic_x, bool periodic_y);
 
-    void clear();                          // all white
-    void colour(Fl_Color c);               // colour of what is painted next
-    void point(int x, int y);              // one pixel
+    void clear();                 // the view all white, at once
+    void fade(int x, int y);      // one white pixel, at once
+    void colour(Fl_Color c);      // colour of the particles that follow
+    void point(int x, int y);     // one pixel of a particle
     // The disk of radius R around the pixel corner (cx, cy): the pixels
     // (cx + i, cy + j), -Ri <= i, j < Ri, whose centres lie within R of it;
-    // outline: only those within one pixel of the rim.
+    // outline: only those within one pixel of the rim. Every disk of a frame
+    // has the same R, Ri and outline.
     void disk(int cx, int cy, double R, int Ri, bool outline);
 
-    // The whole picture into the window at (X, Y).
-    void show(int X, int Y) const;
+    // Paints the particles, colour by colour, and ends the frame's painting.
+    void end();
 
 private:
-    struct run_s {
-        int dy, from, to;  // one row of a disk: pixels from ... to - 1 of row dy
+    struct rect_s {
+        int x, y, w, h;  // relative to the disk's centre pixel corner
+    };
+    struct particle_s {
+        int x, y;
+        bool disk;  // else a point
+    };
+    struct bucket_s {
+        Fl_Color c;
+        std::vector<particle_s> p;
     };
     void prepare(double R, int Ri, bool outline);
-    void span(int y, int from, int to);  // one row, wrapped or clipped
+    void fill(int x, int y, int w, int h);  // view pixels, wrapped across periodic sides
 
-    int w_ = 0, h_ = 0;
-    std::vector<unsigned char> rgb_;
+    int X_ = 0, Y_ = 0, w_ = 1, h_ = 1;
     int x0_ = 0, y0_ = 0, side_ = 1;
     bool px_ = false, py_ = false;
-    // the colours of recent disks, each as PATTERN pixels in a row
-    static constexpr int PATTERN = 64, PALETTE = 16;
-    struct palette_s {
-        bool used = false;
-        Fl_Color c = FL_BLACK;
-        unsigned char run[3 * PATTERN];
-    };
-    palette_s palette_[PALETTE];
-    int next_ = 0;                            // the slot a new colour takes
-    const unsigned char* pattern_ = nullptr;  // the colour painted now
-    Fl_Color last_ = FL_BLACK;
+    std::vector<bucket_s> buckets_;  // the frame's particles by colour
+    std::size_t current_ = 0;             // the bucket of the present colour
     // the prepared disk
     double R_ = -1;
     int Ri_ = -1;
     bool outline_ = false;
-    std::vector<run_s> runs_;
+    std::vector<rect_s> rects_;
 };
 
 }  // namespace partikum

@@ -15,7 +15,6 @@
 #include "model/state.h"
 #include "model/walls.h"
 #include "prepare/colors.h"
-#include "ui/menu.h"
 #include "ui/panels.h"
 
 namespace partikum {
@@ -91,7 +90,8 @@ void Simulate::timer_callback(void* view) {
     // (it is its last child), so the panels show the previous frame.
     sim->redraw();
     if (panel) panel->request_redraws();  // information, result and expert panels
-    if (menu) menu->redraw();
+    // The menu bar is not redrawn every tick: the picture of the view is
+    // clipped to the view and can no longer paint over the menu titles.
     const double colour_mode = colormode->value();
     Fl::flush();  // the frame runs here, inside Simulate::draw
     // A one-shot colour mode turns its choice to Keep inside the view's draw,
@@ -129,7 +129,7 @@ void Simulate::draw() {
 void Simulate::paint() {
     const int mode = static_cast<int>(drawmode->value());
     const int x0 = 7, y0 = 7;  // top left corner of the drawn box in the view
-    picture.size(w(), h());
+    picture.begin(x(), y(), w(), h());
 
     // 1. Movie starts a white picture; Traces and Lines keep the old one.
     if (mode == DRAW_MOVIE) picture.clear();
@@ -138,12 +138,11 @@ void Simulate::paint() {
     // 2. Traces: white points at random places slowly erase old trails; the
     // count uses the box of the previous frame (7613 points for 698 pixels).
     if (mode == DRAW_TRACES) {
-        picture.colour(FL_WHITE);
         const double npoints = static_cast<double>(boxsize) * boxsize / trace;
         for (int k = 0; k < npoints; k++) {
             int py = static_cast<int>(boxsize * rnd() + y0);
             int px = static_cast<int>(boxsize * rnd() + x0);
-            picture.point(px, py);
+            picture.fade(px, py);
         }
     }
 
@@ -159,7 +158,7 @@ void Simulate::paint() {
         default: R = 1; Ri = 0; break;
     }
 
-    // 4. The disks, each in its colour, into the picture. Across periodic
+    // 4. The disks, each in its colour. Across periodic
     // sides the part outside the box reappears opposite, in every disk mode
     // and at every speed.
     picture.box(x0, y0, boxsize, bc != BC_BOX, bc == BC_PERIODIC);
@@ -181,7 +180,7 @@ void Simulate::paint() {
             picture.disk(cx, cy, R, Ri, outline);
         }
     }
-    picture.show(x(), y());
+    picture.end();
 
     // 5. Walls over the picture: 7-pixel lines just outside the box, green
     // when attractive, vermillion when repulsive, grey dashed where the side

@@ -13,6 +13,14 @@ mkdir -p "$GUI_WORK/bin"
 cp "$PARTIKUM" "$GUI_WORK/bin/partikum"
 PARTIKUM=$GUI_WORK/bin/partikum
 
+# The help viewer knows only a few named character entities: the manual
+# writes every other character (Greek letters, dashes) as UTF-8 itself.
+bad=$(grep -o '&[A-Za-z0-9#]*;' "$manual" | grep -vxE '&(amp|lt|gt|quot|nbsp);' | sort -u | tr '\n' ' ')
+[ -z "$bad" ] || fail "entities the help viewer shows as they stand: $bad"
+# no placeholder web address, in the manual or the program (the About box)
+grep -q 'example\.org' "$manual" && fail "the manual names a placeholder web address"
+grep -aq 'example\.org' "$PARTIKUM" && fail "the program names a placeholder web address"
+
 # absent: an alert box, and no manual window
 gui_start -N100
 keys alt+h m

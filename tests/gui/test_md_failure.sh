@@ -2,7 +2,7 @@
 # Two droplets placed at random overlap somewhere; switched straight to
 # molecular dynamics (method=4: NVE, no automatic start pending) the run
 # blows up in its first steps: the view shows the banner "Molecular Dynamics failed!" over the
-# information panel, the timer pauses, and the program carries on with Monte
+# information panel, both its lines inside the window, the timer pauses, and the program carries on with Monte
 # Carlo (the debug timing lines switch to MC) instead of ending.
 . "$(dirname "$0")/harness.sh"
 
@@ -19,6 +19,10 @@ banner_shown() {
     awk -v f="$red" 'BEGIN{exit !(f > 0.02)}'
 }
 poll 20 banner_shown || fail "no error banner in the window"
+# both lines end inside the window: no text in the banner's last 8 columns
+edge=$(convert "$GUI_WORK/banner.png" -crop 8x66+1184+26 +repage -fill black -fuzz 20% +opaque "rgb(213,94,0)" \
+       -fill white -fuzz 20% -opaque "rgb(213,94,0)" -colorspace gray -format '%[fx:mean]' info:)
+[ "$edge" = 0 ] || fail "the banner's text runs into the window's edge"
 
 # on with Monte Carlo: MC timing lines after the failure, the program alive
 after=$(grep -n '^MDerror' "$GUI_ERR" | tail -n1 | cut -d: -f1)

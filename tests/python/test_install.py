@@ -1,8 +1,10 @@
 """The install rule puts the package where Debian's python3 looks for it:
-lib/python3/dist-packages under the prefix /usr, lib/python3.X/dist-packages
-under any other, and the installed package imports and runs."""
+lib/python3/dist-packages under the prefix /usr, lib/python3.X/site-packages
+under the user's base (~/.local), lib/python3.X/dist-packages under any
+other, and the installed package imports and runs."""
 
 import os
+import site
 import subprocess
 import sys
 
@@ -12,10 +14,14 @@ BUILD = os.environ.get("PARTIKUM_BUILD_DIR")
 CMAKE = os.environ.get("PARTIKUM_CMAKE", "cmake")
 
 
+VERSION = f"{sys.version_info[0]}.{sys.version_info[1]}"
+
+
 @pytest.mark.skipif(not BUILD, reason="needs the build directory")
 @pytest.mark.parametrize("prefix, below", [
     ("/usr", "lib/python3/dist-packages"),
-    ("/usr/local", f"lib/python{sys.version_info[0]}.{sys.version_info[1]}/dist-packages"),
+    ("/usr/local", f"lib/python{VERSION}/dist-packages"),
+    (site.getuserbase(), f"lib/python{VERSION}/site-packages"),  # make install PREFIX=$HOME/.local
 ])
 def test_installed_package_imports(prefix, below, tmp_path):
     env = dict(os.environ, DESTDIR=str(tmp_path))
