@@ -1,3 +1,6 @@
+// cycle/: the frame of the simulation cycle, tying engine, prepare and
+// measure together for every front end. Above all of those.
+//
 // The simulation cycle without a window: the frame and the timer tick, above
 // the engine, the preparation and the measurement, which it ties together.
 //

@@ -1,3 +1,6 @@
+// engine/: moves the particles: pair interactions, the MC sweep, the MD step,
+// thermostats, barostats, Vicsek, method switching. Above model only.
+//
 // The pair interactions: the one place that decides which path serves a
 // computation over pairs, and what every path shares.
 //

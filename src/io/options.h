@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "model/defaults.h"
+
 namespace partikum {
 
 struct startup_s {
     int debug = 0;
-    double fps = 60;          // -F
-    double timeout = 0.2;     // -T
-    double delay = 1e-05;     // -U, microseconds
+    double fps = defaults::fps;          // -F
+    double timeout = defaults::timeout;  // -T
+    double delay = defaults::delay;      // -U, microseconds
     bool fps_set = false, timeout_set = false, delay_set = false;
-    int N = 300;              // -N, clamped to 1..NMAX after parsing
+    int N = defaults::N;      // -N, clamped to 1..NMAX after parsing
     bool N_set = false;
     std::string protocol;     // -O; empty = keep the default name
     int init = 0;             // -I, a configuration number

@@ -1,3 +1,6 @@
+// io/: files and start-up: .sim files, the command language, program options,
+// the LAMMPS export, the whole-program reset. The top of the core, below the front ends.
+//
 // The start-up of a simulation, shared by the window and the headless runner.
 #pragma once
 

@@ -14,13 +14,14 @@
 #include "measure/graphs.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
+#include "model/defaults.h"
 #include "model/state.h"
 
 namespace partikum {
 
 double sum[NSUM];
 int iblock = 0;
-int block = 10;
+int block = defaults::block;
 int measureVar = 0;
 double sum0[4], sums[4], sumq[4];
 void (*addP)(double dx, double dy) = addPonly;

@@ -1,3 +1,6 @@
+// measure/: turns configurations into numbers: the measurement pass, block
+// statistics, profiles, MSD, protocol and CSV files. Above engine and model only.
+//
 // Sampling of the configuration once per frame and the block sums.
 //
 // Reduced units (sigma = epsilon = m = k = 1), "volume" is area, V = N/L2rho(L).

@@ -5,6 +5,7 @@
 #include "measure/msd.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
+#include "model/defaults.h"
 
 namespace partikum {
 
@@ -13,7 +14,7 @@ void reset_measure_state() {
     addM_observer = nullptr;
     for (double& s : sum) s = 0;
     iblock = 0;
-    block = 10;
+    block = defaults::block;
     for (int k = 0; k < 4; k++) sum0[k] = sums[k] = sumq[k] = 0;
     for (unsigned& h : hist) h = 0;
     addP = addPonly;

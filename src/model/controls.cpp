@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "model/defaults.h"
 #include "model/state.h"
 #include "model/walls.h"
 
@@ -28,7 +29,7 @@ Control* make(int k, double v) {
 
 void install_value_controls() {
     int k = 0;
-    const double slider0[NSLIDERS] = {0, 0, -0.5, 0, 0, std::log(L2rho(L)), P, 0, 3.5, 1};
+    const double slider0[NSLIDERS] = {0, 0, -0.5, 0, 0, std::log(L2rho(L)), P, 0, defaults::speed, defaults::block_slider};
     for (int i = 0; i < NSLIDERS; i++) sliders[i] = make(k++, slider0[i]);
     for (int i = 0; i < NBUTTONS; i++) buttons[i] = make(k++, i == BT_CSV ? 1 : 0);
     for (int i = 0; i < NPARMS; i++) Parms[i] = make(k++, 0);

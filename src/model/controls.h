@@ -82,8 +82,8 @@ extern int Show;                     // the graph choice, a show_e
 extern int lastShow;                 // Show at the previous block; 11 forces a graph restart
 
 // Installs plain value-holding controls with the panel's initial values
-// (T, tau, c, g, N 0; d -0.5; rho ln L2rho(L); P = P; speed 3.5; block 1;
-// CSV, run and "set MC moves" on; everything else 0). Does not call
+// (T, tau, c, g, N 0; d -0.5; rho ln L2rho(L); P = P; speed and block from
+// model/defaults.h; CSV, run and "set MC moves" on; everything else 0). Does not call
 // slider2speed: the caller does, as the button panel's constructor does.
 void install_value_controls();
 

@@ -5,14 +5,16 @@
 // measurement reads the stride to turn sums over a frame into averages.
 #pragma once
 
+#include "model/defaults.h"
+
 namespace partikum {
 
 // Timing of the cycle (one program-wide instance).
 struct speed_s {
-    double fps = 60;        // frames per second
-    double delay = 1e-05;   // microseconds added to the 5 ms sleep of a stopped frame
-    double timer = 0;       // period of the timer, s (0 until the first slider2speed)
-    double timeout = 0.2;   // fraction of a frame period used at maximum speed
+    double fps = defaults::fps;          // frames per second
+    double delay = defaults::delay;      // microseconds added to the 5 ms sleep of a stopped frame
+    double timer = 0;                    // period of the timer, s (0 until the first slider2speed)
+    double timeout = defaults::timeout;  // fraction of a frame period used at maximum speed
     int stride = 0;         // MC sweeps or MD steps per frame
     int maxspeed = 0;       // 1 while the speed slider is at its maximum-speed end
 };

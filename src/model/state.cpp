@@ -1,4 +1,5 @@
 // Definitions and static defaults of the program-wide simulation state.
+#include "model/defaults.h"
 #include "model/state.h"
 
 #include <cmath>
@@ -21,11 +22,12 @@ double wnbrs[NMAX];
 int molcol[NMAX];
 linklist_s site_storage[NMAX];
 
-int N = 300;
-double L = 20, Lh = 10, T = 3, P = 1, tau = 1, qtau = 5, dt = 0.02, dtadj = 0.02, dtfixed = 0;
-double d = 0.5, dV = 0.1, acc = 0.3;
+int N = defaults::N;
+double L = defaults::L, Lh = defaults::L / 2, T = defaults::T, P = defaults::P, tau = defaults::tau,
+       qtau = defaults::qtau, dt = defaults::dt, dtadj = defaults::dt, dtfixed = 0;
+double d = defaults::d, dV = defaults::dV, acc = defaults::acc;
 int method = MD_BUSSI, mauto = 0, mcstart = 0, bc = BC_BOX, walls = 0;
-double walldens = 2.356194490192345;  // 3 pi / 4
+double walldens = defaults::walldens;
 double gravity = 0, t = 0, Tk = 0, bag = 0, Econserved = 0;
 int accepted = 0, Vaccepted = 0, nimg = 0;
 double dropvel = 1;
@@ -84,11 +86,12 @@ void reset_model_state() {
     std::memset(wnbrs, 0, sizeof wnbrs);
     std::memset(molcol, 0, sizeof molcol);
     std::memset(site_storage, 0, sizeof site_storage);
-    N = 300;
-    L = 20; Lh = 10; T = 3; P = 1; tau = 1; qtau = 5; dt = 0.02; dtadj = 0.02; dtfixed = 0;
-    d = 0.5; dV = 0.1; acc = 0.3;
+    N = defaults::N;
+    L = defaults::L; Lh = defaults::L / 2; T = defaults::T; P = defaults::P; tau = defaults::tau;
+    qtau = defaults::qtau; dt = defaults::dt; dtadj = defaults::dt; dtfixed = 0;
+    d = defaults::d; dV = defaults::dV; acc = defaults::acc;
     method = MD_BUSSI; mauto = 0; mcstart = 0; bc = BC_BOX; walls = 0;
-    walldens = 2.356194490192345;
+    walldens = defaults::walldens;
     gravity = 0; t = 0; Tk = 0; bag = 0; Econserved = 0;
     accepted = 0; Vaccepted = 0; nimg = 0;
     dropvel = 1;

@@ -1,3 +1,6 @@
+// model/: the state of the simulation: particles, parameters, controls, pair
+// potentials, walls, random numbers. The bottom layer; it includes no other.
+//
 // Program-wide simulation state.
 //
 // Units: reduced units of the pair potential, sigma = epsilon = m = k = 1;

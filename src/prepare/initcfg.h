@@ -1,3 +1,6 @@
+// prepare/: builds and changes configurations: the prepared systems,
+// insertion and removal, colouring. Above engine and model only.
+//
 // The prepared systems of the "Prepare system" menu.
 //
 // initcfg(cfg) builds one of them from scratch: method and automatic start,

@@ -12,6 +12,7 @@
 #include "io/command.h"
 #include "measure/graphs.h"
 #include "model/controls.h"
+#include "model/defaults.h"
 #include "model/state.h"
 #include "model/walls.h"
 #include "ui/infopanel.h"
@@ -234,9 +235,10 @@ ButtonPanel::ButtonPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
     colormode = choice(cx - 130, top + 50, w / 4 - 5, 25, "color mode:", colormodeitems, tt_colormode);
     setd = light(cx + 4, top + 50, 118, 25, "set MC moves", true, tt_setd);
     run = light(x + 4 + w - 65, top + 50, 48, 25, "run", true, tt_run);
-    sliders[SL_SPEED] = slider(x + 4, y + h - 40, h2 - 14, 20, "simulation speed", -5, 11.5, 3.5, tt_speed, false);
-    slider2speed(3.5);
-    sliders[SL_BLOCK] = slider(x + 243, y + h - 40, 232, 20, "measurement block", 0, 2, 1, tt_block, false);
+    sliders[SL_SPEED] = slider(x + 4, y + h - 40, h2 - 14, 20, "simulation speed", -5, 11.5, defaults::speed, tt_speed, false);
+    slider2speed(defaults::speed);
+    sliders[SL_BLOCK] = slider(x + 243, y + h - 40, 232, 20, "measurement block", 0, 2, defaults::block_slider, tt_block,
+                               false);
 }
 
 // ---- the whole panel -------------------------------------------------------

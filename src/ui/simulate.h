@@ -1,3 +1,6 @@
+// ui/: the FLTK window: the view, panels, result graphs, menus, dialogs. A
+// front end over the core; no physics here, and the only folder with FLTK headers.
+//
 // The simulation view: the timer that drives the program and the picture of
 // the configuration.
 //
