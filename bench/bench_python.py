@@ -98,9 +98,14 @@ def main():
     ts, cs = time.perf_counter() - w0, time.process_time() - c0
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     w0 = time.perf_counter()
-    parallel = partikum.scan(lambda T: state_point(T, frames=args.scan_frames), temperatures,
-                             processes=args.points)
+    def timed(T):
+        t0 = time.perf_counter()
+        return state_point(T, frames=args.scan_frames), time.perf_counter() - t0
+
+    timed_results = partikum.scan(timed, temperatures, processes=args.points)
     tp = time.perf_counter() - w0
+    parallel = [r for r, _ in timed_results]
+    slowest = max(w for _, w in timed_results)
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cp = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     assert parallel == serial, "the scan must give the numbers of the serial runs"
@@ -110,6 +115,9 @@ def main():
     print(f"   | scan, {args.points} processes | {tp:.2f} | {cp:.2f} (children) |")
     print(f"   speed-up {ts / tp:.2f} (target >= 6 with {args.points} cores free);"
           f" processor time of the scan / serial {cp / cs:.2f}")
+    print(f"   the slowest point took {slowest:.2f} s in its process: the scan's own cost"
+          f" (processes, results) is {tp - slowest:.2f} s; with free cores the speed-up is"
+          f" one-after-another / slowest point")
 
 
 if __name__ == "__main__":

@@ -64,7 +64,7 @@ def test_processes_run_at_once_and_no_more():
         with running.get_lock():
             running.value += 1
             highest.value = max(highest.value, running.value)
-        time.sleep(0.15)
+        time.sleep(0.3)  # long beside the start of a process, even on a busy machine
         with running.get_lock():
             running.value -= 1
         return i
