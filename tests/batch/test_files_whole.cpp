@@ -215,6 +215,27 @@ TEST_F(FilesWhole, FullDiskKeepsOldFiles) {
     ASSERT_EQ(export_lammps("p"), 0);
     for (const std::string& f : all) EXPECT_NE(read(f), "old " + f + "\n") << f;
     EXPECT_NE(read("p.txt").find("MEASUREMENT =========== # 1"), std::string::npos);
+
+    // A continued protocol (the second measurement, or --append) on a full
+    // disk: the text and the summary keep the first measurement alone.
+    const std::string txt1 = read("p.txt"), csv1 = read("p.csv");
+    for (const char* full : {"p.txt", "p.csv"}) {
+        SCOPED_TRACE(full);
+        fake_recording(4);
+        full_at = full;
+        out_write_fault = disk_full;
+        EXPECT_NE(save_recording(), 0);
+        out_write_fault = nullptr;
+        EXPECT_EQ(files.num, 1);
+        EXPECT_EQ(read("p.txt"), txt1);
+        EXPECT_EQ(read("p.csv"), csv1);
+        EXPECT_EQ(temporaries(), 0);
+        free_recording();
+    }
+    fake_recording(4);
+    ASSERT_EQ(save_recording(), 0);
+    EXPECT_EQ(read("p.txt").compare(0, txt1.size(), txt1), 0);  // the first one copied, the second after it
+    EXPECT_NE(read("p.txt").find("MEASUREMENT =========== # 2"), std::string::npos);
 }
 
 // A configuration with a number that is not finite is not saved: the

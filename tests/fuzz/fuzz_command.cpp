@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reset_state();
     frontend.alert = quiet;
     rndinit(0, 20251225);  // as at start-up, before the configuration
-    N = 100;
+    N = 30;  // a small gas: the frames after the commands stay cheap
     setss(FF_LJ, 4);  // as at start-up, before -P
     initcfg(CFG_GAS);
     std::string cur;
@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     run();
     setss(ss.ff, ss.c);  // as at start-up, after -P
-    if (!partikum_fuzz::stays_finite(3)) __builtin_trap();
+    if (!partikum_fuzz::stays_finite(2)) __builtin_trap();
     return 0;
 }

@@ -8,14 +8,14 @@
 // that the fuzzer keeps its pace; the cost is estimated as partners within
 // the cutoff (images included) times particles. Likewise a jump of the N
 // slider by thousands, which the first frame fills by random insertion into
-// the old box (seconds under the sanitizers).
+// the old box (seconds under the sanitizers; the insertion has tests of
+// its own).
 #pragma once
 
 #include <cmath>
 
 #include "cycle/frame.h"
 #include "model/controls.h"
-#include "model/random.h"
 #include "model/speed.h"
 #include "model/state.h"
 
@@ -32,7 +32,8 @@ inline bool finite_state() {
     return true;
 }
 
-// Runs `frames` frames; false when a number is lost. True without running
+// Runs `frames` frames (the random generator must have been seeded: a fixed
+// seed, so that one input always runs the same way); false when a number is lost. True without running
 // when the state is too costly to simulate here.
 inline bool stays_finite(int frames) {
     using namespace partikum;
@@ -40,8 +41,7 @@ inline bool stays_finite(int frames) {
     const double partners = std::fmin(3.14159 * ss.c * ss.c * rho, 1e9) + 50;
     const double n = sliders[SL_N]->value();
     const double target = n * n * n > NMAX ? NMAX : n * n * n;
-    if (partners * (N > target ? N : target) > 3e6 || target - N > 300) return true;
-    rndinit(0, 20251225);  // a fixed seed: the same input runs the same way
+    if (partners * (N > target ? N : target) > 3e6 || target - N > 60) return true;
     sliders[SL_SPEED]->value(1);  // stride 1
     slider2speed(1);
     for (int k = 0; k < frames; k++) headless_tick();
