@@ -32,7 +32,8 @@ prog=$(realpath "$1"); secs=${2:-10}; shift 2 2>/dev/null || shift
 core=${CORE:-5}
 batch="$(dirname "$prog")/partikum-batch"
 work=$(mktemp -d "${TMPDIR:-/tmp}/partikum-frame.XXXXXX")
-trap 'kill "$apid" "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
+apid=""; xpid=""
+trap '[ -n "$apid" ] && kill "$apid" 2>/dev/null; [ -n "$xpid" ] && kill "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
 tck=$(getconf CLK_TCK)
 cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 ticks() { grep -ac '^repeat_timeout:' "$work/err.txt"; }
@@ -74,6 +75,9 @@ awk -v w="$wfps" -v n="$nfps" -v wc="$wcpu" -v xc="$xcpu" -v nc="$ncpu" -v nx="$
     printf "nothing:  %.1f frames/s; processor per frame: program %.3f ms, X server %.3f ms\n", n, nc, nx }'
 printf "window:   %d frames, %.1f frames/s = %.0f MD steps/s; processor per frame: program %.3f ms, X server %.3f ms\n" \
     "$frames" "$wfps" "$(awk -v f="$wfps" 'BEGIN { print 10 * f }')" "$wcpu" "$xcpu"
+
+kill "$apid"; wait "$apid" 2>/dev/null
+kill "$xpid"; wait "$xpid" 2>/dev/null
 
 # headless: the runner twice (before the window's figures are compared, a
 # busy machine may have changed), averaged

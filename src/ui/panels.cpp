@@ -254,7 +254,9 @@ Panel::Panel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
 
 void Panel::request_redraws() {
     info->redraw();
-    result->redraw();
+    // The result panel's own mark: it evaluates the block at every tick but
+    // paints only a new block (or after other damage), see ResultPanel::draw.
+    result->damage(FL_DAMAGE_USER1);
     if (printcmd[0]) buttonpanel->expert->redraw();
 }
 

@@ -492,10 +492,13 @@ ResultPanel::ResultPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
 }
 
 void ResultPanel::draw() {
-    if (evaluate_block()) take_picture();
-    // Between blocks the last picture is drawn again, so that an expose of
-    // the window (or a widget shown or hidden beside the panel) does not
-    // leave the panel blank.
+    const bool fresh = evaluate_block();
+    if (fresh) take_picture();
+    // Between blocks the tick's own request (FL_DAMAGE_USER1 alone) leaves
+    // the last picture, which the double-buffered window still holds; any
+    // other damage (a widget shown or hidden beside the panel, a redraw of
+    // the window) draws it again, so that the panel is never left blank.
+    if (!fresh && damage() == FL_DAMAGE_USER1) return;
     Fl_Box::draw();
     if (!pic.valid) return;
     const int x = this->x(), y = this->y();
