@@ -70,7 +70,10 @@ install: build
 uninstall:
 	@[ -f $(BUILD)/installed-files.txt ] || { echo "uninstall: no make install recorded in $(BUILD)"; exit 1; }
 	xargs -d '\n' rm -fv < $(BUILD)/installed-files.txt
-	-sed -n 's|/partikum.html$$||p' $(BUILD)/installed-files.txt | xargs -r -d '\n' rmdir
+	@# the program's own folders (share/partikum, its examples, the Python
+	@# package with the byte code Python wrote there), deepest first
+	@sed 's|/[^/]*$$||' $(BUILD)/installed-files.txt | sort -ru | grep -E '/partikum(/examples)?$$' | \
+	  while read -r d; do rm -rf "$$d/__pycache__"; rmdir -v "$$d" || true; done
 	rm -f $(BUILD)/installed-files.txt
 
 package: build

@@ -166,6 +166,13 @@ py::dict end_record() {
     }
     out["stats"] = stats;
     out["names"] = names;
+    py::list errors;  // (name, mean, error, corrected error, s) of the blocking analysis
+    for (const quantity_s* q = head; q; q = q->next) {
+        if (!estimate(q).has_se) continue;
+        const blocking_s b = corrected_estimate(q);
+        if (b.valid) errors.append(py::make_tuple(q->name, b.mean, b.naive, b.corrected, b.s));
+    }
+    out["errors"] = errors;
     py::list blocks;
     for (const blockrow_s& b : rows) {
         py::dict d;

@@ -27,6 +27,11 @@ class Recording:
                   DataFrame with columns "r", "RDF", "cumul" (or "y", "VDP",
                   ..., for the density profiles: "VDP", "DRDP", "CRDP");
                   None unless recorded (include "dp" or "both")
+    errors        pandas.DataFrame indexed by quantity, columns "mean",
+                  "error" (the protocol's standard error), "corrected" (the
+                  correlation-corrected error of the blocking analysis) and
+                  "s" (statistical inefficiency), as the protocol's section
+                  on correlation-corrected errors gives them
     variances     dict of the frame-level variances of the protocol
                   ("Var(V)", "Var(H)", "Var(Upot)", "Var(Ekin)" or "Var(Tbag)")
     text          the statistics text as the protocol and partikum-batch show it
@@ -56,6 +61,7 @@ class Recording:
         self._rows = data["blocks"]
         self._cp = data["cp"]
         self._table = data["distribution"]
+        self._errors = list(data["errors"])
         self._build()
 
     def _build(self):
@@ -69,6 +75,8 @@ class Recording:
         if self._cp:
             self.profile = pd.DataFrame(self._profile_rows(), columns=columns)
             self.profile.index = pd.RangeIndex(1, len(self.profile) + 1, name="block")
+        self.errors = pd.DataFrame([e[1:] for e in self._errors], columns=["mean", "error", "corrected", "s"],
+                                   index=pd.Index([e[0] for e in self._errors], name="quantity"))
         self.distribution = None
         if self._table is not None:
             tag, xname, x, value, cumul = self._table

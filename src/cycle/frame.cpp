@@ -23,6 +23,7 @@
 #include "model/virial.h"
 #include "model/walls.h"
 #include "prepare/initcfg.h"
+#include "prepare/hands.h"
 #include "prepare/insdel.h"
 
 namespace partikum {
@@ -168,6 +169,7 @@ void get_data() {
 
 void frame() {
     get_data();
+    hand_apply();  // the disk in the hand to its place, the count of pins
     if (run->value() != 0) {
         setncell();
         for (int i = 0; i < speed.stride; i++) {

@@ -192,6 +192,11 @@ void MCsweep() {
     };
     draws now = N > 0 ? draw() : draws{};
     for (int i = 0; i < N; i++) {
+        if (npinned > 0 && pinned[i]) {  // no move for a pinned disk
+            now = i + 1 < N ? draw() : draws{};
+            En.Ekin += bag;
+            continue;
+        }
         if (d > 1) d = 1;
         const double x0 = r[i].x, y0 = r[i].y;
         const double x1 = wrap(x0 + now.ux * d * Lh), y1 = wrap(y0 + now.uy * d * Lh);

@@ -168,6 +168,10 @@ void MDstep(int Pneeded_arg) {
     // leap-frog
     double Kx = 0, Ky = 0, Mx = 0, My = 0;
     for (int i = 0; i < N; i++) {
+        if (npinned > 0 && pinned[i]) {  // held in place, at rest
+            v[i] = zero;
+            continue;
+        }
         // the step has exploded (a NaN force, e.g. of two disks at one point, too)
         if (!(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
             if (debug)
@@ -228,6 +232,10 @@ void MDstep(int Pneeded_arg) {
             case MD_VICSEK: langevin_friction(); break;
             default: thermostat_velocity(method); break;
         }
+
+    if (npinned > 0)  // the thermostats must not set a pinned disk going
+        for (int i = 0; i < N; i++)
+            if (pinned[i]) v[i] = zero;
 
     t += dt;
     if (debug < 0) lc(debuglc);

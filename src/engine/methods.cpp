@@ -17,6 +17,7 @@ void keep_failure() {
 }
 
 bool conserves_momentum(int m) {
+    if (npinned > 0) return false;  // a pin takes up momentum
     return m == MD_NVE || m == MD_BERENDSEN || m == MD_NOSE_HOOVER || m == MD_BUSSI ||
            m == MD_NPT_BERENDSEN || m == MD_NPT_MTK;
 }
@@ -25,7 +26,7 @@ void degrees_of_freedom() {
     En.qx = En.qy = 1;
     // Disks in 2D: 2N coordinates, also for Monte Carlo, so that Nf*T/2 is the
     // kinetic energy N*T that MC adds to the pressure, energy and enthalpy.
-    En.Nf = 2 * N;
+    En.Nf = 2 * (N - npinned);  // a pinned disk has no degree of freedom
     if (isMC(method)) return;
     if (conserves_momentum(method)) {
         // N = 1 has no momentum-free motion left; keep the factor finite

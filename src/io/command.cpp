@@ -257,9 +257,9 @@ void parse_cmd(char* text) {
         append("bc", bc);
     } else if (is("reverse")) {
         reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
-        append("reverse", NONE);
+        append("reversed at t", t);
     } else if (is("show")) {
-        if (assign) Show = (i >= 0 && i <= 10) ? i : 0;
+        if (assign) Show = (i >= 0 && i <= 10) || i == showSpeed ? i : 0;
         append("Show", Show);
     } else {
         append("Error:variable", NONE);

@@ -1,4 +1,4 @@
-// Where the program finds its HTML manual.
+// Where the program finds its HTML manual and its window icon.
 #include "io/manual.h"
 
 #include <limits.h>
@@ -40,6 +40,13 @@ std::vector<std::string> manual_candidates() {
     char buf[PATH_MAX];
     const std::string cwd = getcwd(buf, sizeof buf) ? buf : "";
     return manual_candidates(executable_path(), cwd);
+}
+
+std::vector<std::string> icon_candidates() {
+    const std::string exe = executable_path();
+    if (exe.empty()) return {};
+    const std::string bin = folder(exe);
+    return {folder(bin) + "/share/icons/hicolor/48x48/apps/partikum.png", bin + "/data/icons/48x48/partikum.png"};
 }
 
 std::string missing_manual_message(const std::vector<std::string>& tried, const char* address) {

@@ -1,6 +1,7 @@
-// Where the program finds its HTML manual "partikum.html".
+// Where the program finds the files it installs beside itself: its HTML
+// manual "partikum.html" and its window icon.
 //
-// In this order:
+// The manual, in this order:
 //   1. <prefix>/share/partikum/ of an installation, where the program is
 //      <prefix>/bin/partikum (found from /proc/self/exe, so it works from
 //      any working directory and through symbolic links);
@@ -26,6 +27,11 @@ std::vector<std::string> manual_candidates(const std::string& exe, const std::st
 
 // The same for the running program in the current working directory.
 std::vector<std::string> manual_candidates();
+
+// The window icon (48 x 48 PNG) of the running program: the installation's
+// <prefix>/share/icons/hicolor/48x48/apps/partikum.png, then the rendering
+// the build makes beside the program.
+std::vector<std::string> icon_candidates();
 
 // The alert when no place holds the manual: it names every place tried and
 // where the manual can be downloaded (`address`, without the full stop).

@@ -18,10 +18,14 @@
 #include "model/outfile.h"
 #include "model/potentials.h"
 #include "model/state.h"
+#include "prepare/hands.h"
 
 namespace partikum {
 
 namespace {
+
+// The beginning of a line of pinned-disk indices (0-based) after the particles.
+#define PINNED "# pinned"
 
 const char* const HEADER_COMMENT = "N bc walls T L wall dt d method P dV tau qtau g a b c";
 
@@ -258,6 +262,17 @@ void write_sim(FILE* out) {
                  dt, d, method, P, dV, tau, qtau, gravity, ss.a, ss.b, ss.c, HEADER_COMMENT);
     std::fputs("#  x         y        vx        vy\n", out);
     for (int i = 0; i < N; i++) std::fprintf(out, "%9.5f %9.5f %9.5f %9.5f\n", r[i].x, r[i].y, v[i].x, v[i].y);
+    // Pinned disks after the particles, as comment lines of at most 16
+    // indices: a reader that takes the N particle lines and stops there
+    // (every older version) loads the file as before, with free disks.
+    int k = 0;
+    for (int i = 0; i < N; i++) {
+        if (!(pinned[i] & PIN_USER)) continue;
+        if (k % 16 == 0) std::fputs(k ? "\n" PINNED : PINNED, out);
+        std::fprintf(out, " %d", i);
+        k++;
+    }
+    if (k) std::fputs("\n", out);
 }
 
 // savesim, with the refusal of a state that is no number said in an alert,
@@ -358,6 +373,22 @@ int loadsim(const char* name) {
                           i + 3);
         if (!check_particle(rbuf[i], vbuf[i], h.L, "line", i + 3, why)) return fail();
     }
+    // Pinned disks: "# pinned" lines after the particles; any other line
+    // there is ignored as before, and so is an index without a disk. The
+    // pins of NMAX disks take 188 lines: what follows beyond 256 is not read.
+    static unsigned char pinbuf[NMAX];
+    std::memset(pinbuf, 0, sizeof pinbuf);
+    for (int extra = 0; extra < 256 && (got = read_line(in, line, sizeof line)) != LINE_END; extra++) {
+        if (got != LINE_OK || std::strncmp(line, PINNED, sizeof PINNED - 1) != 0) continue;
+        const char* p = line + sizeof PINNED - 1;
+        for (;;) {
+            char* end = nullptr;
+            const long k = std::strtol(p, &end, 10);
+            if (end == p) break;
+            if (k >= 0 && k < h.N) pinbuf[k] = PIN_USER;
+            p = end;
+        }
+    }
     std::fclose(in);
     int pi = 0, pj = 0;
     if (exact_overlap(h.N, h.L, h.bc, pi, pj)) {
@@ -372,6 +403,13 @@ int loadsim(const char* name) {
     ss.a = h.a; ss.b = h.b; ss.c = h.c;
     std::memcpy(r, rbuf, sizeof(vector) * N);
     std::memcpy(v, vbuf, sizeof(vector) * N);
+    clear_pins();
+    std::memcpy(pinned, pinbuf, sizeof pinned);
+    for (int i = 0; i < N; i++)
+        if (pinned[i]) {
+            npinned++;
+            v[i] = zero;
+        }
     Lh = L / 2;
     // N, bc and the method came from the file: the degrees of freedom must
     // follow, or a Monte Carlo run would take its kinetic pressure from the

@@ -80,7 +80,7 @@ struct estimate_s {
 estimate_s estimate(const quantity_s* q);
 
 // Blocking analysis of the recorded values of a quantity (blocking.h): the
-// correlation-corrected standard error beside the specified one. Not valid
+// correlation-corrected standard error beside the one of estimate(). Not valid
 // for the mean-square displacements and for fewer than two values.
 blocking_s corrected_estimate(const quantity_s* q);
 

@@ -14,9 +14,10 @@
 
 namespace partikum {
 
-const char* const Showinfo[11] = {"Quantities", "Energy",   "Temperature", "Pressure",
+const char* const Showinfo[13] = {"Quantities", "Energy",   "Temperature", "Pressure",
                                   "Volume",     "Momentum", "Integral of motion", "RDF",
-                                  "Yprofile",   "Rprofile", "Cprofile"};
+                                  "Yprofile",   "Rprofile", "Cprofile", "",
+                                  "Speed distribution"};
 double etot[NRING];
 int itot = 431;
 blockresult_s lastblock;
@@ -58,6 +59,7 @@ void graph_value(blockresult_s& b) {
         case showIntMotion:
             if (method == MD_NOSE_HOOVER) set("ext.energy", sum[7] / ib);
             else if (method == MD_NPT_MTK) set("ext.enthalpy", sum[7] / ib);
+            else if (method == MD_NVE && handwork != 0) set("Ekin+Epot-W(hand)", sum[7] / ib);
             else if (method == MD_NVE) set("Ekin+Epot", (sum[3] + sum[2]) / ib);
             break;
         default: break;
@@ -114,11 +116,30 @@ void smooth(bool periodic) {
 void distribution(blockresult_s& b, bool rec) {
     const int ib = b.ib;
     b.nbars = 0;
-    if (Show < showRDF || Show > showCprofile) return;
+    if (!is_distribution(Show)) return;
+    if (Show == showSpeed && !isMD(method)) return;  // no velocities
     if (rec)  // the recorded profile takes the unsmoothed histogram
         for (int k = 0; k < NBINS; k++) rhosum[k] += block_profile(k, ib);
     b.nbars = NBINS;
-    if (Show == showRDF) {
+    if (Show == showSpeed) {  // normalised histogram beside Maxwell-Boltzmann
+        const double Tc = b.T;
+        double pmax = 0;
+        double prev = block_profile(0, ib), cur = prev;
+        for (int k = 0; k < NBINS; k++) {
+            // shown as the mean of the bin and its neighbours (the recorded
+            // table keeps every bin as it is)
+            const double next = k + 1 < NBINS ? block_profile(k + 1, ib) : 0;
+            b.bar[k] = (prev + cur + next) / 3;
+            prev = cur;
+            cur = next;
+            const double vk = (k + 0.5) * spd_dv;
+            b.curve[k] = Tc > 0 ? vk / Tc * std::exp(-vk * vk / (2 * Tc)) : 0;
+            pmax = std::fmax(pmax, std::fmax(b.bar[k], b.curve[k]));
+        }
+        b.dv = spd_dv;
+        b.Tcurve = Tc;
+        b.top = pmax > 0 ? 1.1 * pmax : 1;
+    } else if (Show == showRDF) {
         smooth(false);
         if (block == 1) smooth(false);
         double gmax = 0;

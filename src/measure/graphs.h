@@ -13,7 +13,7 @@
 
 namespace partikum {
 
-extern const char* const Showinfo[11];  // "Quantities", "Energy", ...
+extern const char* const Showinfo[13];  // "Quantities", "Energy", ...; [11] unused
 
 // Ring of the convergence graph: one value per block, -9e99 = empty slot (a
 // slot is filled when its value is > -8e99). itot is the next slot; 429..431
@@ -55,6 +55,11 @@ struct blockresult_s {
     int nbars;
     double bar[429];
     double top;
+    // Speed distribution: the 2D Maxwell-Boltzmann density at the kinetic
+    // temperature of the block, P(v) = (v/T) exp(-v^2/2T), at the bin
+    // centres, in the units of bar; the bin width; the temperature used.
+    double curve[429];
+    double dv, Tcurve;
 };
 extern blockresult_s lastblock;
 

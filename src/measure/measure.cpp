@@ -104,6 +104,7 @@ void measurement_pass() {
         }
     }
     profile_fill();
+    if (Show == showSpeed && isMD(method)) speed_fill();  // speeds of the half-step velocities
     if (method == MC_CREUTZ) {
         // the kinetic terms of the demon's temperature (Tk: its mean energy
         // over the last sweep), as the microcanonical fluid would have them
@@ -145,8 +146,8 @@ void cycle_sums(bool mcsweep) {
 void frame_sums() {
     double Etot = En.Epot + En.Ekin;
     if (method == MD_NVE) {
-        Econserved = Etot;
-        sum[7] += Etot;
+        Econserved = Etot - handwork;  // the energy the hand put in is no fault of the integrator
+        sum[7] += Econserved;
     }
     const double V = Vpass;
     En.H = isNPT(method) ? P * V + Etot : (En.Pxx + En.Pyy) / 2 * V + Etot;

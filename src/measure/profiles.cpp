@@ -71,6 +71,19 @@ void profile_fill() {
     }
 }
 
+double spd_dv = 0.01;
+
+double speed_binwidth(double temperature) { return temperature <= 1.2 ? 0.01 : temperature <= 5 ? 0.02 : 0.04; }
+
+void speed_fill() {
+    spd_dv = speed_binwidth(T);
+    const double inv = 1 / spd_dv;
+    for (int i = 0; i < N; i++) {
+        const double k = std::sqrt(v[i].x * v[i].x + v[i].y * v[i].y) * inv;  // speed in bins
+        if (k < NBINS + 1) hist[static_cast<int>(k)]++;
+    }
+}
+
 double block_profile(int k, int ib) {
     switch (Show) {
         case showRDF: {
@@ -83,6 +96,7 @@ double block_profile(int k, int ib) {
             double s = NBINS / Lh;
             return hist[k] * s * s / (PI * (2 * k + 1) * ib);
         }
+        case showSpeed: return N > 0 ? hist[k] / (static_cast<double>(N) * ib * spd_dv) : 0;
         default: return 0;
     }
 }
@@ -93,6 +107,7 @@ const char* profile_tag() {
         case showYprofile: return "VDP";
         case showRprofile: return "DRDP";
         case showCprofile: return "CRDP";
+        case showSpeed: return "SPD";
         default: return nullptr;
     }
 }
@@ -121,6 +136,13 @@ bool profile_table(int nb, double* x, double* value, double* cumul) {
             A = npt ? Vbar / 858 : L * L / 858;
             break;
         }
+        case showSpeed: {  // cumulative: the fraction of disks slower than v
+            radial = false;
+            dx = spd_dv;
+            x0 = 0.5 * dx;
+            A = dx / 2;
+            break;
+        }
         default: {  // droplet and cavity
             double side = npt ? std::sqrt(Vbar) : L;
             dx = side / 858;
@@ -145,11 +167,14 @@ void write_profile_table(std::FILE* out, bool csv, int nb, int num) {
     if (!profile_table(nb, x, value, C)) return;
     const char* tag = profile_tag();
     if (csv)  // the separator of the data lines, also in comma mode
-        std::fprintf(out, "#%c%c%s%ccumul\n", Show == showYprofile ? 'y' : 'r', files.sep, tag, files.sep);
+        std::fprintf(out, "#%c%c%s%ccumul\n", Show == showYprofile ? 'y' : Show == showSpeed ? 'v' : 'r', files.sep,
+                     tag, files.sep);
     else {
         std::fputs("------------------------------\n", out);
         if (Show == showRDF)
             std::fputs("Radial distribution function\n------------------------------\nr\tg(r)\tN(r)\tKEY\n", out);
+        else if (Show == showSpeed)
+            std::fputs("Speed distribution\n------------------------------\nv\tP(v)\tF(v)\tKEY\n", out);
         else if (Show == showYprofile)
             std::fputs("Vertical density profile\n------------------------------\ny\tρ(y)\tN(y)\tKEY\n", out);
         else

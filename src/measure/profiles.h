@@ -42,6 +42,15 @@ inline void rdfcount(double rr) {
     if (k < NBINS + 1) hist[static_cast<int>(k)]++;
 }
 
+// Speed distribution (molecular dynamics): the speeds |v| of the half-step
+// velocities, bin width spd_dv chosen from the set temperature so that the
+// 429 bins reach far into the Maxwell-Boltzmann tail (beyond 4.3 sqrt(T)):
+// 0.01 up to T = 1.2, 0.02 up to T = 5, 0.04 above.
+// P_k = hist_k / (N ib spd_dv), a probability density normalised to 1.
+extern double spd_dv;
+double speed_binwidth(double temperature);
+void speed_fill();
+
 // Pair kernels of the direct loop of the measurement pass: virial and
 // energy; addPRDF also counts the pair in the RDF histogram.
 void addPonly(double dx, double dy);
@@ -62,8 +71,8 @@ void profile_fill();
 // Normalised value of bin k of the current block (ib = iblock frames) for Show.
 double block_profile(int k, int ib);
 
-// Tag of the exported table for Show 7 ... 10 ("RDF", "VDP", "DRDP",
-// "CRDP"), null otherwise.
+// Tag of the exported table for Show 7 ... 10 and 12 ("RDF", "VDP", "DRDP",
+// "CRDP", "SPD"), null otherwise.
 const char* profile_tag();
 
 // The recorded table of nb blocks for Show 7 ... 10: bin position x (r or

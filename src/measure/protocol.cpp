@@ -284,7 +284,7 @@ int save() {
         else
             write_cp(out, false);
     }
-    if (Show >= showRDF && Show <= showCprofile && (inc & 2)) {
+    if (is_distribution(Show) && !(Show == showSpeed && isMC(method)) && (inc & 2)) {
         // its own CSV file only beside an open summary file
         if (files.csv && open_own_csv(m.dp, "-%s%d.csv", profile_tag()))
             write_profile_table(m.dp.fp, true, recorded_blocks(), files.num);

@@ -76,8 +76,12 @@ enum show_e {
     showRDF = 7,
     showYprofile = 8,
     showRprofile = 9,
-    showCprofile = 10
+    showCprofile = 10,
+    // 11 is the restart value of lastShow
+    showSpeed = 12  // the speed distribution of molecular dynamics
 };
+// The distributions: histograms of the measurement pass, normalised per block.
+inline bool is_distribution(int s) { return (s >= showRDF && s <= showCprofile) || s == showSpeed; }
 extern int Show;                     // the graph choice, a show_e
 extern int lastShow;                 // Show at the previous block; 11 forces a graph restart
 

@@ -20,6 +20,9 @@ const char* const fflong[4] = {"2D Lennard-Jones cutoff c=%g", "2D WCALJ",
 vector r[NMAX], v[NMAX], a[NMAX], r0[NMAX], rpbc[NMAX], vlast[NMAX], vllast[NMAX];
 double wnbrs[NMAX];
 int molcol[NMAX];
+unsigned char pinned[NMAX];
+int npinned = 0;
+double handwork = 0;
 linklist_s site_storage[NMAX];
 
 int N = defaults::N;
@@ -85,6 +88,9 @@ void reset_model_state() {
     std::memset(vllast, 0, sizeof vllast);
     std::memset(wnbrs, 0, sizeof wnbrs);
     std::memset(molcol, 0, sizeof molcol);
+    std::memset(pinned, 0, sizeof pinned);
+    npinned = 0;
+    handwork = 0;
     std::memset(site_storage, 0, sizeof site_storage);
     N = defaults::N;
     L = defaults::L; Lh = defaults::L / 2; T = defaults::T; P = defaults::P; tau = defaults::tau;

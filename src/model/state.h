@@ -73,6 +73,15 @@ struct linklist_s {
 extern vector r[NMAX], v[NMAX], a[NMAX], r0[NMAX], rpbc[NMAX], vlast[NMAX], vllast[NMAX];
 extern double wnbrs[NMAX];
 extern int molcol[NMAX];
+// Disks held in place (prepare/hands.h): PIN_USER pinned by a right click,
+// PIN_HELD held by the mouse; 0 for a free disk. npinned counts the disks
+// 0 ... N-1 with a flag: they are no degrees of freedom.
+enum { PIN_USER = 1, PIN_HELD = 2 };
+extern unsigned char pinned[NMAX];
+extern int npinned;
+// Energy put in by the hand that drags disks, since the configuration was
+// made: the total energy of NVE changes by it (Econserved = Etot - handwork).
+extern double handwork;
 extern linklist_s site_storage[NMAX];
 
 // Scalars of the simulation model.

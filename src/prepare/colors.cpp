@@ -24,6 +24,9 @@ const int nbrcol[8] = {
 };
 
 int shownbrs = 0;
+int speedmode = 0;
+int showspeeds = 0;
+double speedscale = 1;
 int nbrcount[NMAX];
 double trace = 64;
 int circle[2] = {2, 2};
@@ -188,8 +191,29 @@ void art() {
     }
 }
 
+int speedcolor(double v) {
+    // five stops of a blue-green-yellow map, linearly between them
+    static const int stop[5][3] = {{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
+    double s = speedscale > 0 ? v / speedscale : 0;
+    s = s < 0 ? 0 : s > 1 ? 1 : s;
+    const double p = s * 4;
+    const int k = p >= 4 ? 3 : static_cast<int>(p);
+    const double f = p - k;
+    auto mix = [&](int c) { return static_cast<int>(stop[k][c] + f * (stop[k + 1][c] - stop[k][c]) + 0.5); };
+    return rgbcolor(mix(0), mix(1), mix(2));
+}
+
+void speedcolors() {
+    speedscale = 3 * std::sqrt(T);  // beyond it only 1e-2 of Maxwell-Boltzmann
+    for (int i = 0; i < N; i++) {
+        const double s = isMD(method) ? std::sqrt(v[i].x * v[i].x + v[i].y * v[i].y) : 0;
+        molcol[i] = speedcolor(s);
+    }
+}
+
 void apply_colormode() {
     shownbrs = 0;
+    showspeeds = 0;
     switch (static_cast<int>(colormode->value())) {
         case CM_BLACK:
             molblack();
@@ -208,6 +232,7 @@ void apply_colormode() {
             shownbrs = 1;
             neighbors();
             break;
+
         case CM_RANDOM:
             randomcolors();
             colormode->value(CM_KEEP);
@@ -215,8 +240,19 @@ void apply_colormode() {
         case CM_ART:
             art();
             break;
-        default: break;  // Keep
+        default:  // Keep, or the Speed mode
+            if (speedmode) {
+                showspeeds = 1;
+                speedcolors();
+            }
+            return;
     }
+    speedmode = 0;  // another colour mode was chosen
+}
+
+void start_speedcolors() {
+    speedmode = 1;
+    colormode->value(CM_KEEP);
 }
 
 }  // namespace partikum

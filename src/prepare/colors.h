@@ -43,6 +43,23 @@ extern const int nbrcol[8];
 // the colour legend), else 0.
 extern int shownbrs;
 
+// The colour mode "Speed" (Show menu): while `speedmode` is 1 and the
+// colour-mode choice stands at Keep, every frame colours the disks by speed;
+// choosing another colour mode ends it. showspeeds is 1 while the colours
+// are assigned by speed (the result panel then shows the colour scale from
+// 0 to speedscale).
+extern int speedmode;
+extern int showspeeds;
+extern double speedscale;
+
+// The menu entry: the Speed mode on (and the choice at Keep).
+void start_speedcolors();
+
+// The colour of a speed v on the continuous scale of the Speed mode: dark
+// blue at 0 through green to yellow at speedscale and beyond (a perceptually
+// even, colour-blind-safe map).
+int speedcolor(double v);
+
 // The neighbour count of each particle from the last neighbors() that went
 // through the linked cells (ss.nbr fits in half the box).
 extern int nbrcount[NMAX];
@@ -61,6 +78,7 @@ void randomcolors();   // every particle a uniformly random RGB colour
 void y_split();        // upper and lower half (at the median height) in blue and vermilion
 void neighbors();      // colour by the number of neighbours closer than ss.nbr
 void art();            // rainbow colours that cycle with the simulated time
+void speedcolors();    // colour by speed |v|, scale 0 ... 3 sqrt(T) (Monte Carlo: all at 0)
 
 // The assignment of the selected colour mode, done by the view before every
 // painted frame (not with draw mode "Nothing"). One-shot modes switch the

@@ -1,6 +1,8 @@
 // The prepared systems: settings, particle placement, force field.
 #include "prepare/initcfg.h"
 
+#include "prepare/hands.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -198,6 +200,7 @@ void initcfg(cfg_t cfg) {
     Show = showRDF;
     tau = 1.0;
     lastcfg = cfg;
+    clear_pins();  // a new system: every disk free
     colormode->value(CM_BLACK);
     drawmode->value(0);
     molsize->value(0);

@@ -12,6 +12,7 @@
 #include "measure/measure.h"
 #include "model/potentials.h"
 #include "model/state.h"
+#include "prepare/hands.h"
 
 namespace partikum {
 
@@ -88,6 +89,17 @@ void method_label() {
             st.shortmsg = nullptr;
         }
     }
+}
+
+// The energy the hand put in with the current or last drag, at the right
+// end of line 2 (under NVE the total energy changes by it: no fault of the
+// integrator).
+void hand_text(int edge, int y) {
+    if (dragwork == 0 && hand_held() < 0) return;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "hand: \xce\x94" "E=%+.3g", dragwork);
+    fl_color(fl_rgb_color(0, 158, 115));
+    fl_draw(buf, edge - static_cast<int>(fl_width(buf)), y);
 }
 
 // While recording: the heat capacity per particle from the fluctuations so
@@ -181,6 +193,7 @@ void InfoPanel::draw() {
             break;
     }
     fl_draw(buf, x + 6, y + 44);
+    hand_text(edge, y + 44);
     fl_color(FL_BLACK);
     st.last.T = T;
     st.last.P = P;

@@ -9,12 +9,14 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_PNG_Image.H>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "io/manual.h"
 #include "io/options.h"
 #include "io/startup.h"
 #include "io/version.h"
@@ -30,6 +32,17 @@ namespace {
 using namespace partikum;
 
 constexpr int WIN_W = 1192, WIN_H = 736;
+
+// The drawing of the desktop entry for every window of the program (the
+// taskbar shows it); without one found the system's default stays.
+void set_window_icon() {
+    for (const std::string& path : icon_candidates()) {
+        Fl_PNG_Image png(path.c_str());
+        if (png.w() <= 0 || png.h() <= 0 || png.d() <= 0) continue;
+        Fl_Window::default_icon(&png);  // copied
+        return;
+    }
+}
 
 // --help: the usage text of -H (with the default delay), and the two long options.
 void window_help(FILE* out) {
@@ -54,6 +67,7 @@ int main(int argc, char** argv) {
     apply_options(s);
     install_fltk_frontend();
 
+    set_window_icon();
     // The widgets in creation order: the main window draws its children in
     // this order, and the view's error banner must come after the panels.
     Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, "PARTIKUM 09/2025");

@@ -28,6 +28,7 @@
 #include "model/potentials.h"
 #include "model/state.h"
 #include "model/virial.h"
+#include "prepare/colors.h"
 #include "prepare/initcfg.h"
 
 namespace partikum {
@@ -124,6 +125,8 @@ void cb_rdf(Fl_Widget*, void*) { Show = showRDF; }
 void cb_zprofile(Fl_Widget*, void*) { Show = showYprofile; }
 void cb_dprofile(Fl_Widget*, void*) { Show = showRprofile; }
 void cb_cprofile(Fl_Widget*, void*) { Show = showCprofile; }
+void cb_speed(Fl_Widget*, void*) { Show = showSpeed; }
+void cb_speedcolors(Fl_Widget*, void*) { start_speedcolors(); }
 
 // Tinker: frame rate and the timer period at maximum speed, from the next frame on.
 void cb_fps15(Fl_Widget*, void*) { speed.fps = 15; }
@@ -262,6 +265,8 @@ Fl_Menu_Item menuitems[] = {
     {"Vertical densit&y profile", 0, cb_zprofile, nullptr, 0, 0, 0, 0, 0},
     {"&Droplet radial density profile", 0, cb_dprofile, nullptr, 0, 0, 0, 0, 0},
     {"&Cavity radial density profile", 0, cb_cprofile, nullptr, 0, 0, 0, 0, 0},
+    {"&Speed distribution (MD)", 0, cb_speed, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"C&olor mode: Speed (MD)", 0, cb_speedcolors, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
     {"&Tinker  ", FL_ALT + 't', nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
@@ -282,5 +287,14 @@ Fl_Menu_Item menuitems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0}};
+
+void update_menu_state() {
+    const bool velocities = isMD(method);
+    for (Fl_Menu_Item& item : menuitems)
+        if (item.callback_ == cb_speed) {
+            if (velocities) item.activate();
+            else item.deactivate();
+        }
+}
 
 }  // namespace partikum

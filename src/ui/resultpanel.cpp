@@ -35,6 +35,8 @@ struct picture_s {
     double vmin, vmax;    // its vertical range
     double stdev;         // of its values
     int bc, Show, shownbrs, rec;
+    int showspeeds;       // the Speed colour mode: its scale is shown
+    double speedscale;
     double dt, dtfixed, nbr;
 } pic;
 
@@ -84,6 +86,8 @@ void take_picture() {
     pic.bc = bc;
     pic.Show = Show;
     pic.shownbrs = shownbrs;
+    pic.showspeeds = showspeeds;
+    pic.speedscale = speedscale;
     pic.rec = recording();
     pic.dt = dt;
     pic.dtfixed = dtfixed;
@@ -181,7 +185,19 @@ void draw_text(int x, int y) {
         std::snprintf(buf, sizeof buf, "Etot=%g%s  Epot=%g%s", b.Etot, mark(MARK_ETOT), b.Epot, mark(MARK_EPOT));
     line(false);
 
-    if (!pic.shownbrs) {
+    if (pic.showspeeds && !pic.shownbrs) {
+        // colour scale of the Speed mode: 0 ... speedscale
+        fl_color(FL_BLACK);
+        text("speed:", x + 6, E + 24);
+        for (int k = 0; k < 224; k++) {
+            fl_color(static_cast<Fl_Color>(speedcolor(pic.speedscale * k / 223.0)));
+            fl_line(x + 92 + k, E + 8, x + 92 + k, E + 28);
+        }
+        fl_color(FL_BLACK);
+        text("0", x + 80, E + 24);
+        std::snprintf(buf, sizeof buf, "%.3g", pic.speedscale);
+        text(buf, x + 322, E + 24);
+    } else if (!pic.shownbrs) {
         if (m == MC_NPT) {
             std::snprintf(buf, sizeof buf, "H=%g%s acc.r.(V)=%.2f", b.H, mark(MARK_H), b.accV);
             line(true);
@@ -410,6 +426,49 @@ void draw_rprofile(int x, int y, bool cavity) {
         graph_title(x, y, "Droplet radial density profile", x + 236);
 }
 
+// The speed histogram as bars and the 2D Maxwell-Boltzmann density at the
+// kinetic temperature of the block as a curve over them.
+void draw_speed(int x, int y) {
+    const blockresult_s& b = pic.b;
+    char buf[48];
+    fl_color(FL_BLACK);
+    vtext("P(v)", x + 18, y + 176);
+    text("0", x + 28, y + 213);
+    const int step = b.dv > 0.03 ? 4 : b.dv > 0.015 ? 2 : 1;  // speed between labels
+    int grid[12];
+    int ng = 0;
+    for (int i = 0; ng < 12; i++) {
+        const int k = static_cast<int>(i * step / b.dv + 0.5);
+        if (k >= GW) break;
+        grid[ng++] = k;
+        std::snprintf(buf, sizeof buf, "%d", i * step);
+        text(buf, x + 38 + k, y + 221);
+    }
+    text("v", x + 357, y + 231);
+    std::snprintf(buf, sizeof buf, "%.3g", b.top);
+    text(buf, x + 4, y + 115);
+    graph_frame(x, y);
+    draw_bars(x, y, grid, ng, [](int) { return true; }, height);
+    graph_title(x, y, "Speed distribution", x + 236);
+    const int gx = x + 41;
+    const double top = b.top > 0 ? b.top : 1;
+    fl_color(vermilion());
+    fl_line_style(FL_SOLID, 2);
+    for (int k = 1; k < GW; k++)
+        fl_line(gx + k - 1, y + 106 + height(b.curve[k - 1] / top), gx + k, y + 106 + height(b.curve[k] / top));
+    fl_line_style(0);
+    std::snprintf(buf, sizeof buf, "Maxwell\xe2\x80\x93" "Boltzmann T=%.3f", b.Tcurve);
+    fl_color(FL_WHITE);
+    text(buf, x + 236, y + 146);
+}
+
+// The speed distribution needs velocities: none under Monte Carlo.
+void draw_speed_unavailable(int x, int y) {
+    fl_color(vermilion());
+    text(Showinfo[showSpeed], x + 21, y + 126);
+    text("is not available (Monte Carlo has no velocities)", x + 21, y + 146);
+}
+
 }  // namespace
 
 void shorten(char* s) {
@@ -452,6 +511,10 @@ void ResultPanel::draw() {
             draw_yprofile(x, y);
         else if ((pic.Show == showRprofile || pic.Show == showCprofile) && pic.b.nbars == NRING)
             draw_rprofile(x, y, pic.Show == showCprofile);
+        else if (pic.Show == showSpeed && pic.b.nbars == NRING)
+            draw_speed(x, y);
+        else if (pic.Show == showSpeed)
+            draw_speed_unavailable(x, y);
     }
     fl_pop_clip();
 }

@@ -15,6 +15,8 @@
 #include "model/state.h"
 #include "model/walls.h"
 #include "prepare/colors.h"
+#include "prepare/hands.h"
+#include "ui/menu.h"
 #include "ui/panels.h"
 
 namespace partikum {
@@ -92,6 +94,8 @@ void Simulate::timer_callback(void* view) {
     if (panel) panel->request_redraws();  // information, result and expert panels
     // The menu bar is not redrawn every tick: the picture of the view is
     // clipped to the view and can no longer paint over the menu titles.
+    // Its entries follow the method (greyed ones show when a menu opens).
+    update_menu_state();
     const double colour_mode = colormode->value();
     Fl::flush();  // the frame runs here, inside Simulate::draw
     // A one-shot colour mode turns its choice to Keep inside the view's draw,
@@ -105,6 +109,54 @@ void Simulate::timer_callback(void* view) {
 }
 
 void Simulate::get_data() { partikum::get_data(); }
+
+bool Simulate::mouse_in_box(double& bx, double& by) const {
+    if (!(L > 0) || boxsize <= 0) return false;
+    const double scale = boxsize / L;
+    bx = (Fl::event_x() - (x() + 7)) / scale;
+    by = (Fl::event_y() - (y() + 7)) / scale;
+    return bx >= 0 && bx <= L && by >= 0 && by <= L;
+}
+
+int Simulate::handle(int event) {
+    double bx = 0, by = 0;
+    switch (event) {
+        case FL_PUSH: {
+            if (!mouse_in_box(bx, by)) return Fl_Box::handle(event);
+            // a disk is hit within its radius, or within 4 pixels of its centre when drawn small
+            const double reach = std::max(0.5, 4 * L / std::max(boxsize, 1));
+            const int i = disk_at(bx, by, reach);
+            if (i < 0) return 1;
+            if (Fl::event_button() == FL_RIGHT_MOUSE) toggle_pin(i);
+            else if (Fl::event_button() == FL_LEFT_MOUSE) hand_grab(i);
+            return 1;
+        }
+        case FL_DRAG:
+            if (hand_held() < 0) return 1;
+            if (L > 0 && boxsize > 0) {
+                const double scale = boxsize / L;
+                hand_move((Fl::event_x() - (x() + 7)) / scale, (Fl::event_y() - (y() + 7)) / scale);
+            }
+            return 1;
+        case FL_RELEASE:
+            hand_release();
+            return 1;
+        default: return Fl_Box::handle(event);
+    }
+}
+
+void Simulate::paint_pins(double scale, double R) {
+    if (npinned == 0) return;
+    const int x0 = x() + 7, y0 = y() + 7;
+    const double ring = std::max(R, 2.0) + 2;
+    fl_line_style(FL_SOLID, 2);
+    for (int i = 0; i < N; i++) {
+        if (!pinned[i]) continue;
+        fl_color(pinned[i] & PIN_HELD ? ATTRACTIVE : REPULSIVE);  // green in the hand, vermilion pinned
+        fl_circle(r[i].x * scale + x0, r[i].y * scale + y0, ring);
+    }
+    fl_line_style(0);
+}
 
 void Simulate::draw() {
     if (held) {
@@ -214,6 +266,7 @@ void Simulate::paint() {
     }
     fl_line_style(0);
     fl_color(FL_BLACK);
+    paint_pins(scale, R);  // over the picture, like the walls
 }
 
 void Simulate::paint_banner() {

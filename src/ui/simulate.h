@@ -30,6 +30,10 @@ public:
     // Control values into the state (the first part of the frame).
     void get_data();
 
+    // The mouse on the configuration: the left button drags a disk (hands.h),
+    // the right button pins or frees the disk under it.
+    int handle(int event) override;
+
     // While held, ticks and redraws neither advance nor paint the simulation
     // (the view is only cleared). main holds the view until the first
     // configuration exists: the alert about a rejected start-up file runs
@@ -45,6 +49,9 @@ private:
     DiskPicture picture;  // the configuration, kept from frame to frame
     void paint();        // colour-mode action, fading, disks, walls
     void paint_banner(); // error banner over the information panel
+    void paint_pins(double scale, double R);  // rings round pinned and held disks
+    // The box coordinates of the mouse (false outside the drawn box).
+    bool mouse_in_box(double& bx, double& by) const;
 };
 
 // Side of the drawn box in pixels, min(w, h) - 14 of the view (698 for the

@@ -9,6 +9,8 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Valuator.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -19,13 +21,19 @@
 
 #include "cycle/frame.h"
 #include "io/command.h"
+#include "io/simfile.h"
+#include "measure/blocks.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
+#include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "io/reset.h"
+#include "model/random.h"
 #include "model/state.h"
+#include "prepare/initcfg.h"
+#include "ui/fltk_frontend.h"
 #include "ui/infopanel.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
@@ -350,6 +358,100 @@ TEST_F(Panels, ShortcutLettersAreUniqueInEveryMenu) {
         ASSERT_NE(ch, nullptr);
         check_mnemonics(ch->menu(), ch->label());
     }
+}
+
+// Answers the first message box that shows up with the key `escape_key`
+// (typed as a person would, through the X server), after a screenshot of the
+// screen to $GUI_SHOTS/overwrite-question.png when that is set.
+const char* escape_key = "Escape";
+bool escape_sent = false;
+void escape_the_dialog(void*) {
+    // the box shown, mapped and drawn (seen twice in a row, flushed to the server)
+    static int seen = 0;
+    Fl_Window* dialog = Fl::modal();
+    seen = dialog && dialog->shown() && dialog->visible() && !dialog->damage() ? seen + 1 : 0;
+    if (seen < 2) {
+        Fl::flush();
+        XSync(fl_display, False);
+        Fl::repeat_timeout(0.05, escape_the_dialog);
+        return;
+    }
+    seen = 0;
+    char cmd[600];
+    if (const char* shots = std::getenv("GUI_SHOTS")) {
+        std::snprintf(cmd, sizeof cmd, "mkdir -p '%s' && import -window root '%s/overwrite-question.png'", shots,
+                      shots);
+        if (std::system(cmd) != 0) std::fputs("no screenshot of the question\n", stderr);
+    }
+    std::snprintf(cmd, sizeof cmd, "xdotool windowfocus --sync %lu key --clearmodifiers %s",
+                  static_cast<unsigned long>(fl_xid(dialog)), escape_key);
+    escape_sent = std::system(cmd) == 0;
+}
+
+// Save configuration as... onto an existing file: the question "File ...
+// exists. Overwrite?" answered with Escape means No, and the file stays
+// byte for byte as it was.
+TEST_F(Panels, EscapeInTheOverwriteQuestionKeepsTheFile) {
+    char dir[] = "/tmp/partikum-overwrite-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    char old_cwd[4096];
+    ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    const std::string before = "a configuration saved earlier\n";
+    if (FILE* f = std::fopen("old.sim", "w")) {
+        std::fputs(before.c_str(), f);
+        std::fclose(f);
+    }
+    install_fltk_frontend();
+    frontend.choose_file = [](const char*, const char*, const char*, int) { return "old"; };
+    escape_sent = false;
+    Fl::add_timeout(0.05, escape_the_dialog);
+    cb_save();  // the question's own event loop runs the timeout
+    Fl::remove_timeout(escape_the_dialog);
+    EXPECT_TRUE(escape_sent);
+    std::string after;
+    if (FILE* f = std::fopen("old.sim", "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, f)) after += buf;
+        std::fclose(f);
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(chdir(old_cwd), 0);
+    std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+// The window's close button is Quit: with recorded blocks unsaved it asks,
+// and "cancel" keeps the window; Escape as a shortcut never closes it; with
+// nothing unsaved the close button ends at once.
+TEST_F(Panels, CloseButtonAsksWhileBlocksAreUnsaved) {
+    static int answer = 0, asked = 0;
+    frontend.choice = [](const char*, const char*, const char*, const char*) {
+        asked++;
+        return answer;
+    };
+    win->callback(cb_close);
+    rndinit(0, 5);
+    N = 40;
+    initcfg(CFG_GAS);
+    buttons[BT_RECORD]->value(1);
+    for (int k = 0; k < 25; k++) headless_tick();  // two blocks of 10 frames recorded
+    ASSERT_NE(head, nullptr);
+
+    Fl::e_keysym = FL_Escape;  // Escape that no widget took
+    Fl::handle(FL_SHORTCUT, win.get());
+    EXPECT_TRUE(win->shown());
+    EXPECT_EQ(asked, 0) << "Escape is no question";
+    answer = 0;  // "cancel"
+    Fl::handle(FL_CLOSE, win.get());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(win->shown());
+    EXPECT_NE(head, nullptr);
+    answer = 2;  // "discard (data lost) and quit"
+    Fl::handle(FL_CLOSE, win.get());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(win->shown());
+    EXPECT_EQ(head, nullptr);
+    buttons[BT_RECORD]->value(0);
 }
 
 // shorten: a line too wide for the panel loses "N/<V>=" and is abbreviated

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the whole window for review (in $GUI_SHOTS): gas, vapour-
-# liquid equilibrium, slab, crystal, periodic liquid with its RDF, Vicsek.
+# liquid equilibrium, slab, crystal, periodic liquid with its RDF, Vicsek,
+# the gas with its speed distribution.
 # Each prepared system must show its particles, the information panel and
 # the text of a finished block in the result panel.
 . "$(dirname "$0")/harness.sh"
@@ -13,10 +14,13 @@ rdf_drawn() { [ "$(pixel "$GUI_WORK/$1.png" 1000 226)" = "$(pixel "$GUI_WORK/$1.
 
 while read -r init name show; do
     gui_start -I"$init"
-    if [ "$show" = rdf ]; then keys alt+s r; fi
+    case "$show" in
+        rdf) keys alt+s r ;;
+        speed) keys alt+s s ;;
+    esac
     ready() {
         shot "panels-$name" && text_drawn "panels-$name" && particles "panels-$name" &&
-            { [ "$show" != rdf ] || rdf_drawn "panels-$name"; }
+            { [ "$show" = - ] || rdf_drawn "panels-$name"; }
     }
     poll 20 ready || fail "$name: no particles, block text or graph"
     sleep 1.5  # let the system move on a little for the picture (no test)
@@ -31,4 +35,5 @@ done <<'LIST'
 11 crystal -
 10 periodic-liquid rdf
 16 vicsek -
+0 gas-speed speed
 LIST

@@ -40,6 +40,8 @@ if [ -d "$build/python/partikum" ]; then
         printf '%s\n' "$list" | grep -qxF "./$f" || fail "the package lacks /$f"
     done
     printf '%s\n' "$list" | grep -q '^\./usr/lib/python3/dist-packages/partikum/_core\..*\.so$' || fail "the package lacks the compiled module"
+    # removing the package also removes the byte code Python writes beside the module
+    dpkg-deb -I "$deb" prerm 2>/dev/null | grep -qF 'dist-packages/partikum/__pycache__' || fail "no prerm that removes the byte code"
 fi
 bad=$(printf '%s\n' "$list" | grep -vE '^\./(usr(/.*)?)?$' || true)
 [ -z "$bad" ] || fail "paths outside /usr: $bad"

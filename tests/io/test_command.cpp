@@ -214,3 +214,18 @@ TEST_F(Command, NoCaseCompare) {
     EXPECT_EQ(nocasecmp("ab", "a"), 'B');
     EXPECT_EQ(nocasecmp("", ""), 0);
 }
+
+// The command reverse turns the motion round (time reversal of leap-frog,
+// engine/mdstep.h) and says when; it is no error in an option list.
+TEST(CommandReverse, TurnsTheMotionRound) {
+    partikum::reset_state();
+    partikum::N = 3;
+    partikum::method = partikum::MC_NVT;  // no forces needed: the velocities are negated
+    partikum::v[1] = {0.5, -0.25};
+    partikum::t = 2.5;
+    std::string refused;
+    EXPECT_EQ(partikum::run_commands("reverse", &refused), 0) << refused;
+    EXPECT_EQ(partikum::v[1].x, -0.5);
+    EXPECT_EQ(partikum::v[1].y, 0.25);
+    EXPECT_NE(std::string(partikum::printcmd).find("reversed at t=2.5"), std::string::npos) << partikum::printcmd;
+}

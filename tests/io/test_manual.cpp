@@ -1,6 +1,6 @@
 // Where the program finds its manual: the installation's share/partikum
 // first, then the program's own folder (the build tree), then the working
-// directory; the alert names every place tried.
+// directory; the alert names every place tried. The window icon likewise.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +47,12 @@ TEST(Manual, RunningProgram) {
     const std::vector<std::string> places = manual_candidates();
     ASSERT_EQ(places.size(), 3u);
     EXPECT_EQ(places[1], exe.substr(0, exe.rfind('/')) + "/partikum.html");
+    // the window icon: the installation's hicolor theme, then the build's rendering
+    const std::string bin = exe.substr(0, exe.rfind('/'));
+    const std::vector<std::string> icons = icon_candidates();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0], bin.substr(0, bin.rfind('/')) + "/share/icons/hicolor/48x48/apps/partikum.png");
+    EXPECT_EQ(icons[1], bin + "/data/icons/48x48/partikum.png");
 }
 
 TEST(Manual, AlertNamesEveryPlace) {

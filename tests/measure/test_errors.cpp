@@ -76,8 +76,8 @@ TEST(Blocking, NoPlateauForTooShortSeries) {
 }
 
 // The registry keeps every block value, so its blocking analysis starts from
-// the specified error and is the blocking of those values.
-TEST_F(Measure, RegistryBlockingStartsAtSpecifiedError) {
+// the block error of the protocol and is the blocking of those values.
+TEST_F(Measure, RegistryBlockingStartsAtTheBlockError) {
     const std::vector<double> x = ar1(0.8, 5000, 11);
     for (double v : x) addM("Epot", v);
     const quantity_s* q = find_quantity("Epot");
@@ -130,7 +130,7 @@ run_s liquid(int seed, int m, double temp, int n, int equil, int frames, bool fa
 
 // On a real recording the blocks of the default length are correlated: the
 // spread of the averages of independent seeds is the true error. The
-// corrected error agrees with it within a factor 1.5 while the specified
+// corrected error agrees with it within a factor 1.5 while the block
 // (naive) error is smaller (statistical: eight fixed seeds, Bussi, N = 64).
 TEST(Blocking, RealRecordingMatchesSeedSpread) {
     const int seeds = 8;

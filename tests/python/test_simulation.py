@@ -323,6 +323,10 @@ def test_recording_tables_and_their_life():
         assert d["cumul"].iloc[-1] == pytest.approx(sim.N - 1, rel=0.02)
         assert not math.isnan(rec.stats["Epot"][1]) and math.isnan(rec.stats["MSDx"][1])
         assert "Var(Ekin)" in rec.variances and str(rec) == rec.text
+        e = rec.errors  # the blocking analysis: it starts from the protocol's error
+        assert list(e.columns) == ["mean", "error", "corrected", "s"] and "Epot" in e.index
+        assert e.loc["Epot", "error"] == pytest.approx(rec.stats["Epot"][1], rel=1e-9)
+        assert e.loc["Epot", "s"] == pytest.approx((e.loc["Epot", "corrected"] / e.loc["Epot", "error"]) ** 2)
 
         sim.run(1)  # the simulation moves on: the recording has ended unsaved
         with pytest.raises(RuntimeError, match="ended"):
