@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/options.h"
+#include "measure/protocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> words{"partikum"};
@@ -28,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int rc = partikum::parse_options(static_cast<int>(words.size()), argv.data(), s, sink);
     if (rc == -1 && (s.N < 1 || s.N > 3000 || s.init < 0 || s.init > 16)) __builtin_trap();
     if (rc == -1 && s.protocol.size() > 250) __builtin_trap();
+    // an accepted protocol name takes every suffix; a refused value is said
+    if (rc == -1 && !s.protocol.empty() && !partikum::protocol_name_fits(s.protocol.c_str())) __builtin_trap();
+    for (const auto& p : s.problems)
+        if (p.what.empty() || p.fallback.empty()) __builtin_trap();
     return 0;
 }
