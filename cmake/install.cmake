@@ -82,7 +82,8 @@ This package holds the window (partikum), the headless runner
 (partikum-batch), the Python module partikum with examples, the manual, the
 desktop entry and the manual pages.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://partikum.example.org")
+# No Homepage field: the project has no web address of its own; the manual
+# travels with the package (share/partikum/partikum.html).
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)   # the libraries, computed; added to what follows
 if(PARTIKUM_PYTHON)
