@@ -19,19 +19,33 @@ colourful() {
 shows_keep() { choice "$1" && same_image "$GUI_WORK/keep0-choice.png" "$GUI_WORK/$1-choice.png"; }
 
 gui_start -I3 -N300 -Z2 -Pspeed=8
-poll 10 choice keep0 || fail "no screenshot"
-# Black at the start has turned into Keep by now (one-shot)
 # the menu of the choice is a new window without a class
 windows_now() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
-before=$(windows_now)
 menu_open() { comm -13 <(echo "$before") <(windows_now) | grep -q .; }
-xdotool mousemove --window "$GUI_WIN" 880 674 click 1
-poll 5 menu_open || fail "the colour-mode menu did not open"
-xdotool key r
-xdotool mousemove --window "$GUI_WIN" 300 300
-keys Tab  # the focus leaves the choice, which then looks as at the start
+menu_gone() { ! menu_open; }
+# choose KEY: open the colour-mode menu and pick the entry by its letter; the
+# focus then leaves the choice, which looks as at the start. A key typed while
+# a loaded X server is still mapping the menu can be lost: the caller polls
+# for the result and may choose again.
+choose() {
+    before=$(windows_now)
+    xdotool mousemove --window "$GUI_WIN" 880 674 click 1
+    poll 5 menu_open || return 1
+    xdotool key "$1"
+    poll 5 menu_gone || { xdotool key Escape; return 1; }
+    xdotool mousemove --window "$GUI_WIN" 300 300
+    keys Tab
+}
+# The reference picture of the label: Keep chosen by hand, the same on two
+# screenshots in a row (the label has been redrawn).
+keep_shown() { choice keep0 && choice keep1 && same_image "$GUI_WORK/keep0-choice.png" "$GUI_WORK/keep1-choice.png"; }
+kept=0
+for try in 1 2 3; do choose k && poll 10 keep_shown && { kept=1; break; }; done
+[ $kept = 1 ] || fail "choosing Keep from the colour-mode menu did not work"
 random_kept() { shows_keep random && colourful random; }
-poll 10 random_kept || fail "after Random the choice does not show Keep (or no colours)"
+kept=0
+for try in 1 2 3; do choose r && poll 10 random_kept && { kept=1; break; }; done
+[ $kept = 1 ] || fail "after Random the choice does not show Keep (or no colours)"
 # reset view: Black, which acts once and shows Keep again
 xdotool mousemove --window "$GUI_WIN" 1006 655 click 1 mousemove --window "$GUI_WIN" 300 300
 reset_kept() { shows_keep reset && ! colourful reset; }
