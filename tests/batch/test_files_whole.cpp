@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 #include "cycle/frame.h"
 #include "io/lammps.h"
 #include "io/reset.h"
@@ -65,23 +67,18 @@ int temporaries() {
 std::string full_at;
 int disk_full(const char* path) { return std::strstr(path, full_at.c_str()) ? ENOSPC : 0; }
 
-class FilesWhole : public ::testing::Test {
+class FilesWhole : public InScratchDir {
 protected:
     void SetUp() override {
         reset_state();
         rndinit(0, 2718);
         alerts.clear();
         frontend.alert = rec_alert;
-        char tmpl[] = "/tmp/partikum-whole-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_NE(getcwd(old, sizeof old), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        enter_scratch_dir("partikum-whole");
     }
     void TearDown() override {
         out_write_fault = nullptr;
-        if (chdir(old) != 0) ADD_FAILURE() << "cannot return to " << old;
-        std::system(("rm -rf " + dir).c_str());
+        leave_scratch_dir();
     }
     // A small recording without running the cycle: `blocks` blocks of three
     // quantities, each with its convergence-profile line.
@@ -94,8 +91,6 @@ protected:
             addM(nullptr, 0);
         }
     }
-    std::string dir;
-    char old[4096];
 };
 
 // The writer itself: a new file, a replaced one (its permissions kept), a

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 #include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/command.h"
@@ -51,7 +53,7 @@ std::string read(const std::string& path) {
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // A fresh program with a small recording gas in MD, in a scratch directory.
-class Reliability : public ::testing::Test {
+class Reliability : public InScratchDir {
 protected:
     void SetUp() override {
         reset_state();
@@ -60,16 +62,11 @@ protected:
         answer = 1;
         frontend.alert = rec_alert;
         frontend.choice = rec_choice;
-        char tmpl[] = "/tmp/partikum-rel-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_NE(getcwd(old, sizeof old), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        enter_scratch_dir("partikum-rel");
     }
     void TearDown() override {
         if (!mnt.empty()) std::system(("umount " + mnt + " 2>/dev/null").c_str());
-        if (chdir(old) != 0) ADD_FAILURE() << "cannot return to " << old;
-        std::system(("rm -rf " + dir).c_str());
+        leave_scratch_dir();
     }
     void gas() {
         N = 40;
@@ -120,8 +117,7 @@ protected:
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 
-    std::string dir, mnt, out, err;
-    char old[4096];
+    std::string mnt, out, err;
 };
 
 // A working directory where nothing can be created (it has been removed,
