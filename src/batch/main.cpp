@@ -34,6 +34,7 @@
 #include "measure/graphs.h"
 #include "measure/protocol.h"
 #include "model/controls.h"
+#include "model/paths.h"
 #include "io/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
@@ -202,9 +203,7 @@ void print_block(void* = nullptr) {
 
 // The directory of a file name ("." for a bare name) can take new files.
 bool directory_writable(const std::string& name) {
-    size_t slash = name.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-    return access(dir.c_str(), W_OK | X_OK) == 0;
+    return access(folder_of(name.c_str()).c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace

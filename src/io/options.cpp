@@ -135,7 +135,7 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
             case 'O':
                 // one limit for every file written under the name (".txt"
                 // and the longest suffix included)
-                if (std::strlen(val) > 250 || !protocol_name_fits(val)) {
+                if (!protocol_name_fits(val)) {
                     problem(s, "the protocol name stays \"partikum\"",
                             "option -O: filename too long (%zu bytes, at most %zu)", std::strlen(val),
                             PROTOCOL_NAME_MAX);
