@@ -1,8 +1,7 @@
 // cycle/: the frame of the simulation cycle, tying engine, prepare and
 // measure together for every front end. Above all of those.
 //
-// The simulation cycle without a window: the frame and the timer tick, above
-// the engine, the preparation and the measurement, which it ties together.
+// The simulation cycle without a window: the frame and the timer tick.
 //
 // There is no simulation thread. A front end (the FLTK view or the headless
 // runner) calls, once per timer tick and in this order:

@@ -83,6 +83,15 @@ void pairs_direct(bool Pneeded) {
         }
 }
 
+// The image count and the time step of the next step, from the cutoff, the
+// box and the dt rule (a step and its reversal must agree on both).
+double step_setup() {
+    nimg = static_cast<int>(std::floor(ss.c / L + 1));
+    if (dtfixed > 0) dtadj = dtfixed;
+    else dtadjset();
+    return dtadj;
+}
+
 }  // namespace
 
 void MDforces(bool Pneeded) {
@@ -125,10 +134,7 @@ void reverse_velocities() {
     // take as its first half-step velocity -v(t - dt/2), so that its first
     // move goes back to r(t - dt) exactly; the step adds a(t) dt before it
     // moves, so the velocity to leave is -v(t - dt/2) - a(t) dt = -v(t + dt/2).
-    nimg = static_cast<int>(std::floor(ss.c / L + 1));
-    if (dtfixed > 0) dtadj = dtfixed;
-    else dtadjset();
-    const double h = dtadj;  // the step the next MDstep will take
+    const double h = step_setup();  // the step the next MDstep will take
     MDforces(false);
     for (int i = 0; i < N; i++) {
         v[i].x = -(v[i].x + a[i].x * h);
@@ -140,10 +146,7 @@ void MDstep(int Pneeded_arg) {
     const bool Pneeded =
         method == MD_NPT_MTK || (method == MD_NPT_BERENDSEN && Pneeded_arg != 0);
     degrees_of_freedom();
-    nimg = static_cast<int>(std::floor(ss.c / L + 1));
-    if (dtfixed > 0) dtadj = dtfixed;
-    else dtadjset();
-    dt = dtadj;
+    dt = step_setup();
     if (method == MD_VICSEK) bc = BC_PERIODIC;
     if (Pneeded) En.Pxx = En.Pyy = 0;
 

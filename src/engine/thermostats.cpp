@@ -58,21 +58,19 @@ void langevin_friction() {
 // instead heats the configuration by O((omega dt)^2): several per cent in the
 // pressure of a dense liquid at the automatic step.
 namespace {
-// Variance of a full-step velocity component under the force component ax.
-inline double onstep_variance(double ax) {
-    const double h = ax * dt / 2;
+// Variance of a full-step velocity component whose half-step kick is h = a dt/2.
+inline double onstep_variance(double h) {
     return std::max(T - h * h, 0.0);  // held at 0 in a hard collision (|a| dt > 2 sqrt T)
 }
 
-// Particle i: full-step velocity := c v(t) + sqrt(1 - c^2) (Maxwell-Boltzmann
-// draw of the variance above), then back to the half step v(t - dt/2) that
-// the leap-frog move starts from. c = 0 redraws it.
-void thermalise_onstep(int i, double c) {
+// Particle i: full-step velocity := c v(t) + s (Maxwell-Boltzmann draw of the
+// variance above), s = sqrt(1 - c^2), then back to the half step v(t - dt/2)
+// that the leap-frog move starts from. c = 0 (s = 1) redraws it.
+void thermalise_onstep(int i, double c, double s) {
     const double g1 = rndgauss(), g2 = rndgauss();  // x first, as randomv
     const double hx = a[i].x * dt / 2, hy = a[i].y * dt / 2;
-    const double s = std::sqrt(1 - c * c);
-    v[i].x = c * (v[i].x + hx) + s * std::sqrt(onstep_variance(a[i].x)) * g1 - hx;
-    v[i].y = c * (v[i].y + hy) + s * std::sqrt(onstep_variance(a[i].y)) * g2 - hy;
+    v[i].x = c * (v[i].x + hx) + s * std::sqrt(onstep_variance(hx)) * g1 - hx;
+    v[i].y = c * (v[i].y + hy) + s * std::sqrt(onstep_variance(hy)) * g2 - hy;
 }
 
 // Force side of Andersen, Maxwell-Boltzmann and Langevin.
@@ -80,19 +78,19 @@ void stochastic_onstep(int m) {
     switch (m) {
         case MD_ANDERSEN:
             for (int i = 0; i < N; i++)
-                if (rnd() < dt / tau) thermalise_onstep(i, 0);
+                if (rnd() < dt / tau) thermalise_onstep(i, 0, 1);
             break;
         case MD_MAXWELL:
             counter -= dt;
             if (counter < 0) {
-                for (int i = 0; i < N; i++) thermalise_onstep(i, 0);
+                for (int i = 0; i < N; i++) thermalise_onstep(i, 0, 1);
                 counter += tau;
             }
             break;
         case MD_LANGEVIN: {
             // friction 1/(2 tau): the exact Ornstein-Uhlenbeck step of dt
-            const double c = std::exp(-dt / (2 * tau));
-            for (int i = 0; i < N; i++) thermalise_onstep(i, c);
+            const double c = std::exp(-dt / (2 * tau)), s = std::sqrt(1 - c * c);
+            for (int i = 0; i < N; i++) thermalise_onstep(i, c, s);
             break;
         }
         default: break;

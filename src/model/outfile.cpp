@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "model/paths.h"
+
 namespace partikum {
 
 int (*out_write_fault)(const char* path) = nullptr;
@@ -23,10 +25,6 @@ std::string dir_of(const std::string& p) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return p.substr(0, slash);
-}
-size_t last_component_length(const std::string& p) {
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p.size() : p.size() - slash - 1;
 }
 
 // The file a name stands for: a symbolic link is followed to the file it
@@ -76,7 +74,8 @@ bool out_open(outfile_s& o, const char* path, bool append) {
     o.path = path ? path : "";
     if (o.path.empty()) return fail(o, ENOENT);
     o.target = resolve(o.path);
-    if (last_component_length(o.path) > FILE_NAME_MAX || last_component_length(o.target) > FILE_NAME_MAX ||
+    if (std::strlen(base_name(o.path.c_str())) > FILE_NAME_MAX ||
+        std::strlen(base_name(o.target.c_str())) > FILE_NAME_MAX ||
         o.target.size() >= PATH_MAX)
         return fail(o, ENAMETOOLONG);
 
