@@ -17,6 +17,9 @@ namespace {
 
 using namespace lcgrid;
 
+// A little more than RDFMAX^2: what may count in the RDF (rdfcount decides).
+constexpr double rdfcut = RDFMAX * RDFMAX * 1.000001;
+
 // The measurement pass through the cells: the energy and virial terms of
 // every pair within the cutoff (u and f are exactly 0 beyond it); with the
 // RDF also every pair within the histogram's range is counted.
@@ -26,7 +29,7 @@ struct MeasureOp {
     F ff = F{f};
     U uu = U{u};
     double cq = ss.cq;
-    double cut = RDF ? std::max(ss.cq, RDFMAX * RDFMAX * 1.000001) : ss.cq;
+    double cut = RDF ? std::max(ss.cq, rdfcut) : ss.cq;
     void operator()(int, double dx, double dy, double rr) const {
         if (!(rr > cq)) pairterms(dx, dy, rr, ff, uu);
         if (RDF) rdfcount(rr);
@@ -40,7 +43,7 @@ struct LJMeasureOp : MeasureOp<RDF, LJforce, LJenergy> {
 // The RDF counts alone (the energy and virial come from elsewhere).
 struct RDFOp {
     static constexpr bool twoatonce = false;
-    double cut = RDFMAX * RDFMAX * 1.000001;
+    double cut = rdfcut;
     void operator()(int, double, double, double rr) const { rdfcount(rr); }
 };
 
@@ -66,8 +69,6 @@ struct widemeasure_s {
 };
 widemeasure_s wm;
 
-// A little more than RDFMAX^2: what may count in the RDF (rdfcount decides).
-constexpr double rdfcut = RDFMAX * RDFMAX * 1.000001;
 
 // The energy and virial terms of the list of pairs within the cutoff, which
 // is then empty.

@@ -230,7 +230,7 @@ int evaluate_block() {
     // Creutz: the demon's mean energy (slot 4 holds the mean over each
     // sweep's moves) is the temperature of the microcanonical state;
     // Metropolis samples the set T. Either is the "Tbag" of Monte Carlo.
-    b.T = method == MC_CREUTZ ? sum[4] / ib : mc ? T : sum[4] / ib;
+    b.T = mc && method != MC_CREUTZ ? T : sum[4] / ib;
     b.Tname = mc ? "Tbag" : "Tkin";
     b.Tmean = sum[4] / ib;
     b.Tbag = mc ? b.T : sum[3] / ib;
