@@ -31,10 +31,9 @@ void DiskPicture::clear() {
     fl_rectf(X_, Y_, w_, h_);
 }
 
-void DiskPicture::fade(int x, int y) {
-    fl_color(FL_WHITE);
-    fl_point(X_ + x, Y_ + y);
-}
+void DiskPicture::begin_fade() { fl_color(FL_WHITE); }
+
+void DiskPicture::fade(int x, int y) { fl_point(X_ + x, Y_ + y); }
 
 // A frame paints few distinct colours (the neighbour palette, the rainbow
 // of Art): each keeps its bucket from frame to frame.

@@ -32,6 +32,7 @@ public:
     void box(int x0, int y0, int side, bool periodic_x, bool periodic_y);
 
     void clear();                 // the view all white, at once
+    void begin_fade();            // white, once before the fade points
     void fade(int x, int y);      // one white pixel, at once
     void colour(Fl_Color c);      // colour of the particles that follow
     void point(int x, int y);     // one pixel of a particle

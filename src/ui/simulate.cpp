@@ -191,6 +191,7 @@ void Simulate::paint() {
     // count uses the box of the previous frame (7613 points for 698 pixels).
     if (mode == DRAW_TRACES) {
         const double npoints = static_cast<double>(boxsize) * boxsize / trace;
+        picture.begin_fade();
         for (int k = 0; k < npoints; k++) {
             int py = static_cast<int>(boxsize * rnd() + y0);
             int px = static_cast<int>(boxsize * rnd() + x0);
