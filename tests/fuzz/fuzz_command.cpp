@@ -31,7 +31,7 @@ bool sane() {
     using namespace partikum;
     if (std::memchr(printcmd, '\0', PRINTCMD_SIZE) == nullptr) return false;
     if (printcmd0 != printcmd + std::strlen(printcmd)) return false;
-    if (bc < 0 || bc > 2 || Show < 0 || Show > 10) return false;
+    if (bc < 0 || bc > 2 || !((Show >= 0 && Show <= 10) || Show == showSpeed)) return false;
     if (method < 0 || method >= NMETHODS) return false;
     if (circle[0] < 0 || circle[0] > 2) return false;
     if (ss.ff < 0 || ss.ff > 3 || ss.ncell < 0 || ss.ncell > 34) return false;
