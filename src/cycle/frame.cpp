@@ -15,6 +15,7 @@
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/protocol.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
@@ -131,14 +132,14 @@ void range_check() {
 
 void get_data() {
     slider2speed(sliders[SL_SPEED]->value());
-    block = static_cast<int>(std::pow(10.0, sliders[SL_BLOCK]->value()) + 0.5);
-    T = std::exp(sliders[SL_T]->value());
+    block = static_cast<int>(xpow(10.0, sliders[SL_BLOCK]->value()) + 0.5);
+    T = xexp(sliders[SL_T]->value());
     if (T != lastT) {
         calculateB2();
         lastT = T;
     }
-    d = std::exp(7 * sliders[SL_D]->value());
-    tau = std::exp(sliders[SL_TAU]->value());
+    d = xexp(7 * sliders[SL_D]->value());
+    tau = xexp(sliders[SL_TAU]->value());
     gravity = bc == BC_PERIODIC ? 0 : sliders[SL_G]->value();
     if (method == MD_VICSEK && sliders[SL_C]->value() != ss.c) setss(ss.ff, sliders[SL_C]->value());
     auto_switch();
@@ -148,7 +149,7 @@ void get_data() {
         P = sliders[SL_P]->value();
     } else {
         // keep the density of the slider: the box follows N and rho
-        double Lold = L, Lnew = rho2L(std::exp(sliders[SL_RHO]->value()));
+        double Lold = L, Lnew = rho2L(xexp(sliders[SL_RHO]->value()));
         L = Lnew;
         Lh = Lnew / 2;
         if (std::fabs(Lnew / Lold - 1) > 1e-11) {

@@ -6,6 +6,7 @@
 
 #include "engine/thermostats.h"
 #include "engine/methods.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/state.h"
 
@@ -17,7 +18,7 @@ namespace {
 void scalebox(double s) {
     L *= s;
     Lh = L / 2;
-    sliders[SL_RHO]->value(std::log(L2rho(L)));
+    sliders[SL_RHO]->value(xlog(L2rho(L)));
     for (int i = 0; i < N; i++) {
         r[i].x *= s;
         r[i].y *= s;
@@ -48,7 +49,7 @@ void npt_berendsen() {
         d = 0.3 / Lh;
         x = -0.1;
     }
-    scalebox(std::exp(x));
+    scalebox(xexp(x));
     berendsen_velocity();
 }
 
@@ -64,7 +65,7 @@ void npt_mtk() {
     Econserved = En.Ekin + Q * ((xiv / 2) * (xiv / 2) + (xiv0 / 2) * (xiv0 / 2)) +
                  (Nf + 1) * T * xi0 + W / 2 * (lambdav * lambdav + lambdav0 * lambdav0) +
                  P * L * L;
-    double s = std::exp(lambdav * dt);
+    double s = xexp(lambdav * dt);
     // Refuse to grow without bound, and to collapse: at a tiny T the box mass
     // W is tiny and one step can shrink L to nothing; below 0.1 sqrt(N) (where
     // the failure recovery calls the box lost) the images per pair, c/L, would

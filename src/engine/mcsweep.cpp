@@ -9,6 +9,7 @@
 #include "engine/mccells.h"
 #include "engine/methods.h"
 #include "engine/pairs.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -102,7 +103,7 @@ double volumedU_direct(double s2, bool flag) {
 
 void volumetrial(bool adjust) {
     const double lambda = dV * rndcos();
-    double s = std::exp(lambda);  // linear scale factor of L and of all coordinates
+    double s = xexp(lambda);  // linear scale factor of L and of all coordinates
     const bool flag = ss.c < Lh && ss.c < Lh * s;  // nearest images valid before and after
     const double m = std::max(1 / s, 1.0);
     const double R = m * ss.c;  // largest old distance that can end up inside the cutoff
@@ -131,7 +132,7 @@ void volumetrial(bool adjust) {
     // Jacobian of scaling the coordinates, one more V'/V because the trial is
     // uniform in ln V rather than in V (without it <rho> = P/T N/(N-1) for
     // the ideal gas)
-    if (std::exp(2 * (N + 1) * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd()) {
+    if (xexp(2 * (N + 1) * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd()) {
         Vaccepted++;
         if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
         if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT
@@ -147,7 +148,7 @@ void volumetrial(bool adjust) {
             r[i].x *= s;
             r[i].y *= s;
         }
-        sliders[SL_RHO]->value(std::log(L2rho(L)));
+        sliders[SL_RHO]->value(xlog(L2rho(L)));
     } else {
         if (adjust && dV > 0.001 / std::sqrt(static_cast<double>(N))) dV *= 1 - 0.01 * acc;
     }
@@ -187,7 +188,7 @@ void MCsweep() {
             w.ux = rndcos();
             w.uy = rndcos();
         } while (w.ux * w.ux + w.uy * w.uy > 1);
-        if (!creutz) w.threshold = -T * std::log(rnd());
+        if (!creutz) w.threshold = -T * xlog(rnd());
         return w;
     };
     draws now = N > 0 ? draw() : draws{};
@@ -223,7 +224,7 @@ void MCsweep() {
     }
 
     Tk = En.Ekin / N;  // mean demon energy estimates the temperature
-    if (adjust) sliders[SL_D]->value(std::log(d) / 7);
+    if (adjust) sliders[SL_D]->value(xlog(d) / 7);
     if (method == MC_NPT) volumetrial(adjust);
     t += 1;
 }

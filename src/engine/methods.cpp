@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
@@ -103,7 +104,7 @@ void MDerror() {
     if (std::isnan(L) || L > 100 * sq || L < 0.1 * sq) {  // the box is lost: rebuild it
         L = 10 * sq;
         Lh = L / 2;
-        sliders[SL_RHO]->value(std::log(L2rho(L)));
+        sliders[SL_RHO]->value(xlog(L2rho(L)));
         for (int i = 0; i < N; i++) {
             r[i].x = (L - 1) * rnd() + 0.5;
             r[i].y = (L - 1) * rnd() + 0.5;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/methods.h"
+#include "model/arith.h"
 #include "model/random.h"
 #include "model/state.h"
 
@@ -89,7 +90,7 @@ void stochastic_onstep(int m) {
             break;
         case MD_LANGEVIN: {
             // friction 1/(2 tau): the exact Ornstein-Uhlenbeck step of dt
-            const double c = std::exp(-dt / (2 * tau)), s = std::sqrt(1 - c * c);
+            const double c = xexp(-dt / (2 * tau)), s = std::sqrt(1 - c * c);
             for (int i = 0; i < N; i++) thermalise_onstep(i, c, s);
             break;
         }
@@ -99,7 +100,7 @@ void stochastic_onstep(int m) {
 }  // namespace
 
 void berendsen_velocity() {
-    const double s = std::exp((T - Tk) * dt / tau);
+    const double s = xexp((T - Tk) * dt / tau);
     for (int i = 0; i < N; i++) {
         v[i].x *= s;
         v[i].y *= s;
@@ -137,7 +138,7 @@ double chisquare(int n) {
         } while (w <= 0);
         w = w * w * w;
         const double u = rnd();
-        if (u < 1 - 0.0331 * (x * x) * (x * x) || std::log(u) < 0.5 * x * x + dd * (1 - w + std::log(w)))
+        if (u < 1 - 0.0331 * (x * x) * (x * x) || xlog(u) < 0.5 * x * x + dd * (1 - w + xlog(w)))
             return 2 * dd * w;
     }
 }
@@ -158,7 +159,7 @@ void thermostat_velocity(int m) {
             // canonical sampling through velocity rescaling: the new kinetic
             // energy is a canonical draw correlated with the old one over tau
             const int Nf = En.Nf;
-            const double c = std::exp(-dt / tau);
+            const double c = xexp(-dt / tau);
             const double R1 = rndgauss();
             const double S = chisquare(Nf - 1);
             if (!(Tk > 0)) break;  // no kinetic energy to rescale

@@ -15,6 +15,7 @@
 #include "engine/methods.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
@@ -133,22 +134,22 @@ void parse_cmd(char* text) {
         append("Error:syntax", NONE);
     } else if (is("T")) {
         if (assign) {
-            sliders[SL_T]->value(std::log(clamp(x, 1e-9, 100)));
+            sliders[SL_T]->value(xlog(clamp(x, 1e-9, 100)));
             calculateB2();
         }
-        append("T", std::exp(sliders[SL_T]->value()));
+        append("T", xexp(sliders[SL_T]->value()));
     } else if (is("tau") || is_exact("τ")) {
-        if (assign) sliders[SL_TAU]->value(std::log(clamp(x, 0.01, 1e9)));
-        append("τ", std::exp(sliders[SL_TAU]->value()));
+        if (assign) sliders[SL_TAU]->value(xlog(clamp(x, 0.01, 1e9)));
+        append("τ", xexp(sliders[SL_TAU]->value()));
     } else if (is("d")) {
-        if (assign) sliders[SL_D]->value(std::log(clamp(x, 1e-4, 1)) / 7);
-        append("d", std::exp(7 * sliders[SL_D]->value()));
+        if (assign) sliders[SL_D]->value(xlog(clamp(x, 1e-4, 1)) / 7);
+        append("d", xexp(7 * sliders[SL_D]->value()));
     } else if (is("g")) {
         if (assign) sliders[SL_G]->value(clamp(x, -10, 10));
         append("g", sliders[SL_G]->value());
     } else if (is("rho") || is_exact("ρ")) {
-        if (assign) sliders[SL_RHO]->value(std::log(clamp(x, 1e-4, 2)));
-        append("ρ", std::exp(sliders[SL_RHO]->value()));
+        if (assign) sliders[SL_RHO]->value(xlog(clamp(x, 1e-4, 2)));
+        append("ρ", xexp(sliders[SL_RHO]->value()));
     } else if (is("P")) {
         if (assign) sliders[SL_P]->value(clamp(x, -10, 100));
         append("P", sliders[SL_P]->value());
@@ -157,12 +158,12 @@ void parse_cmd(char* text) {
             // the box follows the density slider; coordinates are not scaled
             L = x;
             double rho = clamp(L2rho(L), 1e-4, 2);
-            sliders[SL_RHO]->value(std::log(rho));
+            sliders[SL_RHO]->value(xlog(rho));
             L = rho2L(rho);
         }
         append("L", L);
     } else if (is("N")) {
-        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(clampi(i, 1, NMAX))));
+        if (assign) sliders[SL_N]->value(xcbrt(static_cast<double>(clampi(i, 1, NMAX))));
         double n = sliders[SL_N]->value();
         append("N", n * n * n);
     } else if (is("speed")) {
@@ -176,7 +177,7 @@ void parse_cmd(char* text) {
     } else if (is("block")) {
         if (assign) {
             block = clampi(i, 1, 1000);
-            sliders[SL_BLOCK]->value(std::log10(static_cast<double>(block)));
+            sliders[SL_BLOCK]->value(xlog10(static_cast<double>(block)));
         }
         append("block", block);
     } else if (is("dt") || is("h")) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/methods.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
@@ -451,8 +452,8 @@ int take_particles(int n, const vector* pos, const vector* vel, char* why, size_
     if (n != N) {
         // the box stays: the density slider follows the new count
         N = n;
-        sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
-        sliders[SL_RHO]->value(std::log(L2rho(L)));
+        sliders[SL_N]->value(xcbrt(static_cast<double>(N)));
+        sliders[SL_RHO]->value(xlog(L2rho(L)));
         degrees_of_freedom();
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "measure/measure.h"
 #include "measure/msd.h"
 #include "measure/profiles.h"
+#include "model/arith.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -133,7 +134,7 @@ void distribution(blockresult_s& b, bool rec) {
             prev = cur;
             cur = next;
             const double vk = (k + 0.5) * spd_dv;
-            b.curve[k] = Tc > 0 ? vk / Tc * std::exp(-vk * vk / (2 * Tc)) : 0;
+            b.curve[k] = Tc > 0 ? vk / Tc * xexp(-vk * vk / (2 * Tc)) : 0;
             pmax = std::fmax(pmax, std::fmax(b.bar[k], b.curve[k]));
         }
         b.dv = spd_dv;

@@ -11,6 +11,7 @@
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "model/arith.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/virial.h"
@@ -198,13 +199,13 @@ void cfgcenter() {
     const double kappa = 6.283185307179586 / L;
     double sx = 0, cx = 0, sy = 0, cy = 0;
     for (int i = 0; i < N; i++) {
-        sx += std::sin(kappa * r[i].x);
-        cx += std::cos(kappa * r[i].x);
-        sy += std::sin(kappa * r[i].y);
-        cy += std::cos(kappa * r[i].y);
+        sx += xsin(kappa * r[i].x);
+        cx += xcos(kappa * r[i].x);
+        sy += xsin(kappa * r[i].y);
+        cy += xcos(kappa * r[i].y);
     }
-    shift.x = std::atan2(sx, cx) / kappa + L + Lh;
-    if (bc == BC_PERIODIC) shift.y = std::atan2(sy, cy) / kappa + L + Lh;
+    shift.x = xatan2(sx, cx) / kappa + L + Lh;
+    if (bc == BC_PERIODIC) shift.y = xatan2(sy, cy) / kappa + L + Lh;
 }
 
 }  // namespace partikum

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "model/arith.h"
 #include "model/defaults.h"
 #include "model/state.h"
 #include "model/walls.h"
@@ -29,7 +30,7 @@ Control* make(int k, double v) {
 
 void install_value_controls() {
     int k = 0;
-    const double slider0[NSLIDERS] = {0, 0, -0.5, 0, 0, std::log(L2rho(L)), P, 0, defaults::speed, defaults::block_slider};
+    const double slider0[NSLIDERS] = {0, 0, -0.5, 0, 0, xlog(L2rho(L)), P, 0, defaults::speed, defaults::block_slider};
     for (int i = 0; i < NSLIDERS; i++) sliders[i] = make(k++, slider0[i]);
     for (int i = 0; i < NBUTTONS; i++) buttons[i] = make(k++, i == BT_CSV ? 1 : 0);
     for (int i = 0; i < NPARMS; i++) Parms[i] = make(k++, 0);
@@ -82,12 +83,12 @@ void update_visibility() {
 void put_data() {
     if (bc == BC_PERIODIC) gravity = 0;
     sliders[SL_G]->value(gravity);
-    sliders[SL_D]->value(std::log(d) / 7);
-    sliders[SL_RHO]->value(std::log(L2rho(L)));
+    sliders[SL_D]->value(xlog(d) / 7);
+    sliders[SL_RHO]->value(xlog(L2rho(L)));
     sliders[SL_P]->value(P);
-    sliders[SL_TAU]->value(std::log(tau));
-    sliders[SL_T]->value(std::log(T));
-    sliders[SL_N]->value(std::cbrt(static_cast<double>(N)));
+    sliders[SL_TAU]->value(xlog(tau));
+    sliders[SL_T]->value(xlog(T));
+    sliders[SL_N]->value(xcbrt(static_cast<double>(N)));
     walls_to_buttons(walls);
 }
 

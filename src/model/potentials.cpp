@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/virial.h"
@@ -96,9 +97,9 @@ double dw_norm_integral(double aq, double bq, double cq) {
     for (int k = 0; k <= 10; k++) {
         int p = k - 4;  // power of s in Q^2 / s^4
         if (p == -1)
-            sum += q2[k] * std::log(cq);
+            sum += q2[k] * xlog(cq);
         else
-            sum += q2[k] * (std::pow(cq, p + 1) - 1) / (p + 1);
+            sum += q2[k] * (xpow(cq, p + 1) - 1) / (p + 1);
     }
     return sum;
 }

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "model/arith.h"
+
 namespace partikum {
 
 uint32_t ra[RND_RING];
@@ -97,9 +99,9 @@ double rndgauss() {
     double phi = M_PI * rndcos();
     double x;
     do x = rnd(); while (x == 0);  // ln 0: draw again (probability 2^-64)
-    double rho = std::sqrt(-2 * std::log(x));
-    gauss2 = rho * std::sin(phi);
-    return rho * std::cos(phi);
+    double rho = std::sqrt(-2 * xlog(x));
+    gauss2 = rho * xsin(phi);
+    return rho * xcos(phi);
 }
 
 }  // namespace partikum

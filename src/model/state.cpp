@@ -1,4 +1,5 @@
 // Definitions and static defaults of the program-wide simulation state.
+#include "model/arith.h"
 #include "model/defaults.h"
 #include "model/state.h"
 
@@ -35,6 +36,7 @@ double gravity = 0, t = 0, Tk = 0, bag = 0, Econserved = 0;
 int accepted = 0, Vaccepted = 0, nimg = 0;
 double dropvel = 1;
 int debug = 0, justreset = 1;
+int arith = ARITH_NATIVE;
 int errmessage = 0, lasterrmessage = 0, wasMDerror = 0;
 double xi, xiv, xivlast, xivllast, xivpred, lambdav, lambdavlast, lambdavllast, lambdavpred;
 const vector zero = {0, 0};
@@ -102,6 +104,7 @@ void reset_model_state() {
     accepted = 0; Vaccepted = 0; nimg = 0;
     dropvel = 1;
     debug = 0; justreset = 1;
+    arith = ARITH_NATIVE;
     errmessage = 0; lasterrmessage = 0; wasMDerror = 0;
     xi = xiv = xivlast = xivllast = xivpred = 0;
     lambdav = lambdavlast = lambdavllast = lambdavpred = 0;

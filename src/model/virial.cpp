@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
@@ -24,7 +25,7 @@ double Gauss4(pairfn fn, double a, double b, int n) {
 
 namespace {
 // Mayer function times r: the integrand of B2 in two dimensions.
-double mayer_r(double r) { return (std::exp(-u(r * r) / T) - 1) * r; }
+double mayer_r(double r) { return (xexp(-u(r * r) / T) - 1) * r; }
 }  // namespace
 
 void calculateB2() {

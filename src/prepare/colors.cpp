@@ -6,6 +6,7 @@
 
 #include "engine/linkcell.h"
 #include "engine/pairs.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -184,9 +185,9 @@ void art() {
     if (!std::isfinite(phi)) phi = 0;  // no time step yet: start the pattern at phase 0
     for (int i = 0; i < N; i++) {
         phi = std::fmod(phi + twopi * i / N, twopi);
-        const int red = static_cast<int>(std::floor(127.9999 * std::cos(phi) + 128));
-        const int green = static_cast<int>(std::floor(127.9999 * std::cos(phi + 2.0943951023931953) + 128));
-        const int blue = static_cast<int>(std::floor(127.9999 * std::cos(phi + 4.1887902047863905) + 128));
+        const int red = static_cast<int>(std::floor(127.9999 * xcos(phi) + 128));
+        const int green = static_cast<int>(std::floor(127.9999 * xcos(phi + 2.0943951023931953) + 128));
+        const int blue = static_cast<int>(std::floor(127.9999 * xcos(phi + 4.1887902047863905) + 128));
         molcol[i] = rgbcolor(red, green, blue);
     }
 }

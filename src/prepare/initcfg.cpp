@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "engine/methods.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
@@ -145,9 +146,9 @@ void hexcrystal(cfg_t cfg) {
 void periodiccrystal() {
     const double lnbase = 1.316957896924817;       // ln(2 + sqrt(3))
     const double twosqrt3 = 3.464101615137754;      // 2 sqrt(3)
-    int k = static_cast<int>(std::floor(std::log(twosqrt3 * N) / lnbase + 0.5));
+    int k = static_cast<int>(std::floor(xlog(twosqrt3 * N) / lnbase + 0.5));
     for (;;) {
-        N = static_cast<int>(std::floor(std::exp(k * lnbase) / twosqrt3 + 0.5));
+        N = static_cast<int>(std::floor(xexp(k * lnbase) / twosqrt3 + 0.5));
         if (N > NMAX)
             k--;
         else if (N <= 14)
@@ -236,7 +237,7 @@ void initcfg(cfg_t cfg) {
             d = 1.0;
             for (int i = 0; i < N; i++) {
                 r[i].x = L * rnd();
-                r[i].y = (L - 1) * std::pow(rnd(), 0.7) + 0.5;  // denser towards the bottom
+                r[i].y = (L - 1) * xpow(rnd(), 0.7) + 0.5;  // denser towards the bottom
             }
             break;
         case CFG_VLE:

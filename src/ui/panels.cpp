@@ -11,6 +11,7 @@
 #include "cycle/frame.h"
 #include "io/command.h"
 #include "measure/graphs.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/defaults.h"
 #include "model/state.h"
@@ -264,12 +265,12 @@ void Panel::request_redraws() {
 
 void cb_plus(Fl_Widget*, void*) {
     const double v = sliders[SL_N]->value();
-    sliders[SL_N]->value(std::cbrt(static_cast<int>(v * v * v + 1.5)));
+    sliders[SL_N]->value(xcbrt(static_cast<int>(v * v * v + 1.5)));
 }
 
 void cb_minus(Fl_Widget*, void*) {
     const double v = sliders[SL_N]->value();
-    sliders[SL_N]->value(std::cbrt(static_cast<int>(v * v * v - 0.5)));
+    sliders[SL_N]->value(xcbrt(static_cast<int>(v * v * v - 0.5)));
 }
 
 void cb_gzero(Fl_Widget*, void*) { sliders[SL_G]->value(0); }
