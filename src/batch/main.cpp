@@ -33,6 +33,7 @@
 #include "measure/blocks.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/paths.h"
 #include "io/reset.h"
@@ -57,6 +58,7 @@ struct batch_s {
     std::string save;
     bool export_ff = false;
     bool export_lammps = false;
+    bool reproducible = false;  // the same numbers on every machine (model/arith.h)
 };
 
 bool is_long_option(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
@@ -100,7 +102,9 @@ void batch_usage(FILE* out) {
         "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
         "  --save=FILE.sim     write the configuration after the last frame\n"
         "  --export-ff         write the force-field table\n"
-        "  --export-lammps     write the system for LAMMPS\n",
+        "  --export-lammps     write the system for LAMMPS\n"
+        "  --reproducible      the same numbers on every machine and build (portable loops,\n"
+        "                      the program's own maths functions; slower)\n",
         out);
     print_help_version_options(out);
     std::fputs("One line per measurement block goes to standard output, then the statistics.\n", out);
@@ -171,6 +175,8 @@ int parse_long(int argc, char** argv, batch_s& b) {
             b.export_ff = true;
         } else if (!std::strcmp(a, "--export-lammps")) {
             b.export_lammps = true;
+        } else if (!std::strcmp(a, "--reproducible")) {
+            b.reproducible = true;
         } else {
             std::fprintf(stderr, "partikum-batch: unknown option \"%s\"\n", a);
             batch_usage(stderr);
@@ -217,6 +223,8 @@ int main(int argc, char** argv) {
     if (rc) return rc;
 
     reset_state();
+    // before the first configuration, which already draws and takes logarithms
+    if (b.reproducible) arith = ARITH_REPRODUCIBLE;
 
     // The program options, with the long ones taken out. Without a toolkit
     // to hand them to, a single argument that is no option is the start-up

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/pairs.h"
+#include "model/arith.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -244,7 +245,7 @@ void linkcell_wide(bool on) { wide = on; }
 
 bool linkcell_wide_on() {
 #if defined(PARTIKUM_LJ4)
-    return wide && cpu_avx2();
+    return wide && cpu_avx2() && !reproducible();  // the lanes sum in another order
 #else
     return false;
 #endif

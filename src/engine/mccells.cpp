@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/pairs.h"
+#include "model/arith.h"
 #include "model/potentials.h"
 #include "model/state.h"
 
@@ -328,7 +329,7 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
 template <class U>
 double energy_change(double x0, double y0, double ddx, double ddy, double half, const U& uu) {
 #ifdef PARTIKUM_WIDE
-    if (std::is_same<U, LJenergy>::value && wide && cpu_avx2()) {
+    if (std::is_same<U, LJenergy>::value && wide && cpu_avx2() && !reproducible()) {  // it sums in another order
         double dU;
         if (change4(x0, y0, ddx, ddy, half, dU)) return dU;
     }

@@ -1,6 +1,8 @@
 // The choice of the pair path (see pairs.h).
 #include "engine/pairs.h"
 
+#include "model/arith.h"
+
 namespace partikum {
 
 // Why each computation takes its path:
@@ -33,6 +35,20 @@ pairpath_e pair_path(pairuse_e use, double R) {
         case FOR_NEIGHBOURS: return ss.ncell > 1 && R < Lh && N > 1 ? PATH_CELLS : PATH_DIRECT;
     }
     return PATH_DIRECT;
+}
+
+const char* arithmetic_in_use() {
+    if (reproducible()) return "reproducible arithmetic: the same numbers on every machine";
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (cpu_avx2())
+        return cpu_fma() ? "arithmetic of this processor: AVX2 and FMA loops, the system's maths library"
+                         : "arithmetic of this processor: AVX2 loops, the system's maths library";
+    return "arithmetic of this processor: SSE2 loops, the system's maths library";
+#elif defined(__aarch64__)
+    return "arithmetic of this processor: AArch64 loops, the system's maths library";
+#else
+    return "arithmetic of this build: portable loops, the system's maths library";
+#endif
 }
 
 }  // namespace partikum

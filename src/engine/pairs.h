@@ -171,6 +171,11 @@ __attribute__((target("avx2"))) inline void ufLJ4(const LJ4& c, __m256d rr, __m2
 }
 #endif
 
+// How the numbers are computed now, for the protocol and --version: the
+// reproducible arithmetic (model/arith.h), or the loops this processor runs
+// with the system's mathematics library.
+const char* arithmetic_in_use();
+
 // Any pair function through its pointer, as a callable like the above.
 struct anypair {
     pairfn fn;

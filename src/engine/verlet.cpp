@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/pairs.h"
+#include "model/arith.h"
 #include "model/potentials.h"
 #include "model/state.h"
 
@@ -154,7 +155,9 @@ __attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, doubl
 
 // The vector loops need AVX2, the force loop also fused multiply-adds (every
 // processor with the one has the other, but the loops do not rely on it).
-bool wide_ok() { return cpu_avx2() && cpu_fma(); }
+// The reproducible arithmetic takes the portable loops: the vector loops sum
+// in another order and list a few more pairs.
+bool wide_ok() { return cpu_avx2() && cpu_fma() && !reproducible(); }
 #endif
 
 // 1 - 2^-52: keeps a coordinate just below L inside the last cell.
@@ -473,11 +476,18 @@ __attribute__((target("avx2"))) inline four partners4(const listview& v, __m128d
 // the sums run in another order and a product and a sum may be fused into one
 // rounding.
 typedef double quad __attribute__((vector_size(32)));
+// The fused form is the default result on processors with FMA (the files
+// are compiled without contraction otherwise, see CMakeLists.txt).
+#if defined(__clang__)
+#define PARTIKUM_FUSED
+#else
+#define PARTIKUM_FUSED __attribute__((optimize("fp-contract=fast")))
+#endif
 struct LJ4f {
     quad cq, r0q, B, zero;
 };
 template <bool Virial, bool Tail>
-__attribute__((target("avx2,fma"))) inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
+__attribute__((target("avx2,fma"))) PARTIKUM_FUSED inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
                                                    __m256d& g4, __m256d& w4) {
     const four q = partners4(v, r2, t, t1);
     quad rr;
@@ -507,7 +517,7 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
 }
 
 template <bool Virial>
-__attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
+__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforce& fn, double& wxx, double& wyy) {
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};

@@ -259,6 +259,10 @@ void parse_cmd(char* text) {
     } else if (is("reverse")) {
         reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
         append("reversed at t", t);
+    } else if (is("arith")) {
+        // 1: the same numbers on every machine (model/arith.h), 0: the processor's fastest
+        if (assign) arith = i == ARITH_REPRODUCIBLE ? ARITH_REPRODUCIBLE : ARITH_NATIVE;
+        append("arith", arith);
     } else if (is("show")) {
         if (assign) Show = (i >= 0 && i <= 10) || i == showSpeed ? i : 0;
         append("Show", Show);

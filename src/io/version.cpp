@@ -27,6 +27,10 @@ void print_version(FILE* out, const char* program) {
     char kind[192];
     arithmetic_kind(kind, sizeof kind);
     std::fprintf(out, "%s %s (PARTIKUM %s)\n%s\n", program, PARTIKUM_VERSION, PARTIKUM_RELEASE, kind);
+    std::fputs("reproducible arithmetic (arith=1, partikum-batch --reproducible): the portable loops in one\n"
+               "  fixed order without fused multiply-adds and the program's own maths functions, the same\n"
+               "  numbers on every machine and build\n",
+               out);
 }
 
 void print_help_version_options(FILE* out) {
