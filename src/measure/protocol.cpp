@@ -19,6 +19,8 @@
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/pairs.h"
+#include "model/arith.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/virial.h"
@@ -160,6 +162,8 @@ void write_measurement(std::FILE* out) {
           "  stride=%d quantities are measured every %d%s MD step or MC sweep\n"
           "  block=%d quantities are averaged in blocks by %d measured points\n",
           speed.stride, speed.stride, ordinal(speed.stride), block, block);
+    // how to compute these numbers again: the setting and what it means here
+    piece(out, false, "  arith=%d %s\n", arith, arithmetic_in_use());
     std::fputs("\n----------------------------------------\n", out);
     std::fputs(files.stats, out);
     write_blocking(out);
