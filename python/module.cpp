@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,9 +135,18 @@ void check_signals(void*) {
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
+// A stop of the core on a condition it cannot go on from rises as
+// RuntimeError with the core's text (the core never ends the process).
+void raise_on_core_stop() {
+    if (core_stopped() && core_stop_status() != 0) throw std::runtime_error(core_stop_text());
+}
+
 // Runs `frames` timer ticks as partikum-batch --frames does (the block
 // completed by the last frame evaluated at the end, as the next tick would).
-void run_frames(long frames) { run_equilibrated(0, frames, false, check_signals); }
+void run_frames(long frames) {
+    run_equilibrated(0, frames, false, check_signals);
+    raise_on_core_stop();
+}
 
 // The "include:" choice; every block value of the recording is kept from
 // here on.
@@ -148,7 +158,10 @@ void begin_record(int include) {
 
 // equilibrate frames, then the record button on for `frames` frames, as
 // partikum-batch --equilibrate --frames --record runs them.
-void record_frames(long equilibrate, long frames) { run_equilibrated(equilibrate, frames, true, check_signals); }
+void record_frames(long equilibrate, long frames) {
+    run_equilibrated(equilibrate, frames, true, check_signals);
+    raise_on_core_stop();
+}
 
 double nan_unless(bool has, double x) { return has ? x : std::numeric_limits<double>::quiet_NaN(); }
 
@@ -252,6 +265,7 @@ py::tuple command(const std::string& text) {
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::string work = item;
         parse_cmd(&work[0]);
+        raise_on_core_stop();
         if (lastcmd.error) return py::make_tuple(py::str(printcmd), py::str(item));
         if (comma == std::string::npos) break;
         start = comma + 1;

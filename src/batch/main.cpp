@@ -35,6 +35,7 @@
 #include "measure/protocol.h"
 #include "model/arith.h"
 #include "model/controls.h"
+#include "model/frontend.h"
 #include "model/paths.h"
 #include "io/reset.h"
 #include "model/state.h"
@@ -44,6 +45,8 @@
 using namespace partikum;
 
 namespace {
+
+const int RUN_FATAL = 3;  // the core stopped on a condition it cannot go on from
 
 struct batch_s {
     long frames = 0;
@@ -308,6 +311,11 @@ int main(int argc, char** argv) {
     if (total > 0)
         std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", total, elapsed,
                      elapsed > 0 ? total / elapsed : 0.0);
+
+    // A stop of the core: the -D-1 dump written (status 0), or a state the
+    // simulation cannot go on from, said on standard error by the fatal
+    // hook (RUN_FATAL). Nothing more is written.
+    if (core_stopped()) return core_stop_status() == 0 ? 0 : RUN_FATAL;
 
     int status = 0;
     if (b.record && head) {

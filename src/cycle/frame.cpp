@@ -1,8 +1,6 @@
 // The frame and the timer tick of the simulation cycle (see frame.h).
 #include "cycle/frame.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +15,7 @@
 #include "measure/protocol.h"
 #include "model/arith.h"
 #include "model/controls.h"
+#include "model/frontend.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/speed.h"
@@ -187,8 +186,6 @@ void frame() {
             }
         }
         frame_sums();
-    } else {
-        usleep(static_cast<useconds_t>(speed.delay + 5000));
     }
     range_check();
 }
@@ -219,6 +216,9 @@ double tick_after_flush() {
         errmessage = 0;
         return 2.0;  // the banner of this frame stays while the simulation pauses
     }
+    // Stopped, the next tick comes after the delay and 5 ms more: a front
+    // end's timer waits, the core never sleeps (the headless runs do not wait).
+    if (run->value() == 0) return speed.timer + (speed.delay + 5000) * 1e-6;
     return speed.timer;
 }
 
@@ -231,13 +231,13 @@ double headless_tick(int* evaluated) {
 }
 
 void run_equilibrated(long equilibrate, long frames, bool record, void (*on_block)(void*), void* user) {
-    for (long k = 0; k < equilibrate + frames; k++) {
+    for (long k = 0; k < equilibrate + frames && !core_stopped(); k++) {
         if (k == equilibrate && record) buttons[BT_RECORD]->value(1);
         int evaluated = 0;
         headless_tick(&evaluated);
         if (evaluated && on_block) on_block(user);
     }
-    if (equilibrate + frames > 0 && evaluate_block() && on_block) on_block(user);
+    if (equilibrate + frames > 0 && !core_stopped() && evaluate_block() && on_block) on_block(user);
 }
 
 void reset_frame_state() {

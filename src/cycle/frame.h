@@ -36,10 +36,10 @@ void debugtimer(const char* MM);
 void get_data();
 
 // One frame: get_data(), then (if `run` is on) speed.stride sweeps or steps
-// with the measurement pass before the last one and the frame sums, else a
-// 5 ms sleep; finally the range check (MD failure on a walled side) and the
-// wrap of every coordinate into the box. Everything of the view's draw except
-// painting.
+// with the measurement pass before the last one and the frame sums (stopped,
+// nothing: the pause is the next tick's longer period); finally the range
+// check (MD failure on a walled side) and the wrap of every coordinate into
+// the box. Everything of the view's draw except painting.
 void frame();
 
 // The part of the timer tick before the redraws: visibility of the controls
@@ -50,7 +50,9 @@ void tick_before_flush();
 
 // The part of the tick after the redraws: the debug line, then the period of
 // the next tick: 2.0 s after a frame that raised an error banner
-// (errmessage is moved to lasterrmessage), else speed.timer.
+// (errmessage is moved to lasterrmessage), while stopped speed.timer plus the
+// delay and 5 ms, else speed.timer. The front end's timer waits that long;
+// the core never sleeps.
 double tick_after_flush();
 
 // One whole tick without a window, in the window's order:
@@ -68,7 +70,8 @@ double headless_tick(int* evaluated = nullptr);
 // the block completed by the last frame is evaluated as the next tick would.
 // After every evaluated block `on_block(user)` is called (if given), with
 // measure/graphs.h's lastblock holding the block. With record and
-// equilibrate = 0 the recording covers every frame of the run.
+// equilibrate = 0 the recording covers every frame of the run. A stop of the
+// core (core_stopped(), model/frontend.h) ends the run after that tick.
 void run_equilibrated(long equilibrate, long frames, bool record, void (*on_block)(void* user) = nullptr,
                       void* user = nullptr);
 

@@ -10,6 +10,7 @@
 
 #include "engine/pairs.h"
 #include "model/arith.h"
+#include "model/frontend.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -223,7 +224,7 @@ void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     if (kernel == debuglc) debugdump_header(ss.ncell / L * q);
     scan(cell, CellVisit{kernel, cell, ss.ncell});
-    if (kernel == debuglc) std::exit(0);  // the diagnostic dump ends the program
+    if (kernel == debuglc) core_stop(0, "the diagnostic dump is written");  // it ends the run
 }
 
 void cells_forces(bool Pneeded) {

@@ -57,7 +57,7 @@ void MDlcVicsek(linklist_s* head);   // forces and the Vicsek neighbour sums
 void MCNPTlc(linklist_s* head);      // ss.dU += lcf(rrscale*rr) - lcf(rr)
 // The diagnostic dump of option -D-1: lc(debuglc) first lists the positions
 // and every pair of the double loop ("P" lines), then one "L" line per pair
-// of the scan, then ends the program.
+// of the scan, then asks the front end to end the run (core_stop, status 0).
 void debuglc(linklist_s* head);
 // The kernels of the measurement pass and of the colouring four candidates
 // at a time where the processor has 256-bit vectors (on by default; off: the

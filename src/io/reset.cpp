@@ -14,6 +14,7 @@ void reset_state() {
     // Model first: the controls take their initial rho slider from L and N.
     reset_model_state();
     install_headless_frontend();
+    clear_core_stop();
     install_value_controls();
     reset_engine_state();
     reset_prepare_state();

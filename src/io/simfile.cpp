@@ -158,7 +158,10 @@ bool check_particle(const vector& p, const vector& q, double L, const char* wher
     auto bad = [&](const char* fmt, auto... args) {
         why.what = "read \"%s\": too short file or bad format";
         char part[120];
-        std::snprintf(part, sizeof part, fmt, args...);
+        if constexpr (sizeof...(args) == 0)
+            std::snprintf(part, sizeof part, "%s", fmt);
+        else
+            std::snprintf(part, sizeof part, fmt, args...);
         std::snprintf(why.detail, sizeof why.detail, "%s %d: %s", where, line, part);
         return false;
     };

@@ -1,11 +1,8 @@
 // Front-end hooks and the defaults of a program without a window.
 #include "model/frontend.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <thread>
 
 namespace partikum {
 
@@ -25,10 +22,13 @@ double h_width(const char* s, int size) {
     return 0.55 * size * n;
 }
 const char* h_choose(const char*, const char*, const char*, int) { return nullptr; }
-void h_fatal(const char* s) {
-    std::fprintf(stderr, "%s\n", s);
-    std::exit(0);
-}
+void h_fatal(const char* s) { std::fprintf(stderr, "%s\n", s); }
+
+struct core_stop_s {
+    bool stopped = false;
+    int status = 0;
+    char text[256] = "";
+} stop_request;
 }  // namespace
 
 frontend_s frontend = {h_alert, h_alert, h_choice, h_width, h_choose, h_fatal};
@@ -71,8 +71,20 @@ const char* fe_choose_file(const char* title, const char* pattern, const char* p
 }
 
 void fe_fatal(const char* text) {
+    core_stop(1, text);
     frontend.fatal(text);
-    std::exit(0);  // a hook that returns still ends the program
 }
+
+void core_stop(int status, const char* text) {
+    if (stop_request.stopped) return;
+    stop_request.stopped = true;
+    stop_request.status = status;
+    std::snprintf(stop_request.text, sizeof stop_request.text, "%s", text ? text : "");
+}
+
+bool core_stopped() { return stop_request.stopped; }
+int core_stop_status() { return stop_request.status; }
+const char* core_stop_text() { return stop_request.text; }
+void clear_core_stop() { stop_request = core_stop_s{}; }
 
 }  // namespace partikum

@@ -18,7 +18,8 @@ struct frontend_s {
     // Asks for a file name; returns it (valid until the next call) or null when
     // cancelled. save != 0 asks for a name to write.
     const char* (*choose_file)(const char* title, const char* pattern, const char* preset, int save);
-    // The program cannot go on ("Wrong force field."): show it, wait, exit(0).
+    // The program cannot go on ("Wrong force field."): show the text. The
+    // core never ends the process; the front end's loop sees core_stopped().
     void (*fatal)(const char* text);
 };
 
@@ -30,7 +31,21 @@ void fe_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int fe_choice(const char* text, const char* b0, const char* b1, const char* b2);
 double fe_width(const char* text, int size);
 const char* fe_choose_file(const char* title, const char* pattern, const char* preset, int save);
-[[noreturn]] void fe_fatal(const char* text);
+// A condition the core cannot go on from: recorded as the core's stop with
+// status 1, then shown by the fatal hook. Returns; the caller leaves the
+// state as it was before and the front end ends its loop.
+void fe_fatal(const char* text);
+
+// The core's request to end the run, as a status instead of a process exit:
+// each front end reports it its own way (the window shows it and closes, the
+// runner ends with the status, the Python module raises). Status 0 is a
+// normal end (the diagnostic dump of -D-1 is written), 1 a fatal condition.
+// The first request is kept; the text is bounded.
+void core_stop(int status, const char* text);
+bool core_stopped();
+int core_stop_status();
+const char* core_stop_text();
+void clear_core_stop();  // a new run (the Python module's next simulation)
 
 // The hooks of a program without a window: alerts and messages go to standard
 // error, choices answer `headless_choice_answer`, widths are estimated from the

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -36,6 +39,23 @@ std::string resolve(const std::string& p) {
     if (realpath(p.c_str(), buf)) return buf;
     return p;
 }
+
+// The mode of a new file, 0666 less the process's umask, read once at start
+// (reading it means setting it). Compiled to WebAssembly the C library's
+// umask is a fixed 0777 (every file would come out mode 0000): under node the
+// process's own umask holds, in a browser, which has none, 022.
+mode_t initial_file_mode() {
+#ifdef __EMSCRIPTEN__
+    const mode_t mask = static_cast<mode_t>(EM_ASM_INT({
+        return (typeof process !== 'undefined' && process.umask) ? process.umask() : 0x12;
+    }));
+#else
+    const mode_t mask = umask(0);
+    umask(mask);
+#endif
+    return 0666 & ~mask;
+}
+const mode_t new_file_mode = initial_file_mode();
 
 bool fail(outfile_s& o, int e) {
     if (!o.err) o.err = e ? e : EIO;
@@ -99,9 +119,7 @@ bool out_open(outfile_s& o, const char* path, bool append) {
     if (exists) {
         mode = st.st_mode & 07777;
     } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+        mode = new_file_mode;
     }
     fchmod(fd, mode);
     o.fp = fdopen(fd, "w");

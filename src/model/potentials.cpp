@@ -147,6 +147,10 @@ bool smooth_cutoff(double c) {
 unsigned long ssgen = 0;
 
 void setss(int ff, double c) {
+    if (ff < FF_LJ || ff > FF_DW) {  // the potential in force stays
+        fe_fatal("Wrong force field.");
+        return;
+    }
     ssgen++;
     ss.ff = ff;
     set_cslider(c);
@@ -193,7 +197,7 @@ void setss(int ff, double c) {
             f = ffull = fDW;
             break;
         }
-        default: fe_fatal("Wrong force field.");
+        default: break;  // refused above
     }
     calculateB2();
     cutoff_cost_note();

@@ -5,9 +5,7 @@
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "model/frontend.h"
@@ -53,13 +51,9 @@ const char* fltk_choose_file(const char* title, const char* pattern, const char*
     return chosen_file.c_str();
 }
 
-// An internal state the program cannot work with: tell the user, give the
-// box time to be read even if nobody closes it, then end.
-void fltk_fatal(const char* text) {
-    fl_alert("%s", text);
-    usleep(4000000);
-    std::exit(0);
-}
+// An internal state the program cannot work with: tell the user; the
+// view's timer then closes the window (the core's stop).
+void fltk_fatal(const char* text) { fl_alert("%s", text); }
 
 }  // namespace
 

@@ -120,5 +120,6 @@ int main(int argc, char** argv) {
 
     const int ret = Fl::run();
     delete window;
-    return ret;
+    // A stop of the core closed the windows: its status is the program's.
+    return core_stopped() ? core_stop_status() : ret;
 }

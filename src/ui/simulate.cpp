@@ -11,6 +11,7 @@
 
 #include "cycle/frame.h"
 #include "model/controls.h"
+#include "model/frontend.h"
 #include "model/random.h"
 #include "model/state.h"
 #include "model/walls.h"
@@ -98,6 +99,12 @@ void Simulate::timer_callback(void* view) {
     update_menu_state();
     const double colour_mode = colormode->value();
     Fl::flush();  // the frame runs here, inside Simulate::draw
+    // The core stopped (the -D-1 dump written, or a fatal condition already
+    // shown): the windows close and Fl::run returns.
+    if (core_stopped()) {
+        while (Fl::first_window()) Fl::first_window()->hide();
+        return;
+    }
     // A one-shot colour mode turns its choice to Keep inside the view's draw,
     // after the choice has been drawn in this flush: it shows in the next.
     if (colormode->value() != colour_mode)

@@ -24,8 +24,12 @@ protected:
 
     // Runs partikum-batch with `args` in the test directory; returns the exit
     // status, standard output in `out` and standard error in `err`.
-    int batch(const std::string& args, std::string sub = "") {
-        return shell(PARTIKUM_BATCH " " + args, sub);
+    int batch(const std::string& args, std::string sub = "") { return shell(runner() + " " + args, sub); }
+    // The runner under test: this build's, or another build's of the same
+    // sources (the WebAssembly runner under node) named by PARTIKUM_RUNNER.
+    static std::string runner() {
+        const char* other = std::getenv("PARTIKUM_RUNNER");
+        return other && *other ? other : PARTIKUM_BATCH;
     }
     // Any command line in the test directory, caught the same way.
     int shell(const std::string& command, std::string sub = "") {

@@ -36,6 +36,25 @@ TEST_F(Batch, RecordingIsDeterministic) {
     EXPECT_NE(out, out1);
 }
 
+// New files get 0666 less the umask the runner started with, for every
+// kind of file it writes (the WebAssembly build's C library knows no umask:
+// its files once came out mode 0000).
+TEST_F(Batch, NewFilesTakeTheUmask) {
+    for (const char* mask : {"022", "077"}) {
+        const unsigned want = 0666 & ~std::strtoul(mask, nullptr, 8);
+        std::system(("rm -f " + dir + "/*").c_str());
+        ASSERT_EQ(shell("umask " + std::string(mask) + " && " + runner() +
+                        " -I10 -N100 --frames=30 --record --save=c.sim --export-ff"),
+                  0)
+            << err;
+        for (const char* f : {"partikum.txt", "partikum.csv", "c.sim"}) {
+            struct stat st;
+            ASSERT_EQ(stat((dir + "/" + f).c_str(), &st), 0) << f;
+            EXPECT_EQ(st.st_mode & 0777, want) << f << " under umask " << mask;
+        }
+    }
+}
+
 TEST_F(Batch, SavedStateRunsOn) {
     ASSERT_EQ(batch("-I11 -N300 -Z3 --frames=50 --save=c.sim"), 0) << err;
     ASSERT_TRUE(exists("c.sim"));

@@ -441,7 +441,7 @@ TEST_F(Reliability, RandomClicksAndCommands) {
 }
 
 // Options far out of range are held, not undefined: a delay of 6000 s
-// or of -1 s becomes one the microsecond int can hold and usleep can wait.
+// or of -1 s becomes one the microsecond int can hold and a timer can wait.
 TEST(ReliabilityOptions, DelayHeld) {
     struct Case {
         const char* arg;

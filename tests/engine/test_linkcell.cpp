@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/linkcell.h"
+#include "model/frontend.h"
 #include "engine_testing.h"
 
 namespace partikum {
@@ -251,7 +252,8 @@ TEST_F(LinkCell, VicsekNeighbourSums) {
 
 // The diagnostic dump lists the pairs of the double loop ("P" lines, nearest
 // images) and those of the scan ("L" lines); the pairs inside the cutoff (C)
-// are the same in both, and the program ends with exit code 0.
+// are the same in both, and the core asks to end the run (status 0) instead
+// of ending the process.
 TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
     const std::string name = ::testing::TempDir() + "partikum_lcdump_" +
                              std::to_string(getpid()) + ".txt";  // one per process: suites may run side by side
@@ -259,12 +261,17 @@ TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
         random_config(80, boundary);
         ss.ncell = 4;
         ss.rlc = ss.c;
-        EXPECT_EXIT(
-            {
-                if (!std::freopen(name.c_str(), "w", stdout)) std::exit(3);
-                lc(debuglc);
-            },
-            ::testing::ExitedWithCode(0), "");
+        clear_core_stop();
+        std::fflush(stdout);
+        const int saved = dup(fileno(stdout));
+        ASSERT_GE(saved, 0);
+        ASSERT_NE(std::freopen(name.c_str(), "w", stdout), nullptr);
+        lc(debuglc);
+        std::fflush(stdout);
+        dup2(saved, fileno(stdout));
+        close(saved);
+        EXPECT_TRUE(core_stopped());
+        EXPECT_EQ(core_stop_status(), 0);
         std::ifstream in(name);
         std::string line;
         std::set<std::pair<int, int>> P, Lset;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "alert_recorder.h"
 #include "model/controls.h"
@@ -149,8 +150,31 @@ TEST_F(Potentials, FFinfoTexts) {
     EXPECT_STREQ(FFinfo(1), "Double Well a=-1.23457e-300 b=-9.87654e+300 c=-1.11111e-307");
 }
 
-// An unknown force field cannot be simulated: the program ends (exit 0).
-TEST(PotentialsDeath, WrongForceFieldIsFatal) {
+// A force field the program does not know is no process exit: the core
+// records a stop with status 1 and the text, shows the text through the
+// fatal hook and keeps the potential in force.
+TEST_F(Potentials, WrongForceFieldStopsTheCoreWithoutExit) {
+    static std::string shown;
+    shown.clear();
+    frontend.fatal = [](const char* s) { shown = s; };
+    setss(FF_LJ, 4);
+    const double r0 = ss.r0;
+    const unsigned long gen = ssgen;
+    ASSERT_FALSE(core_stopped());
+    for (int bad : {-1, static_cast<int>(FF_NONE), 17}) {
+        setss(bad, 3);
+        EXPECT_TRUE(core_stopped());
+        EXPECT_EQ(core_stop_status(), 1);
+        EXPECT_STREQ(core_stop_text(), "Wrong force field.");
+        EXPECT_EQ(shown, "Wrong force field.");
+        EXPECT_EQ(ss.ff, FF_LJ);
+        EXPECT_EQ(ss.c, 4);
+        EXPECT_EQ(ss.r0, r0);
+        EXPECT_EQ(ssgen, gen);
+    }
+    // the first request is the one kept; a new run starts clear
+    core_stop(0, "later");
+    EXPECT_EQ(core_stop_status(), 1);
     reset_state();
-    EXPECT_EXIT(setss(7, 4), ::testing::ExitedWithCode(0), "Wrong force field.");
+    EXPECT_FALSE(core_stopped());
 }

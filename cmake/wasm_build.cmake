@@ -1,0 +1,35 @@
+# The core and the runner compiled once more, to WebAssembly with emscripten,
+# in a build of their own (build/wasm, configured by emcmake cmake), so that
+# this form cannot rot: a few of the runner's tests run it under node.
+#
+# Debian's emscripten ships its system libraries prebuilt in a frozen cache;
+# nothing is built into or written outside the build folders. Its tools run
+# JavaScript that needs Debian's node modules (NODE_PATH).
+find_program(PARTIKUM_EMCMAKE emcmake REQUIRED)
+find_program(PARTIKUM_NODE node REQUIRED)
+include(ExternalProject)
+set(PARTIKUM_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
+set(PARTIKUM_EM_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+ExternalProject_Add(partikum_wasm
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${PARTIKUM_WASM_DIR}
+  PREFIX ${CMAKE_BINARY_DIR}/wasm-ep
+  CONFIGURE_COMMAND ${PARTIKUM_EM_ENV} ${PARTIKUM_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}
+    -B ${PARTIKUM_WASM_DIR} -DCMAKE_BUILD_TYPE=Release
+  BUILD_COMMAND ${PARTIKUM_EM_ENV} $(MAKE) -C ${PARTIKUM_WASM_DIR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD OFF)
+set(PARTIKUM_WASM_BATCH ${PARTIKUM_WASM_DIR}/partikum-batch)
+
+# The runner's tests that cover a whole run (recording, protocol, CSV, the
+# saved state, the exports, failed starts, the files' modes), against the
+# WebAssembly runner: test_batch takes the runner from PARTIKUM_RUNNER.
+add_test(NAME wasm_runner_tests
+  COMMAND test_batch --gtest_filter=Batch.RecordingIsDeterministic:Batch.SavedStateRunsOn:Batch.ForceFieldExport:Batch.FailedStartsWriteNothing:Files.ColumnsMatchTheirHeaders:Batch.NewFilesTakeTheUmask)
+set_tests_properties(wasm_runner_tests PROPERTIES LABELS wasm TIMEOUT 300
+  ENVIRONMENT "PARTIKUM_RUNNER=${PARTIKUM_WASM_BATCH}")
+# The protocols of the WebAssembly runner beside the native runner's.
+add_test(NAME wasm_agrees_with_native
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/wasm/agree.py $<TARGET_FILE:partikum-batch> ${PARTIKUM_WASM_BATCH})
+set_tests_properties(wasm_agrees_with_native PROPERTIES LABELS wasm TIMEOUT 300)
