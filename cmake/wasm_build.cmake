@@ -33,3 +33,8 @@ set_tests_properties(wasm_runner_tests PROPERTIES LABELS wasm TIMEOUT 300
 add_test(NAME wasm_agrees_with_native
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/wasm/agree.py $<TARGET_FILE:partikum-batch> ${PARTIKUM_WASM_BATCH})
 set_tests_properties(wasm_agrees_with_native PROPERTIES LABELS wasm TIMEOUT 300)
+# The reproducible arithmetic: the WebAssembly runner writes the very files
+# of the native runner, with its vector loops and without.
+add_test(NAME wasm_reproducible_identical
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/wasm/reproducible.py $<TARGET_FILE:partikum-batch> ${PARTIKUM_WASM_BATCH})
+set_tests_properties(wasm_reproducible_identical PROPERTIES LABELS wasm TIMEOUT 300)

@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "cycle/frame.h"
+#include "engine/linkcell.h"
+#include "engine/mccells.h"
+#include "engine/verlet.h"
 #include "engine/methods.h"
 #include "io/lammps.h"
 #include "io/options.h"
@@ -62,6 +65,7 @@ struct batch_s {
     bool export_ff = false;
     bool export_lammps = false;
     bool reproducible = false;  // the same numbers on every machine (model/arith.h)
+    bool novector = false;      // the pair loops as on a processor without AVX2
 };
 
 bool is_long_option(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
@@ -107,7 +111,8 @@ void batch_usage(FILE* out) {
         "  --export-ff         write the force-field table\n"
         "  --export-lammps     write the system for LAMMPS\n"
         "  --reproducible      the same numbers on every machine and build (portable loops,\n"
-        "                      the program's own maths functions; slower)\n",
+        "                      the program's own maths functions; slower)\n"
+        "  --no-vector         the pair loops without 256-bit vectors, as on a processor without AVX2\n",
         out);
     print_help_version_options(out);
     std::fputs("One line per measurement block goes to standard output, then the statistics.\n", out);
@@ -180,6 +185,8 @@ int parse_long(int argc, char** argv, batch_s& b) {
             b.export_lammps = true;
         } else if (!std::strcmp(a, "--reproducible")) {
             b.reproducible = true;
+        } else if (!std::strcmp(a, "--no-vector")) {
+            b.novector = true;
         } else {
             std::fprintf(stderr, "partikum-batch: unknown option \"%s\"\n", a);
             batch_usage(stderr);
@@ -228,6 +235,11 @@ int main(int argc, char** argv) {
     reset_state();
     // before the first configuration, which already draws and takes logarithms
     if (b.reproducible) arith = ARITH_REPRODUCIBLE;
+    if (b.novector) {
+        verlet_wide(false);
+        linkcell_wide(false);
+        mcgrid_wide(false);
+    }
 
     // The program options, with the long ones taken out. Without a toolkit
     // to hand them to, a single argument that is no option is the start-up

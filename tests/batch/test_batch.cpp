@@ -203,7 +203,7 @@ TEST_F(Batch, HelpAndVersion) {
         ASSERT_EQ(batch(args), 0);
         EXPECT_EQ(out.rfind("partikum-batch: the simulation cycle of partikum without a window\n", 0), 0u) << out;
         for (const char* o : {"--frames=", "--record", "--include=", "--csv", "--no-csv", "--comma", "--method=",
-                              "--walls=", "--save=", "--export-ff", "--export-lammps", "--reproducible", "--help",
+                              "--walls=", "--save=", "--export-ff", "--export-lammps", "--reproducible", "--no-vector", "--help",
                               "--version"})
             EXPECT_NE(out.find(" " + std::string(o)), std::string::npos) << o;
         EXPECT_EQ(err, "");
