@@ -34,6 +34,7 @@
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
@@ -96,10 +97,12 @@ void clear_rows() {
 // ---- start and end -----------------------------------------------------
 
 // The start of partikum-batch with these options: -I<init> or a .sim file,
-// -N, -Z, -O and -P. Returns the start's status (start_status_e) and the
+// -N, -Z, -O, -P and --reproducible. Returns the start's status (start_status_e) and the
 // -P command it refused, if any.
-py::tuple start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands) {
+py::tuple start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands,
+                bool reproducible) {
     reset_state();
+    if (reproducible) arith = ARITH_REPRODUCIBLE;  // --reproducible: before the first configuration
     install_frontend();
     alerts.clear();
     clear_rows();
@@ -391,7 +394,7 @@ PYBIND11_MODULE(_core, m) {
     install_frontend();
 
     m.def("take_alerts", &take_alerts, "Alerts and messages of the core since the last call.");
-    m.def("start", &start, "The start of partikum-batch: -I, .sim file, -N, -Z, -O, -P.");
+    m.def("start", &start, "The start of partikum-batch: -I, .sim file, -N, -Z, -O, -P, --reproducible.");
     m.attr("START_BAD_FILE") = static_cast<int>(START_BAD_FILE);
     m.attr("START_BAD_OPTION") = static_cast<int>(START_BAD_OPTION);
     m.def("reset", &reset, "Back to the state of a freshly started program.");

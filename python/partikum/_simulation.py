@@ -63,7 +63,7 @@ COMMANDS = (
 )
 
 # Names whose value is a whole number.
-_WHOLE = {"N", "stride", "block", "ff", "ncell", "circle", "method", "bc", "Show"}
+_WHOLE = {"N", "stride", "block", "ff", "ncell", "circle", "method", "bc", "Show", "arith"}
 
 _BC_NAMES = ("box", "slit", "periodic")
 # Items of the view's choices "molecule size:" and "color mode:".
@@ -160,7 +160,7 @@ class Simulation:
     """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
 
     Simulation(system=None, file=None, N=None, seed=1, name="partikum",
-    commands=None) starts as partikum-batch does:
+    commands=None, reproducible=False) starts as partikum-batch does:
 
     system    a prepared system of the Prepare menu, by number (0 ... 16)
               or by name (partikum.SYSTEMS); None and no file: the gas (0)
@@ -173,6 +173,8 @@ class Simulation:
               <name>.txt, <name>.csv, <name>-CP1.csv, ...
     commands  a comma list of commands performed during the start, exactly
               as option -P (for example "T=0.7,rho=0.5")
+    reproducible  the reproducible arithmetic (option --reproducible): the
+              same numbers on every machine and build, a little slower
 
     Bad arguments raise ValueError (or TypeError); a file that cannot be
     read raises OSError, one that is no usable .sim file SimFileError.
@@ -188,7 +190,8 @@ class Simulation:
     PartikumWarning.
     """
 
-    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None):
+    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None,
+                 reproducible=False):
         global _open
         self._closed = True
         self._pending = None  # the Recording whose data the core still holds
@@ -223,7 +226,7 @@ class Simulation:
         name = _protocol_name(name)
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
-        status, refused = _core.start(init, path, n, seed, name, commands)
+        status, refused = _core.start(init, path, n, seed, name, commands, bool(reproducible))
         alerts = _core.take_alerts()
         if status != 0:
             _core.reset()
