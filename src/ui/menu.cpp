@@ -24,6 +24,7 @@
 #include "io/simfile.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
+#include "model/arith.h"
 #include "model/paths.h"
 #include "model/potentials.h"
 #include "model/state.h"
@@ -139,6 +140,9 @@ void cb_timeout20(Fl_Widget*, void*) { speed.timeout = 0.2; }
 void cb_timeout7(Fl_Widget*, void*) { speed.timeout = 0.07; }
 // Time reversal of the motion (the arrow of time).
 void cb_reverse(Fl_Widget*, void*) { reverse_velocities(); }
+// The reproducible arithmetic on or off (the check mark follows the setting,
+// which the command arith=N changes too).
+void cb_arith(Fl_Widget*, void*) { arith = reproducible() ? ARITH_NATIVE : ARITH_REPRODUCIBLE; }
 
 const char* const ABOUT_TEXT =
     "PARTIKUM 09/2025\n"
@@ -278,7 +282,9 @@ Fl_Menu_Item menuitems[] = {
     {"Timeout &50% of simulation", 0, cb_timeout50, nullptr, 0, 0, 0, 0, 0},
     {"Timeout &20% of simulation (faster)", 0, cb_timeout20, nullptr, 0, 0, 0, 0, 0},
     {"Timeout &7% of simulation (fastest, may stuck)", 0, cb_timeout7, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
-    {"&Reverse velocities", 0, cb_reverse, nullptr, 0, 0, 0, 0, 0},
+    {"&Reverse velocities", 0, cb_reverse, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"Reproducible &arithmetic (the same numbers on every computer)", 0, cb_arith, nullptr, FL_MENU_TOGGLE, 0, 0, 0,
+     0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
     {"&Help", FL_ALT + 'h', nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
@@ -294,6 +300,9 @@ void update_menu_state() {
         if (item.callback_ == cb_speed) {
             if (velocities) item.activate();
             else item.deactivate();
+        } else if (item.callback_ == cb_arith) {
+            if (reproducible()) item.set();
+            else item.clear();
         }
 }
 
