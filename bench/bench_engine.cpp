@@ -10,6 +10,7 @@
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
@@ -45,8 +46,10 @@ void wrap() {  // what the frame does after its steps
     }
 }
 
-void BM_MDstep(benchmark::State& state, int m) {
+// m: the method; a: the arithmetic (model/arith.h), the default or the reproducible one
+void BM_MDstep(benchmark::State& state, int m, int a = ARITH_NATIVE) {
     liquid(static_cast<int>(state.range(0)));
+    arith = a;
     MDreset(static_cast<method_e>(m));
     int k = 0;
     for (auto _ : state) {
@@ -71,6 +74,8 @@ void BM_MCsweep(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_MDstep, NVE, MD_NVE)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MDstep, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MDstep, NVE_reproducible, MD_NVE, ARITH_REPRODUCIBLE)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MDstep, Bussi_reproducible, MD_BUSSI, ARITH_REPRODUCIBLE)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MCsweep)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/pairs.h"
-#include "model/arith.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
 
@@ -246,7 +245,7 @@ void linkcell_wide(bool on) { wide = on; }
 
 bool linkcell_wide_on() {
 #if defined(PARTIKUM_LJ4)
-    return wide && cpu_avx2() && !reproducible();  // the lanes sum in another order
+    return wide && cpu_avx2();
 #else
     return false;
 #endif

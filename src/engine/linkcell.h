@@ -63,8 +63,7 @@ void debuglc(linklist_s* head);
 // at a time where the processor has 256-bit vectors (on by default; off: the
 // portable loops everywhere).
 void linkcell_wide(bool on);
-// Whether those kernels may run four at a time (the switch, the processor,
-// and not the reproducible arithmetic).
+// Whether those kernels may run four at a time (the switch and the processor).
 bool linkcell_wide_on();
 
 // The automatic cell count for n particles: 1 (no grid) for n <= 56, else

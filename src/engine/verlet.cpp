@@ -543,6 +543,61 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforc
     wyy = wq[1] + wq[3];
 }
 
+// The reproducible arithmetic four listed partners at a time, for processors
+// with 256-bit vectors (AVX2, no fused multiply-add): the force of four
+// squared distances at once, each lane as force2 computes it, and every sum
+// in the order of segpairs, so that the forces and the virial are bitwise
+// those of listforces (the portable loop, which serves everywhere else).
+template <bool Virial>
+__attribute__((target("avx2"))) void listforces_fixed4(const LJforce& fn, double& wxx, double& wyy) {
+    const listview v;
+    const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
+    const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
+    pair2 w = {0, 0}, w1 = {0, 0};
+    for (int k = 0; k < N; k++) {
+        pair2 gi = {0, 0}, gj = {0, 0};
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            const int* nbr = v.nbr;
+            const int t1 = v.segbeg[s + 1];
+            int t = v.segbeg[s];
+            for (; t + 3 < t1; t += 4) {
+                const int j0 = nbr[t], j1 = nbr[t + 1], j2 = nbr[t + 2], j3 = nbr[t + 3];
+                const pair2 d0 = ri - listview::at(v.p, j0), d1 = ri - listview::at(v.p, j1);
+                const pair2 d2 = ri - listview::at(v.p, j2), d3 = ri - listview::at(v.p, j3);
+                const pair2 q0 = d0 * d0, q1 = d1 * d1, q2 = d2 * d2, q3 = d3 * d3;
+                const quad rr = {q0[0] + q0[1], q1[0] + q1[1], q2[0] + q2[1], q3[0] + q3[1]};
+                quad core, spline;
+                lj84_force6(1.0 / rr, core);
+                ljspline_force(B, rr - cq, spline);
+                const quad fr = rr > cq ? zero : (rr < r0q ? core : spline);
+                const pair2 g0 = fr[0] * d0, g1 = fr[1] * d1, g2 = fr[2] * d2, g3 = fr[3] * d3;
+                gi += g0;
+                gj += g1;
+                listview::at(v.fp, j0) -= g0;
+                listview::at(v.fp, j1) -= g1;
+                if (Virial) {
+                    w += g0 * d0;
+                    w1 += g1 * d1;
+                }
+                gi += g2;
+                gj += g3;
+                listview::at(v.fp, j2) -= g2;
+                listview::at(v.fp, j3) -= g3;
+                if (Virial) {
+                    w += g2 * d2;
+                    w1 += g3 * d3;
+                }
+            }
+            segpairs<LJforce, Virial>(fn, ri, nbr, t, t1, v.p, v.fp, gi, gj, w, w1);  // the last 0 ... 3
+        }
+        listview::at(v.fp, 2 * k) += gi + gj;
+    }
+    w += w1;
+    wxx = w[0];
+    wyy = w[1];
+}
+
 #endif
 
 // The list for the current positions, refreshed or built anew; false (and
@@ -577,6 +632,9 @@ bool verlet_forces(bool Pneeded) {
     if (f == fLJ && wide && wide_ok()) {
         if (Pneeded) listforces4<true>(LJforce{}, wxx, wyy);
         else listforces4<false>(LJforce{}, wxx, wyy);
+    } else if (f == fLJ && wide && reproducible() && cpu_avx2()) {
+        if (Pneeded) listforces_fixed4<true>(LJforce{}, wxx, wyy);
+        else listforces_fixed4<false>(LJforce{}, wxx, wyy);
     } else
 #endif
     if (f == fLJ) forces(LJforce{}, Pneeded, wxx, wyy);
@@ -679,6 +737,53 @@ __attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, doub
     wxx = wq[0] + wq[2];
     wyy = wq[1] + wq[3];
 }
+
+// The reproducible arithmetic four listed pairs at a time (AVX2, no fused
+// multiply-add): u and f of four squared distances at once, each lane as
+// LJenergy and LJforce compute it, then the sums one pair after the other
+// as in listenergy, so the results are bitwise those of the portable loop.
+__attribute__((target("avx2"))) void listenergy_fixed4(double& epot, double& wxx, double& wyy) {
+    const listview v;
+    const LJenergy ue;
+    const LJforce fe;
+    const quad cq = {ue.cq, ue.cq, ue.cq, ue.cq}, r0q = {ue.r0q, ue.r0q, ue.r0q, ue.r0q};
+    const quad A = {ue.A, ue.A, ue.A, ue.A}, B = {fe.B, fe.B, fe.B, fe.B}, zero = {0, 0, 0, 0};
+    double e = 0;
+    pair2 w = {0, 0};
+    for (int k = 0; k < N; k++)
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            const int t1 = v.segbeg[s + 1];
+            int t = v.segbeg[s];
+            for (; t + 3 < t1; t += 4) {
+                pair2 d[4];
+                quad rr;
+                for (int l = 0; l < 4; l++) {
+                    d[l] = ri - listview::at(v.p, v.nbr[t + l]);
+                    rr[l] = d[l][0] * d[l][0] + d[l][1] * d[l][1];
+                }
+                const quad ir2 = 1 / rr, x = rr - cq;
+                quad ucore, uspline, fcore, fspline;
+                lj84_energy(ir2, ucore);
+                ljspline_energy(A, x, uspline);
+                lj84_force(ir2, fcore);
+                ljspline_force(B, x, fspline);
+                const quad uq = rr > cq ? zero : (rr < r0q ? ucore : uspline);
+                const quad fq = rr > cq ? zero : (rr < r0q ? fcore : fspline);
+                for (int l = 0; l < 4; l++) {
+                    e += uq[l];
+                    w += (fq[l] * d[l]) * d[l];
+                }
+            }
+            for (; t < t1; t++) {
+                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
+                pairenergy(ue, fe, d, d[0] * d[0] + d[1] * d[1], e, w);
+            }
+        }
+    epot = e;
+    wxx = w[0];
+    wyy = w[1];
+}
 #endif
 
 }  // namespace
@@ -690,6 +795,10 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
 #ifdef PARTIKUM_WIDE
     if (lj && wide && wide_ok()) {
         listenergy4(epot, wxx, wyy);
+        return true;
+    }
+    if (lj && wide && reproducible() && cpu_avx2()) {
+        listenergy_fixed4(epot, wxx, wyy);
         return true;
     }
 #endif

@@ -9,6 +9,7 @@
 #include "engine/linkcell.h"
 #include "engine/pairs.h"
 #include "measure/profiles.h"
+#include "model/arith.h"
 #include "model/potentials.h"
 
 namespace partikum {
@@ -232,7 +233,9 @@ void measure_cells(bool terms, bool rdf) {
     const int n = ss.ncell;
     const bool ljboth = f == fLJ && u == uLJ;
 #ifdef PARTIKUM_LJ4
-    if (linkcell_wide_on()) {
+    // The counts of the RDF are whole numbers, the same in any order; the
+    // lanes' energy and virial sums are not those of the portable loop.
+    if (linkcell_wide_on() && (!terms || !reproducible())) {
         measure_wide(cell, terms, rdf, ljboth);
         return;
     }
