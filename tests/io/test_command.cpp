@@ -13,6 +13,7 @@
 #include "io/command.h"
 #include "io_test_util.h"
 #include "measure/measure.h"
+#include "model/arith.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "io/reset.h"
@@ -98,6 +99,8 @@ TEST_F(Command, EdgeCases) {
         {"method=2", "method=2 ", [] { return method == MC_NVT && mauto == 0 && En.Nf == 600; }},
         {"show=7", "Show=7 ", [] { return Show == 7; }},
         {"show=11", "Show=0 ", [] { return Show == 0; }},
+        {"arith=1", "arith=1 ", [] { return arith == ARITH_REPRODUCIBLE; }},
+        {"arith=2", "arith=0 ", [] { return arith == ARITH_NATIVE; }},  // anything else: the default
         {"L=30", "L=30 ", [] { return std::fabs(sliders[SL_RHO]->value() - std::log(300 / (28.8 * 28.8))) < 1e-14; }},
     };
     for (const Case& k : cases) {
