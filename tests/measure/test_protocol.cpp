@@ -99,14 +99,16 @@ TEST_F(Protocol, LayoutOfAShortRun) {
     EXPECT_EQ(txt[19], "  tau=1 thermostat characteristic time (MD)");
     EXPECT_EQ(txt[24], "  stride=3 quantities are measured every 3rd MD step or MC sweep");
     EXPECT_EQ(txt[25], "  block=10 quantities are averaged in blocks by 10 measured points");
-    EXPECT_EQ(txt[26], "");
-    EXPECT_EQ(txt[27], "----------------------------------------");
-    EXPECT_EQ(txt[28], " 6 blocks (block length=10, stride=3)");
-    EXPECT_EQ(txt[30], "quantity = average ± standard error (relative standard error)");
-    EXPECT_EQ(txt[31].rfind("Etot = ", 0), 0u);
-    EXPECT_NE(txt[31].find(" ± "), std::string::npos);
-    EXPECT_NE(txt[31].find(" %)"), std::string::npos);
-    EXPECT_EQ(txt[32].rfind("Tkin = ", 0), 0u);
+    // how the numbers were computed: the default arithmetic of this processor
+    EXPECT_EQ(txt[26].rfind("  arith=0 arithmetic of this ", 0), 0u) << txt[26];
+    EXPECT_EQ(txt[27], "");
+    EXPECT_EQ(txt[28], "----------------------------------------");
+    EXPECT_EQ(txt[29], " 6 blocks (block length=10, stride=3)");
+    EXPECT_EQ(txt[31], "quantity = average ± standard error (relative standard error)");
+    EXPECT_EQ(txt[32].rfind("Etot = ", 0), 0u);
+    EXPECT_NE(txt[32].find(" ± "), std::string::npos);
+    EXPECT_NE(txt[32].find(" %)"), std::string::npos);
+    EXPECT_EQ(txt[33].rfind("Tkin = ", 0), 0u);
     const std::string all = read_all("partikum.txt");
     EXPECT_NE(all.find("MSDx = "), std::string::npos);
     EXPECT_NE(all.find(" (last time)\n"), std::string::npos);
