@@ -562,31 +562,27 @@ __attribute__((target("avx2"))) void listforces_fixed4(const LJforce& fn, double
             const int t1 = v.segbeg[s + 1];
             int t = v.segbeg[s];
             for (; t + 3 < t1; t += 4) {
-                const int j0 = nbr[t], j1 = nbr[t + 1], j2 = nbr[t + 2], j3 = nbr[t + 3];
-                const pair2 d0 = ri - listview::at(v.p, j0), d1 = ri - listview::at(v.p, j1);
-                const pair2 d2 = ri - listview::at(v.p, j2), d3 = ri - listview::at(v.p, j3);
-                const pair2 q0 = d0 * d0, q1 = d1 * d1, q2 = d2 * d2, q3 = d3 * d3;
-                const quad rr = {q0[0] + q0[1], q1[0] + q1[1], q2[0] + q2[1], q3[0] + q3[1]};
+                pair2 d[4];
+                quad rr;
+                for (int l = 0; l < 4; l++) {
+                    d[l] = ri - listview::at(v.p, nbr[t + l]);
+                    const pair2 q = d[l] * d[l];
+                    rr[l] = q[0] + q[1];
+                }
                 quad core, spline;
                 lj84_force6(1.0 / rr, core);
                 ljspline_force(B, rr - cq, spline);
                 const quad fr = rr > cq ? zero : (rr < r0q ? core : spline);
-                const pair2 g0 = fr[0] * d0, g1 = fr[1] * d1, g2 = fr[2] * d2, g3 = fr[3] * d3;
-                gi += g0;
-                gj += g1;
-                listview::at(v.fp, j0) -= g0;
-                listview::at(v.fp, j1) -= g1;
-                if (Virial) {
-                    w += g0 * d0;
-                    w1 += g1 * d1;
-                }
-                gi += g2;
-                gj += g3;
-                listview::at(v.fp, j2) -= g2;
-                listview::at(v.fp, j3) -= g3;
-                if (Virial) {
-                    w += g2 * d2;
-                    w1 += g3 * d3;
+                for (int l = 0; l < 4; l += 2) {  // two partners at a time, as segpairs
+                    const pair2 g0 = fr[l] * d[l], g1 = fr[l + 1] * d[l + 1];
+                    gi += g0;
+                    gj += g1;
+                    listview::at(v.fp, nbr[t + l]) -= g0;
+                    listview::at(v.fp, nbr[t + l + 1]) -= g1;
+                    if (Virial) {
+                        w += g0 * d[l];
+                        w1 += g1 * d[l + 1];
+                    }
                 }
             }
             segpairs<LJforce, Virial>(fn, ri, nbr, t, t1, v.p, v.fp, gi, gj, w, w1);  // the last 0 ... 3

@@ -29,10 +29,12 @@ METHODS = [2, 4, 10]         # Metropolis MC, NVE MD, Bussi MD
 STAT = re.compile(r"^(\S+) = (\S+) ± (\S+)")
 
 
-def run(batch, folder, system, method, frames):
+def run(batch, folder, system, method, frames, extra=()):
+    """One recorded run in a new folder, its standard output kept there as
+    the file stdout; extra: further options. Returns the exit status."""
     os.makedirs(folder)
     args = [batch, "-Z7", f"-I{system}", f"--method={method}", f"--frames={frames}",
-            "--record", "--include=both", "--save=end.sim"]
+            "--record", "--include=both", "--save=end.sim", *extra]
     p = subprocess.run(args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=240)
     with open(os.path.join(folder, "stdout"), "wb") as f:
         f.write(p.stdout)

@@ -15,26 +15,9 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-SYSTEMS = [0, 3, 6, 10, 11]  # gas, vapour-liquid, liquid, periodic liquid, crystal
+from agree import SYSTEMS, files, run  # the systems, the runs and the reading of their files
+
 METHODS = [2, 10]            # Metropolis MC, Bussi CSVR MD
-
-
-def run(batch, folder, system, method, frames, extra):
-    os.makedirs(folder)
-    args = [batch, "-Z7", f"-I{system}", f"--method={method}", f"--frames={frames}", "--record",
-            "--include=both", "--csv", "--save=end.sim", "--reproducible"] + extra
-    p = subprocess.run(args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=240)
-    with open(os.path.join(folder, "stdout"), "wb") as f:
-        f.write(p.stdout)
-    return p.returncode
-
-
-def files(folder):
-    out = {}
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as f:
-            out[name] = f.read()
-    return out
 
 
 def main():
@@ -42,7 +25,9 @@ def main():
     frames = int(sys.argv[3]) if len(sys.argv) > 3 else 300
     work = tempfile.mkdtemp(prefix="partikum-reproducible-")
     cases = [(s, m) for s in SYSTEMS for m in METHODS]
-    builds = [("native", native, []), ("native-novector", native, ["--no-vector"]), ("wasm", wasm, [])]
+    common = ["--csv", "--reproducible"]
+    builds = [("native", native, common), ("native-novector", native, common + ["--no-vector"]),
+              ("wasm", wasm, common)]
     with ThreadPoolExecutor(max_workers=4) as pool:
         jobs = {(kind, s, m): pool.submit(run, b, f"{work}/{kind}/I{s}_m{m}", s, m, frames, extra)
                 for kind, b, extra in builds for s, m in cases}
