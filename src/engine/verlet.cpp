@@ -543,6 +543,16 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforc
     wyy = wq[1] + wq[3];
 }
 
+// The displacements d of the listed partners t .. t+3 from ri and their
+// squared lengths rr, each as the portable loops form them.
+__attribute__((target("avx2"), always_inline)) inline void partners_fixed4(const listview& v, pair2 ri, int t,
+                                                                           pair2 (&d)[4], quad& rr) {
+    for (int l = 0; l < 4; l++) {
+        d[l] = ri - listview::at(v.p, v.nbr[t + l]);
+        rr[l] = d[l][0] * d[l][0] + d[l][1] * d[l][1];
+    }
+}
+
 // The reproducible arithmetic four listed partners at a time, for processors
 // with 256-bit vectors (AVX2, no fused multiply-add): the force of four
 // squared distances at once, each lane as force2 computes it, and every sum
@@ -564,11 +574,7 @@ __attribute__((target("avx2"))) void listforces_fixed4(const LJforce& fn, double
             for (; t + 3 < t1; t += 4) {
                 pair2 d[4];
                 quad rr;
-                for (int l = 0; l < 4; l++) {
-                    d[l] = ri - listview::at(v.p, nbr[t + l]);
-                    const pair2 q = d[l] * d[l];
-                    rr[l] = q[0] + q[1];
-                }
+                partners_fixed4(v, ri, t, d, rr);
                 quad core, spline;
                 lj84_force6(1.0 / rr, core);
                 ljspline_force(B, rr - cq, spline);
@@ -754,10 +760,7 @@ __attribute__((target("avx2"))) void listenergy_fixed4(double& epot, double& wxx
             for (; t + 3 < t1; t += 4) {
                 pair2 d[4];
                 quad rr;
-                for (int l = 0; l < 4; l++) {
-                    d[l] = ri - listview::at(v.p, v.nbr[t + l]);
-                    rr[l] = d[l][0] * d[l][0] + d[l][1] * d[l][1];
-                }
+                partners_fixed4(v, ri, t, d, rr);
                 const quad ir2 = 1 / rr, x = rr - cq;
                 quad ucore, uspline, fcore, fspline;
                 lj84_energy(ir2, ucore);

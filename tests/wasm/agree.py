@@ -113,6 +113,11 @@ def main():
                 faults.append(f"{name}: {q} = {ma} and {mb} (± {ea}, {eb})")
         print(f"{name:10} {'identical' if same_files else 'differ':9} {same:>7} of {len(la):<6} {worst:>17.3g}")
     print(f"{identical} of {len(cases)} runs byte-identical in every file (work in {work})")
+    return verdict(work, faults)
+
+
+def verdict(work, faults):
+    """Says the faults; without any the work folder goes. The exit status."""
     for f in faults:
         print("FAULT", f)
     if not faults:

@@ -10,12 +10,11 @@ Ten runs: five prepared systems, each under Metropolis MC and Bussi MD,
   reproducible.py NATIVE/partikum-batch WASM/partikum-batch [FRAMES]
 """
 import os
-import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from agree import SYSTEMS, files, run  # the systems, the runs and the reading of their files
+from agree import SYSTEMS, files, run, verdict  # the systems, the runs, their files, the end
 
 METHODS = [2, 10]            # Metropolis MC, Bussi CSVR MD
 
@@ -51,11 +50,7 @@ def main():
             faults.append(f"{name}: the protocol does not name the reproducible arithmetic")
     print(f"{len(cases)} runs of {frames} frames, native (vector loops allowed, then off) against wasm:",
           "all files byte-identical" if not faults else f"{len(faults)} faults (work in {work})")
-    for f in faults:
-        print("FAULT", f)
-    if not faults:
-        subprocess.run(["rm", "-rf", work])
-    return 1 if faults else 0
+    return verdict(work, faults)
 
 
 if __name__ == "__main__":
