@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/mdstep.h"
 #include "engine/methods.h"
 #include "engine/verlet.h"
+#include "model/arith.h"
 #include "engine_testing.h"
 #include "prepare/insdel.h"
 
@@ -195,6 +197,39 @@ TEST_P(Verlet, ListsEveryPairJustInsideItsRange) {
     for (int i = 0; i < N; i++) a[i] = zero;
     ASSERT_TRUE(verlet_forces(false));
     EXPECT_EQ(verlet_pairs(), 100);
+}
+
+// Under the reproducible arithmetic the list's loops give the bits of the
+// portable loop with the vector loops allowed as well as without (the
+// processor decides which run): forces, virial, energy. Every boundary, and
+// an MD run between, so that segments of every length occur.
+TEST_P(Verlet, ReproducibleLoopsGiveThePortableBits) {
+    arith = ARITH_REPRODUCIBLE;
+    lattice(300, 0.6, std::get<0>(GetParam()));
+    T = 1;
+    ss.ncell = ncellauto(N);
+    MDreset(MD_NVE);
+    for (int k = 0; k < 50; k++) MDstep(0);
+    wrap_into_box();
+    struct sums {
+        std::vector<vector> a;
+        double Pxx, Pyy, e, wxx, wyy;
+    };
+    auto compute = [](bool wide) {
+        verlet_wide(wide);
+        for (int i = 0; i < N; i++) a[i] = zero;
+        En.Pxx = En.Pyy = 0;
+        EXPECT_TRUE(verlet_forces(true));
+        sums s{std::vector<vector>(a, a + N), En.Pxx, En.Pyy, 0, 0, 0};
+        EXPECT_TRUE(verlet_energy_virial(s.e, s.wxx, s.wyy));
+        return s;
+    };
+    const sums wide = compute(true), portable = compute(false);
+    for (int i = 0; i < N; i++) {
+        ASSERT_EQ(std::memcmp(&wide.a[i], &portable.a[i], sizeof(vector)), 0) << "particle " << i;
+    }
+    EXPECT_EQ(std::memcmp(&wide.Pxx, &portable.Pxx, 5 * sizeof(double)), 0);
+    EXPECT_NE(wide.e, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
