@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -323,6 +324,71 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
 
 #endif
 
+#ifdef PARTIKUM_WIDE
+// sumdiff of Lennard-Jones four sites at a time for the reproducible
+// arithmetic, on processors with 256-bit vectors (AVX2, no fused
+// multiply-add): each lane as uLJ2 computes it, the differences added one
+// after the other as there, so the sum is bitwise that of sumdiff.
+typedef double quad __attribute__((vector_size(32)));
+// uLJ of the four squared distances at p, each lane as uLJ2.
+__attribute__((target("avx2"), always_inline)) inline void uLJ4fixed(const double* p, const LJenergy& uu, quad& u) {
+    const quad cq = {uu.cq, uu.cq, uu.cq, uu.cq}, r0q = {uu.r0q, uu.r0q, uu.r0q, uu.r0q};
+    const quad A = {uu.A, uu.A, uu.A, uu.A}, zero = {0, 0, 0, 0};
+    quad rr, core, spline;
+    std::memcpy(&rr, p, sizeof rr);
+    lj84_energy(1.0 / rr, core);
+    ljspline_energy(A, rr - cq, spline);
+    u = rr > cq ? zero : (rr < r0q ? core : spline);
+}
+// The sites k .. stop-1 that the portable loop of energy_change keeps (the
+// nearer of the two places within the cutoff), in order, with their squared
+// distances from both places into rr0s, rr1s (room for three more), found
+// four at a time; returns their number.
+__attribute__((target("avx2"))) int keep_fixed4(double px, double py, double ddx, double ddy, int k, int stop,
+                                                double cut, double* rr0s, double* rr1s) {
+    const double* X = sx.data();
+    const double* Y = sy.data();
+    const __m256d px4 = _mm256_set1_pd(px), py4 = _mm256_set1_pd(py), cut4 = _mm256_set1_pd(cut);
+    const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
+    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0), end = _mm256_set1_epi64x(stop);
+    int n = 0;
+    for (; k < stop; k += 4) {
+        const __m256i at = _mm256_add_epi64(_mm256_set1_epi64x(k), lane);
+        const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
+        const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
+        const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
+        const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
+        const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
+        // std::min(rr0, rr1) is rr1 < rr0 ? rr1 : rr0, as min_pd(rr1, rr0)
+        const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr1, rr0), cut4, _CMP_LE_OQ);
+        const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, at))));
+        const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[mask]));
+        _mm256_storeu_pd(rr0s + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
+        _mm256_storeu_pd(rr1s + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr1), p)));
+        n += __builtin_popcount(static_cast<unsigned>(mask));
+    }
+    return n;
+}
+
+__attribute__((target("avx2"))) double sumdiff_fixed4(const double* rr1, const double* rr0, int n,
+                                                      const LJenergy& uu) {
+    double s = 0;
+    int j = 0;
+    for (; j + 3 < n; j += 4) {
+        quad e1, e0;
+        uLJ4fixed(rr1 + j, uu, e1);
+        uLJ4fixed(rr0 + j, uu, e0);
+        for (int l = 0; l < 4; l++) s += e1[l] - e0[l];
+    }
+    for (; j < n; j++) {  // the rest as sumdiff, the sum going on
+        const pair2 rr = {rr1[j], rr0[j]};
+        const pair2 e = uLJ2(rr, uu);
+        s += e[0] - e[1];
+    }
+    return s;
+}
+#endif
+
 // Sum over the slots near both places of U(rr1) - U(rr0), rr0 from (x0, y0),
 // rr1 from (x0 + ddx, y0 + ddy); the two discs of radius R lie inside the
 // scanned disc about the midpoint.
@@ -336,15 +402,28 @@ double energy_change(double x0, double y0, double ddx, double ddy, double half, 
 #endif
     double dU = 0;
     const double cut = ss.cq;
+#ifdef PARTIKUM_WIDE
+    const bool fixed4 = std::is_same<U, LJenergy>::value && wide && cpu_avx2() && reproducible();
+#endif
     scan(x0 + ddx / 2, y0 + ddy / 2, R + half, [&](int k, int k1, double shx, double shy) {
         const double px = x0 + shx, py = y0 + shy;
         const double* X = sx.data();
         const double* Y = sy.data();
         constexpr int chunk = 64;
-        double rr0s[chunk], rr1s[chunk];
+        double rr0s[chunk + 4], rr1s[chunk + 4];  // room for the stores of keep_fixed4
         double s = 0;
         while (k < k1) {
             const int stop = std::min(k1, k + chunk);
+#ifdef PARTIKUM_WIDE
+            if constexpr (std::is_same<U, LJenergy>::value) {
+                if (fixed4) {  // the same sites and sums as below, four at a time
+                    const int n = keep_fixed4(px, py, ddx, ddy, k, stop, cut, rr0s, rr1s);
+                    k = stop;
+                    s += sumdiff_fixed4(rr1s, rr0s, n, uu);
+                    continue;
+                }
+            }
+#endif
             int n = 0;
             for (; k < stop; k++) {  // keep, without a branch, the sites that count
                 const double dx0 = px - X[k], dy0 = py - Y[k];

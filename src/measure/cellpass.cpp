@@ -58,7 +58,8 @@ struct RDFOp {
 // division per pair for u and f, each value computed as LJenergy and LJforce
 // do; the RDF bins with the arithmetic of rdfcount, counted into one
 // histogram per lane so that two pairs in one bin need not wait for each
-// other. The sums are those of MeasureOp in another order.
+// other. The sums are those of MeasureOp in another order; under the
+// reproducible arithmetic the terms go into En pair by pair, in its order.
 struct widemeasure_s {
     static constexpr int cap = 1024;  // list length that calls for the work
     alignas(32) double dx[cap + 8], dy[cap + 8], rr[cap + 8];  // within the cutoff
@@ -86,6 +87,22 @@ __attribute__((target("avx2"))) void widepairterms() {
         wm.rr[m] = 2 * ss.cq + 1;
     }
     const LJ4 c = lj4();
+    if (reproducible()) {
+        // the values four at a time, the sums pair by pair as pairterms adds them
+        for (int m = 0; m < n; m += 4) {
+            __m256d u, fr;
+            ufLJ4(c, _mm256_load_pd(wm.rr + m), u, fr);
+            alignas(32) double uq[4], fq[4];
+            _mm256_store_pd(uq, u);
+            _mm256_store_pd(fq, fr);
+            for (int l = 0; l < 4 && m + l < n; l++) {
+                En.Pxx += fq[l] * wm.dx[m + l] * wm.dx[m + l];
+                En.Pyy += fq[l] * wm.dy[m + l] * wm.dy[m + l];
+                En.Epot += uq[l];
+            }
+        }
+        return;
+    }
     __m256d e = _mm256_load_pd(wm.e), wxx = _mm256_load_pd(wm.wxx), wyy = _mm256_load_pd(wm.wyy);
     for (int m = 0; m < n; m += 4) {
         const __m256d rr = _mm256_load_pd(wm.rr + m);
@@ -217,9 +234,11 @@ void measure_wide(linklist_s** cell, bool terms, bool rdf, bool lj) {
     else scan(cell, SpanVisit<WideMeasureOp<true, false>>{ss.ncell});
     widepairterms();
     widerdfcount();
-    En.Epot += (wm.e[0] + wm.e[1]) + (wm.e[2] + wm.e[3]);
-    En.Pxx += (wm.wxx[0] + wm.wxx[1]) + (wm.wxx[2] + wm.wxx[3]);
-    En.Pyy += (wm.wyy[0] + wm.wyy[1]) + (wm.wyy[2] + wm.wyy[3]);
+    if (!reproducible()) {  // (there the terms are in En already, pair by pair)
+        En.Epot += (wm.e[0] + wm.e[1]) + (wm.e[2] + wm.e[3]);
+        En.Pxx += (wm.wxx[0] + wm.wxx[1]) + (wm.wxx[2] + wm.wxx[3]);
+        En.Pyy += (wm.wyy[0] + wm.wyy[1]) + (wm.wyy[2] + wm.wyy[3]);
+    }
     if (rdf)
         for (int b = 0; b <= NBINS; b++) hist[b] += (wm.h[0][b] + wm.h[1][b]) + (wm.h[2][b] + wm.h[3][b]);
 }
@@ -233,9 +252,8 @@ void measure_cells(bool terms, bool rdf) {
     const int n = ss.ncell;
     const bool ljboth = f == fLJ && u == uLJ;
 #ifdef PARTIKUM_LJ4
-    // The counts of the RDF are whole numbers, the same in any order; the
-    // lanes' energy and virial sums are not those of the portable loop.
-    if (linkcell_wide_on() && (!terms || !reproducible())) {
+    // (under the reproducible arithmetic with the portable loop's sums)
+    if (linkcell_wide_on()) {
         measure_wide(cell, terms, rdf, ljboth);
         return;
     }

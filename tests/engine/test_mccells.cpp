@@ -11,6 +11,7 @@
 #include "engine/methods.h"
 #include "engine/pairs.h"
 #include "engine_testing.h"
+#include "model/arith.h"
 
 namespace partikum {
 namespace {
@@ -98,6 +99,29 @@ TEST_F(MCcells, GridFollowsAcceptedMoves) {
             }
         }
         EXPECT_GT(checked, 600);
+    }
+}
+
+// Under the reproducible arithmetic the grid's Lennard-Jones loop gives the
+// bits of the portable loop also where the processor runs it four sites at
+// a time: short and long moves, with a particle lost far away and one at NaN.
+TEST_F(MCcells, ReproducibleEnergyChangeGivesThePortableBits) {
+    fresh(79);
+    arith = ARITH_REPRODUCIBLE;
+    lattice(400, 0.6, BC_BOX);
+    r[0] = {1e6, -3e5};
+    r[1] = {NAN, NAN};
+    ASSERT_TRUE(MCgrid_build());
+    for (int k = 0; k < 400; k++) {
+        const int i = 2 + static_cast<int>(irnd(N - 2));
+        const double step = k % 7 == 0 ? 0.4 * L : 0.6;
+        const double x1 = std::min(std::max(r[i].x + step * rndcos(), 0.0), L);
+        const double y1 = std::min(std::max(r[i].y + step * rndcos(), 0.0), L);
+        mcgrid_wide(false);
+        const double portable = MCpairdU_cells(i, x1, y1);
+        mcgrid_wide(true);
+        const double wide = MCpairdU_cells(i, x1, y1);
+        ASSERT_EQ(std::memcmp(&wide, &portable, sizeof wide), 0) << k << ": " << wide << " " << portable;
     }
 }
 

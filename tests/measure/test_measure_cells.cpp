@@ -10,6 +10,7 @@
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
+#include "model/arith.h"
 
 namespace partikum {
 namespace {
@@ -89,6 +90,36 @@ TEST(MeasureCells, PassEqualsPlainLoop) {
                     EXPECT_GT(counted, 30u * N);  // the histogram reaches well beyond c
                 }
             }
+}
+
+// Under the reproducible arithmetic the pass gives the bits of the portable
+// loops also where the processor runs the vector loops: Monte Carlo (the
+// cells' energy and virial) and MD (the Verlet list's), with the RDF.
+TEST(MeasureCells, ReproduciblePassGivesThePortableBits) {
+    for (const int m : {static_cast<int>(MC_NVT), static_cast<int>(MD_NVE)})
+        for (const int boundary : {static_cast<int>(BC_BOX), static_cast<int>(BC_PERIODIC)}) {
+            passresult got[2];
+            for (const bool wide : {true, false}) {
+                fresh(778);
+                arith = ARITH_REPRODUCIBLE;
+                method = m;
+                Show = showRDF;
+                lattice(500, 0.6, boundary);
+                for (int i = 0; i < N; i++) {
+                    r[i].x += 0.25 * rndcos();
+                    r[i].y += 0.25 * rndcos();
+                }
+                linkcell_wide(wide);
+                verlet_wide(wide);
+                got[wide] = pass(ncellauto(N));
+                linkcell_wide(true);
+                verlet_wide(true);
+            }
+            // the doubles bit for bit, the histogram bin by bin
+            EXPECT_EQ(std::memcmp(&got[0].Epot, &got[1].Epot, 5 * sizeof(double)), 0) << "method " << m << " bc " << boundary;
+            EXPECT_EQ(std::memcmp(got[0].h, got[1].h, sizeof got[0].h), 0);
+            EXPECT_NE(got[1].Epot, 0);
+        }
 }
 
 // Pairs at distances on and next to the bin edges k/50 of the RDF (and a
