@@ -554,50 +554,71 @@ __attribute__((target("avx2"), always_inline)) inline void partners_fixed4(const
 }
 
 // The reproducible arithmetic four listed partners at a time, for processors
-// with 256-bit vectors (AVX2, no fused multiply-add): the force of four
-// squared distances at once, each lane as force2 computes it, and every sum
+// with 256-bit vectors (AVX2, no fused multiply-add): the displacements and
+// forces as in listforces4, each lane as force2 computes it, and every sum
 // in the order of segpairs, so that the forces and the virial are bitwise
-// those of listforces (the portable loop, which serves everywhere else).
+// those of listforces (the portable loop, which serves everywhere else). The
+// two chains of segpairs, gi for the partners 0, 2, ... and gj for 1, 3, ...
+// of a particle, share one register {gi, gj}, as do w and w1 of the virial.
 template <bool Virial>
 __attribute__((target("avx2"))) void listforces_fixed4(const LJforce& fn, double& wxx, double& wyy) {
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
-    pair2 w = {0, 0}, w1 = {0, 0};
+    __m256d W = _mm256_setzero_pd();  // {w, w1}
     for (int k = 0; k < N; k++) {
-        pair2 gi = {0, 0}, gj = {0, 0};
+        __m256d G = _mm256_setzero_pd();  // {gi, gj}
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
-            const int* nbr = v.nbr;
+            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
             const int t1 = v.segbeg[s + 1];
             int t = v.segbeg[s];
-            for (; t + 3 < t1; t += 4) {
-                pair2 d[4];
+            for (; t + 4 <= t1; t += 4) {
+                const four q = partners4(v, r2, t, t1);
                 quad rr;
-                partners_fixed4(v, ri, t, d, rr);
+                std::memcpy(&rr, &q.rr, sizeof rr);
                 quad core, spline;
                 lj84_force6(1.0 / rr, core);
                 ljspline_force(B, rr - cq, spline);
-                const quad fr = rr > cq ? zero : (rr < r0q ? core : spline);
-                for (int l = 0; l < 4; l += 2) {  // two partners at a time, as segpairs
-                    const pair2 g0 = fr[l] * d[l], g1 = fr[l + 1] * d[l + 1];
-                    gi += g0;
-                    gj += g1;
-                    listview::at(v.fp, nbr[t + l]) -= g0;
-                    listview::at(v.fp, nbr[t + l + 1]) -= g1;
-                    if (Virial) {
-                        w += g0 * d[l];
-                        w1 += g1 * d[l + 1];
-                    }
-                }
+                const quad fq = rr > cq ? zero : (rr < r0q ? core : spline);
+                __m256d fr;
+                std::memcpy(&fr, &fq, sizeof fr);
+                // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements
+                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
+                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
+                const int* o = v.nbr + t;
+                G = _mm256_add_pd(G, g01);  // gi += g0, gj += g1
+                double* f0 = v.fp + o[0];
+                _mm_store_pd(f0, _mm_sub_pd(_mm_load_pd(f0), _mm256_castpd256_pd128(g01)));
+                double* f1 = v.fp + o[1];
+                _mm_store_pd(f1, _mm_sub_pd(_mm_load_pd(f1), _mm256_extractf128_pd(g01, 1)));
+                if (Virial) W = _mm256_add_pd(W, _mm256_mul_pd(g01, q.d01));
+                G = _mm256_add_pd(G, g23);  // gi += g2, gj += g3
+                double* f2 = v.fp + o[2];
+                _mm_store_pd(f2, _mm_sub_pd(_mm_load_pd(f2), _mm256_castpd256_pd128(g23)));
+                double* f3 = v.fp + o[3];
+                _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
+                if (Virial) W = _mm256_add_pd(W, _mm256_mul_pd(g23, q.d23));
             }
-            segpairs<LJforce, Virial>(fn, ri, nbr, t, t1, v.p, v.fp, gi, gj, w, w1);  // the last 0 ... 3
+            if (t < t1) {  // the last one to three as the portable loop, its chains going on
+                alignas(32) double g[4], w[4];
+                _mm256_store_pd(g, G);
+                _mm256_store_pd(w, W);
+                pair2 gi = {g[0], g[1]}, gj = {g[2], g[3]}, wi = {w[0], w[1]}, wj = {w[2], w[3]};
+                segpairs<LJforce, Virial>(fn, ri, v.nbr, t, t1, v.p, v.fp, gi, gj, wi, wj);
+                G = _mm256_setr_pd(gi[0], gi[1], gj[0], gj[1]);
+                W = _mm256_setr_pd(wi[0], wi[1], wj[0], wj[1]);
+            }
         }
-        listview::at(v.fp, 2 * k) += gi + gj;
+        double* fk = v.fp + 2 * k;  // += gi + gj
+        const __m128d gk = _mm_add_pd(_mm256_castpd256_pd128(G), _mm256_extractf128_pd(G, 1));
+        _mm_store_pd(fk, _mm_add_pd(_mm_load_pd(fk), gk));
     }
-    w += w1;
-    wxx = w[0];
-    wyy = w[1];
+    const __m128d wsum = _mm_add_pd(_mm256_castpd256_pd128(W), _mm256_extractf128_pd(W, 1));  // w += w1
+    alignas(16) double ws[2];
+    _mm_store_pd(ws, wsum);
+    wxx = ws[0];
+    wyy = ws[1];
 }
 
 #endif
