@@ -14,6 +14,7 @@
 #include "model/frontend.h"
 #include "model/random.h"
 #include "model/state.h"
+#include "model/walls.h"
 
 namespace partikum {
 
@@ -95,6 +96,9 @@ double step_setup() {
 }  // namespace
 
 void MDforces(bool Pneeded) {
+    // the wall functions of the present wall bits: a command or a loaded
+    // file may have changed them since the frame last set them
+    setwalls();
     onebody(Pneeded);
     if (method == MD_VICSEK)
         for (int i = 0; i < N; i++) {

@@ -1,6 +1,7 @@
 // Definitions and static defaults of the program-wide simulation state.
 #include "model/defaults.h"
 #include "model/state.h"
+#include "model/walls.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,7 +109,9 @@ void reset_model_state() {
     En = En_s{};
     ss = ss_default();
     u = f = ufull = ffull = nullptr;
-    uwallx = fwallx = uwallxL = fwallxL = uwally = fwally = uwallyL = fwallyL = nullptr;
+    // the wall functions of walls = 0: an MD function reached before the
+    // first frame (a -P command, Python) finds them set
+    setwalls();
 }
 
 }  // namespace partikum
