@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,52 @@ struct reject_s {
     const char* what = nullptr;  // the specified message, with "%s" for the file
     char detail[160] = "";
 };
+
+// The seventeen fields of the header, each one blank-separated word read
+// whole: a word with anything left over (an integer field with a fraction,
+// an exponent, trailing text) is refused with its field named, since a
+// number read only in part would shift every field after it. An integer
+// written with a decimal point and only zeros after it ("11.0") is that
+// integer. False, with the field in `why`, otherwise.
+bool read_header_fields(const char* text, header_s& h, reject_s& why) {
+    int* const ints[17] = {&h.N, &h.bc, &h.walls, nullptr, nullptr, nullptr, nullptr, nullptr, &h.method,
+                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    double* const reals[17] = {nullptr, nullptr, nullptr, &h.T, &h.L, &h.walldens, &h.dt, &h.d, nullptr,
+                               &h.P, &h.dV, &h.tau, &h.qtau, &h.gravity, &h.a, &h.b, &h.c};
+    auto bad = [&why](int k, const char* how, const std::string& word) {
+        why.what = "read \"%s\": bad header or bad format";
+        std::snprintf(why.detail, sizeof why.detail, "field %d, %s, %s%s%.40s%s", k + 1, FIELD[k], how,
+                      word.empty() ? "" : ": \"", word.c_str(), word.empty() ? "" : "\"");
+        return false;
+    };
+    const char* p = text;
+    for (int k = 0; k < 17; k++) {
+        while (*p == ' ' || *p == '\t') p++;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\r') p++;
+        const std::string word(start, static_cast<size_t>(p - start));
+        if (word.empty() || word[0] == '#') return bad(k, "is missing", "");
+        if (ints[k]) {
+            char* end = nullptr;
+            errno = 0;
+            const long x = std::strtol(word.c_str(), &end, 10);
+            if (end == word.c_str() || errno == ERANGE || x < INT_MIN || x > INT_MAX)
+                return bad(k, "is not a whole number", word);
+            if (*end == '.') {
+                end++;
+                while (*end == '0') end++;
+            }
+            if (*end) return bad(k, "is not a whole number", word);
+            *ints[k] = static_cast<int>(x);
+        } else {
+            char* end = nullptr;
+            const double x = std::strtod(word.c_str(), &end);
+            if (end == word.c_str() || *end) return bad(k, "does not read as a number", word);
+            *reals[k] = x;
+        }
+    }
+    return true;
+}
 
 // A header the simulation can run with, in the ranges of the command
 // language: what no command could set (N beyond the particle arrays, an
@@ -340,17 +388,7 @@ int loadsim(const char* name) {
         if (!std::strstr(line, HEADER_COMMENT)) return reject("read \"%s\": is not a PARTIKUM file");
         // a byte-order mark of an editor that saved the file as UTF-8 is no part of N
         const char* text = std::strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line;
-        int n = std::sscanf(text, "%d %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf %lf", &h.N, &h.bc,
-                            &h.walls, &h.T, &h.L, &h.walldens, &h.dt, &h.d, &h.method, &h.P, &h.dV, &h.tau,
-                            &h.qtau, &h.gravity, &h.a, &h.b, &h.c);
-        // every field must read: a missing one would keep the value of the
-        // previous system (its box, its boundaries) without a word
-        if (n != 17) {
-            why.what = "read \"%s\": bad header or bad format";
-            std::snprintf(why.detail, sizeof why.detail, "field %d, %s, does not read as a number",
-                          n < 0 ? 1 : n + 1, FIELD[n < 0 ? 0 : n]);
-            return fail();
-        }
+        if (!read_header_fields(text, h, why)) return fail();
         header_read = true;
     }
     got = read_line(in, line, sizeof line);
