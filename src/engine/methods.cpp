@@ -107,8 +107,15 @@ void MDerror() {
         for (int i = 0; i < N; i++) {
             r[i].x = (L - 1) * rnd() + 0.5;
             r[i].y = (L - 1) * rnd() + 0.5;
-            v[i] = zero;
         }
+    }
+    // The velocities of a step that exploded (up to 1e43 under a stochastic
+    // thermostat) must not stay in the state: Monte Carlo does not use them,
+    // but a configuration saved now would hold them. Fresh ones at T.
+    const double s = std::sqrt(T);
+    for (int i = 0; i < N; i++) {
+        if (pinned[i]) v[i] = zero;
+        else randomv(i, s);
     }
 }
 

@@ -186,7 +186,7 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
     clampf(h.c, 1, 100, "c");
     // the box: the density of the slider's range, as the command L does
     double rho = L2rho(h.L, h.N, h.bc), r2 = rho;
-    clampf(r2, 1e-4, 2, "rho");
+    clampf(r2, RHO_MIN, RHO_MAX, "rho");
     if (r2 != rho) {
         const double L2 = rho2L(r2, h.N, h.bc);
         char line[96];

@@ -75,6 +75,11 @@ double rho2L(double rho, int n, int bcode) {
 }
 
 double L2rho(double Lx) { return L2rho(Lx, N, bc); }
+
+bool density_allowed(double Lx) {
+    // rho2L falls with the density; the slack is the rounding of six digits
+    return Lx >= rho2L(RHO_MAX) * (1 - 1e-9) && Lx <= rho2L(RHO_MIN) * (1 + 1e-9);
+}
 double rho2L(double rho) { return rho2L(rho, N, bc); }
 
 const char* wallsg(int bit) { return bit ? "attractive" : "repulsive"; }
