@@ -218,8 +218,10 @@ void MDstep(int Pneeded_arg) {
                  "conservation.)\nSwitching to Metropolis Monte Carlo...");
         En.Nf = 2;
         method = MC_NVT;
-        r[0].x = Lh;
-        r[1].x = Lh;
+        // the one free disk of a periodic box to the middle; a pinned disk
+        // stays where it is held (with every disk pinned nothing moves, and
+        // no two disks are put on one point)
+        if (!(npinned > 0 && pinned[0])) r[0].x = Lh;
         velocity_side = false;
     }
 

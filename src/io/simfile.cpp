@@ -449,6 +449,10 @@ int loadsim(const char* name) {
             v[i] = zero;
         }
     Lh = L / 2;
+    // the file holds no demon: a Creutz run starts it at T, as choosing the
+    // method does (an empty demon among disks that never exchange energy
+    // would stay empty and give no temperature)
+    if (method == MC_CREUTZ) bag = T;
     // N, bc and the method came from the file: the degrees of freedom must
     // follow, or a Monte Carlo run would take its kinetic pressure from the
     // count of the previous system.

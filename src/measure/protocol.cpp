@@ -129,14 +129,23 @@ void write_blocking(std::FILE* out) {
                      short_names);
 }
 
+// B2 as the protocol writes it, or "not available" when it is beyond the
+// doubles (a deep well at a low temperature makes exp(-u/T) overflow).
+const char* b2_text() {
+    static char buf[32];
+    if (std::isfinite(ss.B2)) std::snprintf(buf, sizeof buf, "%g", ss.B2);
+    else std::snprintf(buf, sizeof buf, "not available");
+    return buf;
+}
+
 void write_measurement(std::FILE* out) {
     const char* bcname = bc == BC_BOX ? "Box" : bc == BC_SLIT ? "Slit" : "Periodic";
     piece(out, true,
           "\n=========== MEASUREMENT =========== # %d ===========\n%s\nParameters:\n"
           "  N=%d number of particles\n  bc=%s boundary conditions\n  method=\"%s\"\n"
           "  Nf=%d degrees of freedom\n  qx,qy=%g,%g kinetic pressure correction factors\n"
-          "  T=%g temperature -> B=%g (2nd virial coefficient)\n  P=%g pressure\n  g=%g gravity\n",
-          files.num, FFinfo(1), N, bcname, methodinfo[method], En.Nf, En.qx, En.qy, T, ss.B2, P,
+          "  T=%g temperature -> B=%s (2nd virial coefficient)\n  P=%g pressure\n  g=%g gravity\n",
+          files.num, FFinfo(1), N, bcname, methodinfo[method], En.Nf, En.qx, En.qy, T, b2_text(), P,
           gravity);
     csv_parameters();
     const double rhow = walldens / PI;

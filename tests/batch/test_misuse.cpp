@@ -3,6 +3,9 @@
 // the loader takes. Every case ends with a clear status and no crash.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <regex>
 #include <string>
 
 #include "batch_run.h"
@@ -52,6 +55,51 @@ TEST_F(Batch, ReachedStatesLoadBack) {
         ASSERT_EQ(batch(std::string(args) + " --save=x.sim"), 0) << err;
         EXPECT_EQ(batch("x.sim --frames=0"), 0) << err;
         EXPECT_EQ(err.find("read \""), std::string::npos) << err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A configuration of n disks on a grid in a box of side 20, with its method
+// and boundaries, every disk pinned when asked.
+std::string grid_sim(int n, int bcode, int method, bool pin_all) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%d %d 0 1 20 2.35619 0.02 0.5 %d 1 0.1 1 5 0 0 1.4 2 # N bc walls T L wall dt d method P dV tau "
+                  "qtau g a b c\n#  x         y        vx        vy\n",
+                  n, bcode, method);
+    std::string s = line;
+    for (int i = 0; i < n; i++) {
+        std::snprintf(line, sizeof line, "%9.5f %9.5f %9.5f %9.5f\n", 2.0 + (i % 5) * 3, 2.0 + (i / 5) * 3, 0.0, 0.0);
+        s += line;
+    }
+    if (pin_all)
+        for (int i = 0; i < n; i++) s += (i % 16 == 0 ? std::string(i ? "\n" : "") + "# pinned " : " ") + std::to_string(i);
+    return s + "\n";
+}
+
+// States whose numbers have no value as doubles: each quantity is mended at
+// its cause or reported as not available, never printed as nan or inf.
+TEST_F(Batch, NoNonFiniteNumberWritten) {
+    std::ofstream(dir + "/pinned.sim") << grid_sim(20, 0, 4, true);
+    std::ofstream(dir + "/creutz.sim") << grid_sim(20, 2, 1, false);
+    const std::regex nonfinite("(^|[^a-z])[-+]?(nan|inf)", std::regex::icase);
+    const char* cases[] = {
+        "pinned.sim --frames=30 --record",                         // MD with every disk pinned
+        "-Pff=2,a=0 creutz.sim --frames=30 --record",              // empty demon, ideal gas
+        "-N1 -Pbc=1,method=3,P=100 --frames=200 --record",         // one disk in a slit, NPT MC
+        "-PT=0.001 --frames=20 --record",                          // B2 beyond the doubles
+        "-I16 -Pa=-1e6 --frames=20 --record",
+    };
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(batch(std::string(args) + " --csv"), 0) << err;
+        const std::string txt = read(dir + "/partikum.txt"), csv = read(dir + "/partikum.csv");
+        EXPECT_FALSE(std::regex_search(out, nonfinite)) << out;
+        EXPECT_FALSE(std::regex_search(txt, nonfinite)) << txt;
+        EXPECT_FALSE(std::regex_search(csv, nonfinite)) << csv;
     }
 }
 
