@@ -344,7 +344,15 @@ int save_checked(const char* name, bool quiet) {
         return 2;
     }
     outfile_s o;
-    if (!out_open(o, name)) return 1;
+    if (!out_open(o, name)) {
+        if (!o.refused) return 1;
+        // a write-protected file, a pipe nobody reads: said, not waited for
+        char msg[1200];
+        std::snprintf(msg, sizeof msg, "cannot save \"%s\": %s", name, out_reason(o));
+        if (quiet) std::fprintf(stderr, "%s\n", msg);
+        else fe_alert("%s", msg);
+        return 2;
+    }
     write_sim(o.fp);
     return out_commit(o) ? 0 : 1;
 }
@@ -522,7 +530,7 @@ void cb_save() {
         // The first answer is the one Escape gives: keep the file.
         if (fe_choice(question, "No", "Yes", nullptr) != 1) return;
     }
-    if (savesim(name.c_str()) != 0) fe_alert("cannot write \"%s\"", name.c_str());
+    if (savesim(name.c_str()) == 1) fe_alert("cannot write \"%s\"", name.c_str());  // 2: already said
 }
 
 void cb_load() {

@@ -104,3 +104,41 @@ TEST_F(Batch, NoNonFiniteNumberWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outputs that are no plain writable files: a pipe nobody reads is refused
+// at once (not waited on for ever), a write-protected file is kept as the
+// user's protection; each with a message naming it. The run fails, except
+// for a summary file: the measurement then goes to the protocol alone.
+TEST_F(Batch, OutputsThatCannotBeWritten) {
+    struct Case {
+        const char* what;
+        const char* prepare;  // shell commands in the test directory
+        const char* args;
+        const char* says;     // on standard error
+        const char* kept;     // a file that must keep its contents "old"
+        int status;
+    } cases[] = {
+        {"pipe as protocol", "mkfifo p.txt", "-Op --frames=20 --record", "\"p.txt\": nobody reads", nullptr, 1},
+        {"pipe as summary", "mkfifo p.csv", "-Op --frames=20 --record --csv", "\"p.csv\": nobody reads", nullptr, 0},
+        {"pipe as --save", "mkfifo x.sim", "--frames=2 --save=x.sim", "\"x.sim\": nobody reads", nullptr, 1},
+        {"protected protocol", "echo old >p.txt && chmod 444 p.txt", "-Op --frames=20 --record",
+         "\"p.txt\": the file is write-protected", "p.txt", 1},
+        {"protected summary", "echo old >p.csv && chmod 444 p.csv", "-Op --frames=20 --record --csv",
+         "\"p.csv\": the file is write-protected", "p.csv", 0},
+        {"protected --save", "echo old >x.sim && chmod 444 x.sim", "--frames=2 --save=x.sim",
+         "\"x.sim\": the file is write-protected", "x.sim", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(shell(std::string("rm -f p.* x.sim && ") + k.prepare), 0);
+        EXPECT_EQ(shell("timeout 20 " PARTIKUM_BATCH " -Z1 -N20 " + std::string(k.args)), k.status) << err;
+        EXPECT_NE(err.find(k.says), std::string::npos) << err;
+        if (k.kept) {
+            EXPECT_EQ(read(dir + "/" + k.kept), "old\n");
+        }
+    }
+}
+
+}  // namespace
