@@ -3,9 +3,14 @@
 // the loader takes. Every case ends with a clear status and no crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
+#include <utility>
 #include <string>
 
 #include "batch_run.h"
@@ -138,6 +143,42 @@ TEST_F(Batch, OutputsThatCannotBeWritten) {
         if (k.kept) {
             EXPECT_EQ(read(dir + "/" + k.kept), "old\n");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pairs within the cutoff ("C") of the dump's direct list ("P" lines)
+// and of its cell scan ("L" lines), each pair as (lower, higher) index.
+void dump_pairs(const std::string& text, std::set<std::pair<int, int>>& direct, std::set<std::pair<int, int>>& cells) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        double dx, dy;
+        int i, j;
+        char tag[4];
+        if (std::sscanf(line.c_str(), "%lf %lf %d %d %3s", &dx, &dy, &i, &j, tag) != 5) continue;
+        const std::pair<int, int> p(std::min(i, j), std::max(i, j));
+        if (!std::strcmp(tag, "PC")) direct.insert(p);
+        if (!std::strcmp(tag, "LC")) cells.insert(p);
+    }
+}
+
+// The linked-cell dump of a negative -D compares the same set of pairs
+// (the scan searches the cutoff, whichever pair path ran before), then ends
+// the run with its own message and the status that nothing was recorded.
+TEST_F(Batch, LinkedCellDump) {
+    for (const char* args : {"-I15 -N60 -Pmethod=10", "-I15 -Pmethod=4", "-I15 -N1000 -Pmethod=4"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(batch("-Z1 -D-1 " + std::string(args) + " --frames=3 --record"), 5);
+        EXPECT_NE(err.find("nothing recorded"), std::string::npos) << err;
+        std::set<std::pair<int, int>> direct, cells;
+        dump_pairs(out, direct, cells);
+        EXPECT_GT(direct.size(), 1000u);
+        EXPECT_TRUE(direct == cells) << direct.size() << " pairs in the direct list, " << cells.size() << " in the scan";
+        EXPECT_FALSE(exists("partikum.txt"));
     }
 }
 
