@@ -71,6 +71,7 @@ void npt_berendsen() {
         method = MC_NVT;
         d = 0.3 / Lh;
         x = -0.1;
+        note_recovery(MD_NPT_BERENDSEN, "the density fell below 1e-05; the box shrunk, %s", methodinfo[method]);
     }
     if (x != 0 && !npt_box_allowed(L * std::exp(x))) x = 0;
     scalebox(std::exp(x));

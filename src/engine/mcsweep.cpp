@@ -143,6 +143,7 @@ void volumetrial(bool adjust) {
             method = MC_NVT;
             d = 0.3 / Lh;
             s = 0.8;
+            note_recovery(MC_NPT, "the density fell below 1e-05; the box shrunk, %s", methodinfo[method]);
         }
         L *= s;
         Lh = L / 2;

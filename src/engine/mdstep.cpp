@@ -217,7 +217,9 @@ void MDstep(int Pneeded_arg) {
                  "No degree of freedom!\n(Periodic boundary conditions, N=1,\nand momentum "
                  "conservation.)\nSwitching to Metropolis Monte Carlo...");
         En.Nf = 2;
+        const int failed = method;
         method = MC_NVT;
+        note_recovery(failed, "no degree of freedom left; %s", methodinfo[method]);
         // the one free disk of a periodic box to the middle; a pinned disk
         // stays where it is held (with every disk pinned nothing moves, and
         // no two disks are put on one point)

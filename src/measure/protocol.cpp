@@ -40,6 +40,10 @@ namespace partikum {
 files_s files;
 
 namespace {
+int recoveries_before = 0;  // recovery_count() when the recording started
+}  // namespace
+
+namespace {
 constexpr double PI = 3.14159265358979323846;
 
 // Appends formatted text to a bounded buffer; what does not fit is cut off.
@@ -175,6 +179,13 @@ void write_measurement(std::FILE* out) {
           "  stride=%d quantities are measured every %d%s MD step or MC sweep\n"
           "  block=%d quantities are averaged in blocks by %d measured points\n",
           speed.stride, speed.stride, ordinal(speed.stride), block, block);
+    // a recording during which the method failed: not what was asked
+    const int failures = recovery_count() - recoveries_before;
+    if (failures > 0) {
+        const recovery_s& e = last_recovery();
+        piece(out, true, "  recovery: %d failure%s during the recording, the last at t=%g: %s: %s\n", failures,
+              failures == 1 ? "" : "s", e.t, methodinfo[e.failed], e.what);
+    }
     std::fputs("\n----------------------------------------\n", out);
     std::fputs(files.stats, out);
     write_blocking(out);
@@ -431,6 +442,7 @@ void prepare_stats() {
 bool comma_mode() { return buttons[BT_COMMA] && buttons[BT_COMMA]->value() != 0; }
 
 void start_recording() {
+    recoveries_before = recovery_count();
     msd_start();
     t = 0;
     // The first recorded block holds only frames of the recording: the frames

@@ -183,3 +183,36 @@ TEST_F(Batch, LinkedCellDump) {
 }
 
 }  // namespace
+
+namespace {
+
+// Departures from what was asked are said: each MD failure and its recovery
+// on standard error and in the protocol of the recording, a dropped -P list
+// on standard error; a run without them says nothing of the kind.
+TEST_F(Batch, DeparturesAreSaid) {
+    struct Case {
+        const char* args;
+        const char* on_stderr;   // null: no failure line there
+        bool protocol_line;
+    } cases[] = {
+        {"-Z1 -Pmethod=4,dt=0.06 --frames=300 --record", "MD/NVE: molecular dynamics failed; MC/NVT/Metropolis", true},
+        {"-Z1 -N30 -Pmethod=12,dt=0.1,T=5 --frames=100 --record", "MD/NPT/Martyna et al.: molecular dynamics failed; MC/NPT",
+         true},
+        {"-Z1 -I15 -Pmethod=4 --frames=20 --record", nullptr, false},
+        {"-Z1 -Pspeed=11.2 -Pdt=0.0178 --frames=20 --record", "option -Pdt=0.0178 replaces the earlier -Pspeed=11.2",
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args);
+        ASSERT_EQ(batch(k.args), 0) << err;
+        if (k.on_stderr) {
+            EXPECT_NE(err.find(k.on_stderr), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err.find("failed"), std::string::npos) << err;
+        }
+        const std::string txt = read(dir + "/partikum.txt");
+        EXPECT_EQ(txt.find("  recovery: ") != std::string::npos, k.protocol_line) << txt;
+    }
+}
+
+}  // namespace
