@@ -60,6 +60,7 @@ void install_frontend() {
     install_headless_frontend();
     frontend.alert = py_alert;
     frontend.message = py_alert;
+    on_clamp = py_alert;  // a value not taken as given: a warning naming both
 }
 
 py::list take_alerts() {
@@ -130,13 +131,46 @@ void reset() {
 // After every evaluated block of a run: the interpreter may take a pending
 // signal (Ctrl-C). The run then stops there, between two frames, with the
 // frames done so far kept, and the exception rises.
-void check_signals(void*) {
+void check_signals() {
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
+// A failure of molecular dynamics in the frame just run: the recovery has
+// left a Monte Carlo method running with the failed MD method to come back
+// to in mauto. One line for a warning.
+void note_md_failure(int before) {
+    if (isMC(before) || !isMC(method) || mauto != before) return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "t=%g: molecular dynamics (%s) failed; %s takes over for %d sweeps, then %s again", t,
+                  methodinfo[before], methodinfo[method], mcstart, methodinfo[before]);
+    alerts.emplace_back(line);
+}
+
+// The ticks of run_equilibrated (cycle/frame.h), with the front end's
+// hooks: progress(frames done) after every frame, callback() after every
+// evaluated block (lastblock holds it), a pending signal checked after
+// every block and every 64 frames.
+void run_ticks(long equilibrate, long frames, bool record, py::object progress, py::object callback) {
+    const long total = equilibrate + frames;
+    for (long k = 0; k < total; k++) {
+        if (k == equilibrate && record) buttons[BT_RECORD]->value(1);
+        int evaluated = 0;
+        const int before = method;
+        headless_tick(&evaluated);
+        note_md_failure(before);
+        if (evaluated && !callback.is_none()) callback();
+        if (!progress.is_none()) progress(k + 1);
+        if (evaluated || (k & 63) == 63) check_signals();
+    }
+    if (total > 0 && evaluate_block() && !callback.is_none()) callback();
 }
 
 // Runs `frames` timer ticks as partikum-batch --frames does (the block
 // completed by the last frame evaluated at the end, as the next tick would).
-void run_frames(long frames) { run_equilibrated(0, frames, false, check_signals); }
+void run_frames(long frames, py::object progress, py::object callback) {
+    run_ticks(0, frames, false, progress, callback);
+}
 
 // The "include:" choice; every block value of the recording is kept from
 // here on.
@@ -148,7 +182,9 @@ void begin_record(int include) {
 
 // equilibrate frames, then the record button on for `frames` frames, as
 // partikum-batch --equilibrate --frames --record runs them.
-void record_frames(long equilibrate, long frames) { run_equilibrated(equilibrate, frames, true, check_signals); }
+void record_frames(long equilibrate, long frames, py::object progress, py::object callback) {
+    run_ticks(equilibrate, frames, true, progress, callback);
+}
 
 double nan_unless(bool has, double x) { return has ? x : std::numeric_limits<double>::quiet_NaN(); }
 
@@ -207,7 +243,8 @@ py::dict end_record() {
         py::array_t<double> x(NBINS), value(NBINS), cumul(NBINS);
         if (profile_table(nb, x.mutable_data(), value.mutable_data(), cumul.mutable_data()))
             out["distribution"] =
-                py::make_tuple(profile_tag(), Show == showYprofile ? "y" : "r", x, value, cumul);
+                py::make_tuple(profile_tag(), Show == showYprofile ? "y" : Show == showSpeed ? "v" : "r", x, value,
+                               cumul);
     }
     py::dict var;
     if (head && measureVar > 1) {
@@ -381,9 +418,12 @@ PYBIND11_MODULE(_core, m) {
     m.attr("START_BAD_FILE") = static_cast<int>(START_BAD_FILE);
     m.attr("START_BAD_OPTION") = static_cast<int>(START_BAD_OPTION);
     m.def("reset", &reset, "Back to the state of a freshly started program.");
-    m.def("run", &run_frames, "Runs frames timer ticks.");
+    m.def("run", &run_frames, "Runs frames timer ticks.", py::arg("frames"), py::arg("progress") = py::none(),
+          py::arg("callback") = py::none());
     m.def("begin_record", &begin_record);
-    m.def("record_frames", &record_frames);
+    m.def("record_frames", &record_frames, py::arg("equilibrate"), py::arg("frames"),
+          py::arg("progress") = py::none(), py::arg("callback") = py::none());
+    m.def("stride", []() { return speed.stride; });
     m.def("end_record", &end_record);
     m.def("discard_record", &discard_record);
     m.def("save_record", &save_record);

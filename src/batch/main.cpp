@@ -25,6 +25,7 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "io/command.h"
 #include "io/lammps.h"
 #include "io/options.h"
 #include "io/simfile.h"
@@ -201,6 +202,9 @@ void print_block(void* = nullptr) {
     std::puts(line.data());
 }
 
+// A -P value the command language did not take as given, one line each.
+void print_clamp(const char* line) { std::fprintf(stderr, "partikum-batch: -P %s\n", line); }
+
 // The directory of a file name ("." for a bare name) can take new files.
 bool directory_writable(const std::string& name) {
     return access(folder_of(name.c_str()).c_str(), W_OK | X_OK) == 0;
@@ -254,7 +258,9 @@ int main(int argc, char** argv) {
         s.file = file;
     }
     std::string refused;
+    on_clamp = print_clamp;
     rc = start_headless(s, &refused);
+    on_clamp = nullptr;
     if (rc == START_BAD_FILE) {
         std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
         return rc;

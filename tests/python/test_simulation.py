@@ -168,14 +168,20 @@ def test_set_positions_checks_as_a_load(case):
 
 
 def test_one_simulation_per_process():
-    """A second Simulation while one is open raises and says how to close it."""
-    with partikum.Simulation(N=50) as first:
-        with pytest.raises(RuntimeError, match=r"close\(\)"):
-            partikum.Simulation()
-        assert partikum.current() is first
-        first.run(1)  # the first is untouched
-    assert partikum.current() is None
-    partikum.Simulation().close()  # with ended it
+    """A second Simulation closes the first with a warning (a notebook cell
+    run again); the old object then raises when used."""
+    first = partikum.Simulation(N=50, seed=3)
+    first["T"] = 0.4
+    with pytest.warns(partikum.PartikumWarning, match="was closed"):
+        second = partikum.Simulation(N=70)
+    assert first.closed and partikum.current() is second
+    with pytest.raises(RuntimeError, match="newer"):
+        first.run(1)
+    assert second.N == 70 and second["T"] != pytest.approx(0.4)  # from the defaults
+    second.close()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        partikum.Simulation().close()  # nothing open: no warning
 
 
 def test_close_starts_the_next_from_the_defaults():
