@@ -20,8 +20,9 @@ A simulation::
         rec.save()                     # partikum.txt, partikum.csv, ...
 
 The core's state is program-wide: one Simulation at a time per process.
-close() it (or use a with block) before making the next; partikum.scan runs
-one Simulation in each of several processes at once::
+Making a new one closes the open one (with a PartikumWarning, so a notebook
+cell can run again); close() it or use a with block to end it quietly.
+partikum.scan runs one Simulation in each of several processes at once::
 
     def pressure(rho):
         with partikum.Simulation("periodic liquid", N=300, seed=1) as sim:
@@ -34,7 +35,9 @@ one Simulation in each of several processes at once::
 
 Contents: Simulation, Recording, scan, SYSTEMS (the prepared systems of the
 Prepare menu by number), METHODS (the methods of the Method menu by
-number), COMMANDS (the names of the command language), MOLSIZES and
+number), Method and Show (the Method and Show menus as enums; methods
+may also be named "bussi", "nose-hoover", "langevin", ...), COMMANDS (the
+names of the command language, each also a property), MOLSIZES and
 COLORMODES (the view's choices), current() (the open
 Simulation, if any), the exceptions SimFileError and ScanError and the
 warning category PartikumWarning.
@@ -47,6 +50,8 @@ from ._simulation import (
     MOLSIZES,
     METHODS,
     SYSTEMS,
+    Method,
+    Show,
     PartikumWarning,
     SimFileError,
     Simulation,
@@ -59,7 +64,7 @@ __version__ = _core.VERSION  # the version of the program and the Debian package
 
 # The public names belong to the package (help and error messages say
 # partikum.Simulation, not the file it is written in).
-for _obj in (Simulation, Recording, scan, current, SimFileError, ScanError, PartikumWarning):
+for _obj in (Simulation, Recording, scan, current, SimFileError, ScanError, PartikumWarning, Method, Show):
     _obj.__module__ = __name__
 del _obj
 
@@ -73,6 +78,8 @@ __all__ = [
     "COMMANDS",
     "MOLSIZES",
     "COLORMODES",
+    "Method",
+    "Show",
     "SimFileError",
     "ScanError",
     "PartikumWarning",

@@ -232,6 +232,8 @@ def _protocol_name(name):
         raise TypeError("the protocol name must be text")
     if not name:
         raise ValueError("the protocol name must not be empty")
+    if "\x00" in name:
+        raise ValueError(f"the protocol name {name!r} holds a NUL character")
     stem = name[:-4] if name.endswith(".txt") else name  # the name without ".txt" counts
     if len(stem.encode()) > _core.PROTOCOL_NAME_MAX:
         raise ValueError(
@@ -250,6 +252,23 @@ def _format_number(value, what):
     if x.is_integer() and abs(x) < 2**31:
         return str(int(x))  # whole numbers as such: N=1e3 would read as N=1
     return repr(x)
+
+
+def _output_path(path, what):
+    """A file name to write, checked before the core sees it (the core's C
+    strings would end at a NUL; a folder cannot become a file)."""
+    path = os.fspath(path)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    if not isinstance(path, str):
+        raise TypeError(f"{what}: the path must be text or a path, not {type(path).__name__}")
+    if not path:
+        raise ValueError(f"{what}: the path is empty")
+    if "\x00" in path:
+        raise ValueError(f"{what}: the path {path!r} holds a NUL character")
+    if path.endswith(os.sep) or os.path.isdir(path):
+        raise IsADirectoryError(21, f"{what}: {path!r} is a folder, not a file name", path)
+    return path
 
 
 def _check_readable(path):
@@ -314,6 +333,8 @@ class Simulation:
             path = os.fspath(file)
             if not isinstance(path, str):
                 raise TypeError("file must be a path")
+            if "\x00" in path:
+                raise ValueError(f"file: the path {path!r} holds a NUL character")
             if not path.endswith(".sim"):
                 raise ValueError(f"file must be a .sim configuration file, not {path!r}")
             if N is not None:
@@ -848,6 +869,8 @@ class Simulation:
         usable configuration; the simulation is unchanged then."""
         self._settle()
         path = os.fspath(path)
+        if "\x00" in path:
+            raise ValueError(f"load: the path {path!r} holds a NUL character")
         _check_readable(path)
         rc = _core.loadsim(path)
         alerts = _core.take_alerts()
@@ -857,14 +880,16 @@ class Simulation:
 
     def save(self, path):
         """Writes the configuration to the .sim file path (as partikum-batch
-        --save does: the name is used as given). OSError when it cannot be
-        written."""
+        --save does: the name is used as given) and returns the path.
+        ValueError for an empty path or one with a NUL character,
+        IsADirectoryError for a folder, OSError when it cannot be written."""
         self._live()
-        path = os.fspath(path)
+        path = _output_path(path, "save")
         err = _core.savesim(path)
         _warn_alerts()
         if err:
             raise OSError(err, os.strerror(err), path)
+        return path
 
     def export_lammps(self, name=None):
         """Writes <name>-lammps.data, .table and .in for LAMMPS (File → Export
