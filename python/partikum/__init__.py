@@ -43,7 +43,26 @@ Simulation, if any), the exceptions SimFileError and ScanError and the
 warning category PartikumWarning.
 """
 
-from . import _core
+import sys as _sys
+
+try:
+    import numpy as _numpy  # noqa: F401  (the core hands its arrays over as numpy's)
+except ImportError as _e:
+    raise ImportError(
+        f"partikum needs numpy, which this interpreter ({_sys.executable}, Python "
+        f"{_sys.version.split()[0]}) cannot import ({_e}): install numpy into this environment "
+        "(pip install numpy; for Debian's /usr/bin/python3: apt install python3-numpy)",
+        name="numpy",
+    ) from None
+try:
+    from . import _core
+except ImportError as _e:
+    raise ImportError(
+        f"the compiled core of partikum cannot be loaded by this interpreter ({_sys.executable}, Python "
+        f"{_sys.version.split()[0]}): {_e}. It is built for one interpreter: install partikum into this "
+        "environment from the source tree with 'pip install .' (see the README, \"Python in your own "
+        "environment\")"
+    ) from None
 from ._simulation import (
     COLORMODES,
     COMMANDS,
