@@ -30,6 +30,7 @@
 #include "io/startup.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
@@ -253,7 +254,26 @@ py::dict end_record() {
         var["Var(Upot)"] = recording_variance(0);
         var[isMC(method) ? "Var(Tbag)" : "Var(Ekin)"] = recording_variance(1);
     }
+    double fv = 0;
+    const char* fname = nullptr;
+    if (head && fluctuation_variance(&fv, &fname)) {  // Var(Etot) of canonical MD, beside the protocol's
+        const py::str key(std::string("Var(") + fname + ")");
+        if (!var.contains(key)) var[key] = fv;
+    }
     out["variances"] = var;
+    // the protocol's heat capacity: ("Cv/N" or "Cp/N", value, error), or
+    // (None, the protocol's sentence why there is none)
+    if (head) {
+        const heatcap_s h = heat_capacity();
+        char text[200];
+        heatcap_text(text, sizeof text, h);
+        if (h.kind == HC_CV || h.kind == HC_CP)
+            out["heatcap"] = py::make_tuple(h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error, py::str(text));
+        else
+            out["heatcap"] = py::make_tuple(py::none(), nan_unless(false, 0), nan_unless(false, 0), py::str(text));
+    } else {
+        out["heatcap"] = py::none();
+    }
     out["text"] = head ? py::str(recording_stats()) : py::str("");
     return out;
 }

@@ -33,7 +33,8 @@ partikum.scan runs one Simulation in each of several processes at once::
 
     results = partikum.scan(pressure, [0.1, 0.2, 0.3, 0.4])
 
-Contents: Simulation, Recording, scan, SYSTEMS (the prepared systems of the
+Contents: Simulation, Recording, scan, read_summary (a summary CSV as a
+numeric DataFrame), ALIASES (file names that stand for Python's), SYSTEMS (the prepared systems of the
 Prepare menu by number), METHODS (the methods of the Method menu by
 number), Method and Show (the Method and Show menus as enums; methods
 may also be named "bussi", "nose-hoover", "langevin", ...), COMMANDS (the
@@ -76,14 +77,15 @@ from ._simulation import (
     Simulation,
     current,
 )
-from ._recording import Recording
+from ._recording import ALIASES, Recording
+from ._files import read_summary
 from ._scan import ScanError, scan
 
 __version__ = _core.VERSION  # the version of the program and the Debian package
 
 # The public names belong to the package (help and error messages say
 # partikum.Simulation, not the file it is written in).
-for _obj in (Simulation, Recording, scan, current, SimFileError, ScanError, PartikumWarning, Method, Show):
+for _obj in (Simulation, Recording, scan, read_summary, current, SimFileError, ScanError, PartikumWarning, Method, Show):
     _obj.__module__ = __name__
 del _obj
 
@@ -91,7 +93,9 @@ __all__ = [
     "Simulation",
     "Recording",
     "scan",
+    "read_summary",
     "current",
+    "ALIASES",
     "SYSTEMS",
     "METHODS",
     "COMMANDS",

@@ -48,6 +48,12 @@ void heatcap_clear();
 // The heat capacity per particle of the recording so far.
 heatcap_s heat_capacity();
 
+// The variance of the fluctuating energy of the recording's frames (the
+// one its heat capacity comes from) and that energy's name ("Etot",
+// "Epot", "Ekin" or "H"); false when there is none (fewer than two frames,
+// or the method changed during the recording).
+bool fluctuation_variance(double* var, const char** name);
+
 // The protocol line without its newline, e.g. "Cv/N = 1.57 ± 0.05", or the
 // sentence that says why there is no number; returns what snprintf returns.
 int heatcap_text(char* buf, int size, const heatcap_s& h);

@@ -106,7 +106,13 @@ def test_metropolis_stats_are_those_of_the_runner(tmp_path):
         assert sim.method == "MC/NVT/Metropolis"
         rec = sim.record(200)
     assert set(rec.stats) >= {"Epot", "Etot", "Pvir", "Tbag", "V", "Z"}
-    assert protocol_lines(rec.stats, rec.msd_time) == runner
+    quantities = {k: v for k, v in rec.stats.items() if k not in ("Cv/N", "Cp/N")}
+    assert protocol_lines(quantities, rec.msd_time) == runner
+    # the heat capacity: the protocol's line, and its numbers in stats
+    with open(tmp_path / "partikum.txt", encoding="utf-8") as f:
+        assert rec.heatcap_text.startswith("Cv/N = ") and "\n" + rec.heatcap_text + "\n" in f.read()
+    cv, err = rec.stats["Cv/N"]
+    assert rec.heatcap_text.startswith(f"Cv/N = {cv:.4g} ± {err:.2g}")
     assert rec.nblocks == 20 and len(rec.blocks) == 20
     # the blocks are the values the registry averaged
     assert rec.blocks["Epot"].mean() == pytest.approx(rec.stats["Epot"][0], rel=1e-12)
@@ -318,7 +324,7 @@ def test_recording_tables_and_their_life():
         rec = sim.record(100, include="both", equilibrate=10)
         assert rec.nblocks == 10 and len(rec.blocks) == 10  # the recording's frames only
         assert list(rec.blocks.columns[:3]) == ["t", "Etot", "Tkin"]
-        assert list(rec.blocks.columns[1:]) == list(rec.stats)
+        assert list(rec.blocks.columns[1:]) == [q for q in rec.stats if q not in ("Cv/N", "Cp/N")]
         assert rec.profile.shape == rec.blocks.shape
         np.testing.assert_allclose(rec.profile.to_numpy(), rec.blocks.to_numpy(), rtol=1e-5)
         d = rec.distribution
