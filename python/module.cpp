@@ -24,6 +24,7 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "io/checkpoint.h"
 #include "io/command.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
@@ -118,6 +119,19 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
     std::string refused;
     int rc = start_headless(s, &refused);
     return py::make_tuple(rc, refused);
+}
+
+// The state of a checkpoint in place of the present one: (0, "") or (1, why),
+// the state then reset to the defaults.
+py::tuple resume(const std::string& path) {
+    reset_state();
+    install_frontend();
+    alerts.clear();
+    clear_rows();
+    std::string why;
+    int rc = read_checkpoint(path.c_str(), &why);
+    if (rc) install_frontend();  // the failed read reset the state
+    return py::make_tuple(rc, why);
 }
 
 // Back to the state of a freshly started program.
@@ -438,6 +452,13 @@ PYBIND11_MODULE(_core, m) {
     m.attr("START_BAD_FILE") = static_cast<int>(START_BAD_FILE);
     m.attr("START_BAD_OPTION") = static_cast<int>(START_BAD_OPTION);
     m.def("reset", &reset, "Back to the state of a freshly started program.");
+    m.def("resume", &resume, "The state of a checkpoint file.");
+    m.def("checkpoint", [](const std::string& path) {
+        std::string why;
+        errno = 0;
+        int err = write_checkpoint(path.c_str(), &why);
+        return py::make_tuple(err, why);
+    });
     m.def("run", &run_frames, "Runs frames timer ticks.", py::arg("frames"), py::arg("progress") = py::none(),
           py::arg("callback") = py::none());
     m.def("begin_record", &begin_record);

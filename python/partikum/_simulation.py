@@ -271,6 +271,17 @@ def _output_path(path, what):
     return path
 
 
+def _input_path(path, what):
+    path = os.fspath(path)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    if not isinstance(path, str):
+        raise TypeError(f"{what}: the path must be text or a path, not {type(path).__name__}")
+    if "\x00" in path:
+        raise ValueError(f"{what}: the path {path!r} holds a NUL character")
+    return path
+
+
 def _check_readable(path):
     """OSError (FileNotFoundError, PermissionError, ...) unless path can be read."""
     with open(path, "rb"):
@@ -281,7 +292,7 @@ class Simulation:
     """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
 
     Simulation(system=None, file=None, N=None, seed=1, name="partikum",
-    commands=None) starts as partikum-batch does:
+    commands=None, checkpoint=None) starts as partikum-batch does:
 
     system    a prepared system of the Prepare menu, by number (0 ... 16)
               or by name (partikum.SYSTEMS); None and no file: the gas (0)
@@ -294,6 +305,8 @@ class Simulation:
               <name>.txt, <name>.csv, <name>-CP1.csv, ...
     commands  a comma list of commands performed during the start, exactly
               as option -P (for example "T=0.7,rho=0.5")
+    checkpoint  a file of sim.checkpoint() to continue from, exactly (then
+              no system, file, N or seed; name and commands apply after it)
 
     Bad arguments raise ValueError (or TypeError); a file that cannot be
     read raises OSError, one that is no usable .sim file SimFileError.
@@ -310,21 +323,17 @@ class Simulation:
     PartikumWarning.
     """
 
-    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None):
+    def __init__(self, system=None, file=None, N=None, seed=None, name=None, commands=None, checkpoint=None):
         global _open
         self._closed = True
         self._pending = None  # the Recording whose data the core still holds
-        other = current()
-        if other is not None:
-            # A notebook cell run again: the core is program-wide, so the
-            # open Simulation ends here (and raises when used again).
-            other.close()
-            other._replaced = True
-            _warn(
-                "the open partikum.Simulation was closed: the simulation core is program-wide, so "
-                "there is one Simulation per process (partikum.scan runs one in each of several "
-                "processes; close() or a with block ends one without this warning)"
-            )
+        if checkpoint is not None:
+            if system is not None or file is not None or N is not None or seed is not None:
+                raise ValueError("a checkpoint holds its own system, particles and random state: give none of "
+                                 "system, file, N and seed with it")
+            resume_from = _input_path(checkpoint, "checkpoint")
+            _check_readable(resume_from)
+        seed = 1 if seed is None else seed
         if system is not None and file is not None:
             raise ValueError("give either a prepared system or a file, not both")
         init = 0 if system is None else _system_number(system)
@@ -346,9 +355,24 @@ class Simulation:
         seed = _index(seed, "seed")
         if not -(2**31) <= seed < 2**31:
             raise ValueError("seed must fit 32 bits")
-        name = _protocol_name(name)
+        if name is not None or checkpoint is None:
+            name = _protocol_name("partikum" if name is None else name)
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
+        other = current()
+        if other is not None:
+            # A notebook cell run again: the core is program-wide, so the
+            # open Simulation ends here (and raises when used again).
+            other.close()
+            other._replaced = True
+            _warn(
+                "the open partikum.Simulation was closed: the simulation core is program-wide, so "
+                "there is one Simulation per process (partikum.scan runs one in each of several "
+                "processes; close() or a with block ends one without this warning)"
+            )
+        if checkpoint is not None:
+            self._resume(resume_from, name, commands)
+            return
         status, refused = _core.start(init, path, n, seed, name, commands)
         alerts = _core.take_alerts()
         if status != 0:
@@ -359,6 +383,21 @@ class Simulation:
         self._closed = False
         _open = weakref.ref(self)
         _warn_alerts(alerts)
+
+    def _resume(self, path, name, commands):
+        global _open
+        rc, why = _core.resume(path)
+        alerts = _core.take_alerts()
+        if rc != 0:
+            _core.reset()
+            raise SimFileError(why or f"cannot continue from {path!r}")
+        self._closed = False
+        _open = weakref.ref(self)
+        _warn_alerts(alerts)
+        if name is not None:
+            self.name = name
+        if commands is not None:
+            self.command(commands)
 
     # ---- life cycle -------------------------------------------------------
 
@@ -889,6 +928,24 @@ class Simulation:
         _warn_alerts()
         if err:
             raise OSError(err, os.strerror(err), path)
+        return path
+
+    def checkpoint(self, path):
+        """Writes the whole state to path, exactly, and returns the path:
+        positions, velocities and forces at full precision, every parameter
+        and control, the thermostat and barostat variables, the random
+        generator and the neighbour lists in their order. Simulation(
+        checkpoint=path) continues from it with the same numbers, bit for
+        bit, as this simulation has from here on (in this build of the
+        program). An unsaved Recording ends here, as at the next run.
+        OSError when it cannot be written."""
+        self._live()
+        path = _output_path(path, "checkpoint")
+        self._settle()
+        err, why = _core.checkpoint(path)
+        _warn_alerts()
+        if err:
+            raise OSError(err, f"cannot write the checkpoint: {why or os.strerror(err)}", path)
         return path
 
     def export_lammps(self, name=None):

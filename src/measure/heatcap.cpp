@@ -7,6 +7,7 @@
 
 #include "measure/blocking.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -117,6 +118,13 @@ int heatcap_text(char* buf, int size, const heatcap_s& h) {
                                  mixed ? " (the method changed during the recording)" : "");
         default: return std::snprintf(buf, n, "Cv/N: not given, too few frames recorded");
     }
+}
+
+void heatcap_archive(archive_s& a) {
+    a.vec(series, MAXFRAMES);
+    a.bounded(series_method, -1, NMETHODS - 1);
+    a.pod(mixed);
+    a.pod(series_Nf);
 }
 
 }  // namespace partikum

@@ -23,6 +23,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 enum heatcap_kind_e {
     HC_NONE = 0,        // not enough frames recorded
     HC_CV = 1,          // value is Cv/N
@@ -57,5 +59,8 @@ bool fluctuation_variance(double* var, const char** name);
 // The protocol line without its newline, e.g. "Cv/N = 1.57 ± 0.05", or the
 // sentence that says why there is no number; returns what snprintf returns.
 int heatcap_text(char* buf, int size, const heatcap_s& h);
+
+// The recorded energies of the frames, for an exact checkpoint.
+void heatcap_archive(archive_s& a);
 
 }  // namespace partikum
