@@ -439,6 +439,37 @@ class Simulation:
             return "<partikum.Simulation (closed)>"
         return f"<partikum.Simulation N={self.N} L={self.L:.6g} method={self.method!r} t={self.t:.6g}>"
 
+    def _repr_html_(self):
+        """The notebook's view: the snapshot picture beside the values the
+        information panel shows (method, N, box, the last block's averages)."""
+        if self._closed:
+            return "<p><b>partikum.Simulation</b> (closed)</p>"
+        rows = [("method", self.method), ("N", self.N), ("L", f"{self.L:.6g}"), ("t", f"{self.t:.6g}"),
+                ("T (set)", f"{self['T']:.6g}"), ("stride", self.stride), ("block", self.block)]
+        b = self.last_block
+        if b is not None:
+            for key in ("Tkin", "Tbag", "Epot", "Etot", "Pvir", "rho", "Z", "H", "acc"):
+                if key in b:
+                    rows.append((f"{key} (last block)", f"{b[key]:.6g}"))
+        table = "".join(f"<tr><td>{html.escape(str(k))}</td><td>{html.escape(str(v))}</td></tr>" for k, v in rows)
+        picture = ""
+        try:
+            import base64
+
+            import matplotlib
+
+            from matplotlib.figure import Figure
+
+            fig = Figure(figsize=(3.2, 3.2), dpi=80)
+            self.snapshot(fig.add_subplot())
+            buf = io.BytesIO()
+            fig.savefig(buf, format="png", bbox_inches="tight")
+            picture = '<img src="data:image/png;base64,' + base64.b64encode(buf.getvalue()).decode() + '"/>'
+        except Exception:  # no matplotlib: the values alone
+            picture = ""
+        return ('<div style="display:flex;gap:1em;align-items:flex-start">' + picture +
+                '<table><caption><b>partikum.Simulation</b></caption>' + table + "</table></div>")
+
     def _live(self):
         if self._closed:
             if getattr(self, "_replaced", False):
