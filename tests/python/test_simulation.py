@@ -433,3 +433,32 @@ def test_help_reads_well():
     assert partikum.__version__.count(".") >= 1
     for name in partikum.__all__:
         assert getattr(partikum, name).__doc__ or name.isupper()
+
+
+def test_steps_stride_progress_and_callback(capsys):
+    """run(steps=) is run(frames) at the stride; the callback sees every
+    block; the text bar goes to standard error; the same numbers either way."""
+    with partikum.Simulation("periodic liquid", N=80, seed=3) as sim:
+        sim.stride = 3
+        sim.run(steps=60)
+        by_steps = sim.positions
+    blocks = []
+    with partikum.Simulation("periodic liquid", N=80, seed=3) as sim:
+        sim.stride = 3
+        sim.run(20, progress=True, callback=blocks.append)
+        np.testing.assert_array_equal(sim.positions, by_steps)
+        assert len(blocks) == 20 // sim.block and {"t", "Epot", "Pvir", "N"} <= set(blocks[0])
+        rec = sim.record(steps=30)
+        assert rec.nblocks == 1 and rec.stride == 3
+    err = capsys.readouterr().err
+    assert "run [" in err and "20/20 frames" in err
+
+
+def test_notebook_view():
+    with partikum.Simulation(N=40) as sim:
+        sim.run(12)
+        page = sim._repr_html_()
+        assert page.count("<img src=\"data:image/png;base64,") == 1
+        assert "MC/NVT/Metropolis" in page or sim.method in page
+        assert "Epot (last block)" in page
+    assert "closed" in sim._repr_html_()
