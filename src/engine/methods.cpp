@@ -2,6 +2,8 @@
 #include "engine/methods.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "model/controls.h"
 #include "model/potentials.h"
@@ -11,6 +13,33 @@
 namespace partikum {
 
 void (*failure_snapshot)() = nullptr;
+void (*recovery_hook)(const recovery_s&) = nullptr;
+
+namespace {
+int recoveries = 0;
+recovery_s last;
+}  // namespace
+
+void note_recovery(int failed, const char* fmt, ...) {
+    last = recovery_s{};
+    last.t = t;
+    last.failed = failed;
+    last.now = method;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(last.what, sizeof last.what, fmt, ap);
+    va_end(ap);
+    recoveries++;
+    if (recovery_hook) recovery_hook(last);
+}
+
+int recovery_count() { return recoveries; }
+const recovery_s& last_recovery() { return last; }
+
+void reset_recoveries() {
+    recoveries = 0;
+    last = recovery_s{};
+}
 
 void keep_failure() {
     if (debug && failure_snapshot) failure_snapshot();
@@ -91,6 +120,7 @@ void MDreset(method_e m) {
 
 void MDerror() {
     keep_failure();
+    const int failed = method;
     if (mauto == 0) errmessage = 1;
     mcstart = N > 500 ? 128000 / N : 256;
     d = 0.1;
@@ -100,16 +130,26 @@ void MDerror() {
                                                                                     : MC_NVT;
     degrees_of_freedom();
     const double sq = std::sqrt(static_cast<double>(N));
-    if (std::isnan(L) || L > 100 * sq || L < 0.1 * sq) {  // the box is lost: rebuild it
+    const bool lost = std::isnan(L) || L > 100 * sq || L < 0.1 * sq;
+    if (lost) {  // the box is lost: rebuild it
         L = 10 * sq;
         Lh = L / 2;
         sliders[SL_RHO]->value(std::log(L2rho(L)));
         for (int i = 0; i < N; i++) {
             r[i].x = (L - 1) * rnd() + 0.5;
             r[i].y = (L - 1) * rnd() + 0.5;
-            v[i] = zero;
         }
     }
+    // The velocities of a step that exploded (up to 1e43 under a stochastic
+    // thermostat) must not stay in the state: Monte Carlo does not use them,
+    // but a configuration saved now would hold them. Fresh ones at T.
+    const double s = std::sqrt(T);
+    for (int i = 0; i < N; i++) {
+        if (pinned[i]) v[i] = zero;
+        else randomv(i, s);
+    }
+    note_recovery(failed, "molecular dynamics failed; %s for %d sweeps%s, then %s again", methodinfo[method], mcstart,
+                  lost ? " in a rebuilt box" : "", methodinfo[failed]);
 }
 
 void cb_AUTO(Fl_Widget*, void*) {

@@ -193,7 +193,7 @@ void parse_cmd(char* text) {
         if (assign) sliders[SL_G]->value(clamp(x, -10, 10));
         append("g", sliders[SL_G]->value());
     } else if (is("rho") || is_exact("ρ")) {
-        if (assign) sliders[SL_RHO]->value(std::log(clamp(x, 1e-4, 2)));
+        if (assign) sliders[SL_RHO]->value(std::log(clamp(x, RHO_MIN, RHO_MAX)));
         append("ρ", std::exp(sliders[SL_RHO]->value()));
     } else if (is("P")) {
         if (assign) sliders[SL_P]->value(clamp(x, -10, 100));
@@ -202,7 +202,7 @@ void parse_cmd(char* text) {
         if (assign) {
             // the box follows the density slider; coordinates are not scaled
             L = x;
-            double rho = clamp(L2rho(L), 1e-4, 2);
+            double rho = clamp(L2rho(L), RHO_MIN, RHO_MAX);
             sliders[SL_RHO]->value(std::log(rho));
             L = rho2L(rho);
             if (lastcmd.clamped) {

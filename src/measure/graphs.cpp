@@ -239,9 +239,14 @@ int evaluate_block() {
     b.accV = sum[13] / ib;
     b.Epot = sum[2] / ib;
     b.Etot = (sum[2] + sum[3]) / ib;
-    b.Z = (sum[0] + sum[1]) / (2 * ib * (method == MC_CREUTZ ? b.T : T) * L2rho(L));
+    // Creutz's temperature is the demon's: a demon that has stayed empty
+    // (disks that never exchange energy) gives no temperature and no Z
+    const double TZ = method == MC_CREUTZ ? b.T : T;
+    const bool has_Z = TZ > 0;
+    b.Z = has_Z ? (sum[0] + sum[1]) / (2 * ib * TZ * L2rho(L)) : 0;
     b.Zshown = npt ? P / (b.rho * T)
                    : (method == MC_CREUTZ || method == MD_NVE) ? b.Pvir / (b.T * b.rho) : b.Pvir / (b.rho * T);
+    if (!std::isfinite(b.Zshown)) b.Zshown = 0;  // no temperature of the state (an empty demon)
     b.gamma = L * (sum[1] - sum[0]) / ib;
     b.Pleft = sum[8] / ib;
     b.Pright = sum[9] / ib;
@@ -269,7 +274,7 @@ int evaluate_block() {
         addM("Pyy", b.Pyy);
         addM("Pxx", b.Pxx);
         addM("Pvir", b.Pvir);
-        addM("Z", b.Z);
+        if (has_Z) addM("Z", b.Z);
         addM("V", b.V);
         b.n = addM("Epot", b.Epot);
         if (mc) addM("Tbag", b.Tbag);
