@@ -58,11 +58,20 @@ namespace {
 std::vector<std::string> alerts;
 void py_alert(const char* text) { alerts.emplace_back(text); }
 
+// A failure of molecular dynamics and its recovery: a warning with when,
+// what failed and what runs instead (the runner's line on standard error).
+void py_recovery(const recovery_s& e) {
+    char line[320];
+    std::snprintf(line, sizeof line, "t=%g: %s: %s", e.t, methodinfo[e.failed], e.what);
+    alerts.emplace_back(line);
+}
+
 void install_frontend() {
     install_headless_frontend();
     frontend.alert = py_alert;
     frontend.message = py_alert;
     on_clamp = py_alert;  // a value not taken as given: a warning naming both
+    recovery_hook = py_recovery;
 }
 
 py::list take_alerts() {
@@ -150,18 +159,6 @@ void check_signals() {
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
-// A failure of molecular dynamics in the frame just run: the recovery has
-// left a Monte Carlo method running with the failed MD method to come back
-// to in mauto. One line for a warning.
-void note_md_failure(int before) {
-    if (isMC(before) || !isMC(method) || mauto != before) return;
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "t=%g: molecular dynamics (%s) failed; %s takes over for %d sweeps, then %s again", t,
-                  methodinfo[before], methodinfo[method], mcstart, methodinfo[before]);
-    alerts.emplace_back(line);
-}
-
 // The ticks of run_equilibrated (cycle/frame.h), with the front end's
 // hooks: progress(frames done) after every frame, callback() after every
 // evaluated block (lastblock holds it), a pending signal checked after
@@ -171,9 +168,7 @@ void run_ticks(long equilibrate, long frames, bool record, py::object progress, 
     for (long k = 0; k < total; k++) {
         if (k == equilibrate && record) buttons[BT_RECORD]->value(1);
         int evaluated = 0;
-        const int before = method;
         headless_tick(&evaluated);
-        note_md_failure(before);
         if (evaluated && !callback.is_none()) callback();
         if (!progress.is_none()) progress(k + 1);
         if (evaluated || (k & 63) == 63) check_signals();

@@ -10,6 +10,7 @@
 
 #include "cycle/frame.h"
 #include "engine/mccells.h"
+#include "engine/methods.h"
 #include "engine/thermostats.h"
 #include "engine/verlet.h"
 #include "io/reset.h"
@@ -190,7 +191,9 @@ void state_archive(archive_s& a) {
     verlet_archive(a);
     mcgrid_archive(a);
     thermostats_archive(a);
+    recoveries_archive(a);
     measure_archive(a);
+    protocol_archive(a);
     blocks_archive(a);
     heatcap_archive(a);
     graphs_archive(a);

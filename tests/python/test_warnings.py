@@ -110,8 +110,8 @@ def test_md_failure_is_told():
     """NVE at the largest step in a dense liquid blows up; the recovery's
     switch to Monte Carlo is a warning, as it is a banner in the window."""
     with partikum.Simulation("periodic liquid", N=100, seed=7) as sim:
-        with pytest.warns(partikum.PartikumWarning, match=r"molecular dynamics \(MD/NVT/Bussi CSVR\) failed; "
-                                                          r"MC/NVT/Metropolis takes over"):
+        with pytest.warns(partikum.PartikumWarning, match=r"t=\S+: MD/NVT/Bussi CSVR: molecular dynamics failed; "
+                                                          r"MC/NVT/Metropolis for \d+ sweeps.*, then MD/NVT/Bussi CSVR again"):
             sim.method = "bussi"  # from the overlapping start, without its Monte Carlo
             sim.run(3)
         assert sim.method == "MC/NVT/Metropolis"
@@ -144,7 +144,7 @@ def test_runner_tells_each_clamp_of_its_commands(tmp_path):
 
 
 def test_scan_worker_exit_and_nested_scans():
-    with pytest.raises(partikum.ScanError, match=r"sys.exit\(0\) for values\[0\] = 1"):
+    with pytest.raises(partikum.ScanError, match=r"sys.exit\(0\) for values\[[01]\] = [12], without a result"):
         partikum.scan(lambda v: sys.exit(0), [1, 2], processes=2)
     # a scan inside a scan's function runs its values there, one after the other
     assert partikum.scan(lambda v: partikum.scan(lambda w: v * w, [1, 2, 3]), [1, 2]) == [[1, 2, 3], [2, 4, 6]]
