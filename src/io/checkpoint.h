@@ -33,8 +33,10 @@ int write_checkpoint(const char* path, std::string* why = nullptr);
 
 // Replaces the whole state with the one of the checkpoint `path`. Call it
 // on a freshly reset state (io/reset.h) with the front end installed.
-// Returns 0; otherwise 1 with *why saying why the file was refused, and the
-// state is reset to the program's defaults.
+// Returns 0; otherwise 1 with *why saying why the file was refused. A file
+// that is not a whole checkpoint of this build (its head, size or CRC) is
+// refused before the state is touched; data that passes those checks and
+// still does not fit leaves the state reset to the program's defaults.
 int read_checkpoint(const char* path, std::string* why = nullptr);
 
 }  // namespace partikum
