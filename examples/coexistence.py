@@ -13,19 +13,13 @@ critical point.
     /usr/bin/python3 examples/coexistence.py --short    # a few seconds, rough
 """
 # %% Settings
-import sys
-
-import matplotlib
-
-if "ipykernel" not in sys.modules:
-    matplotlib.use("Agg")  # a file, no window (a notebook keeps its own backend)
-import matplotlib.pyplot as plt
-import numpy as np
-
 import partikum
 
-SHORT = "--short" in sys.argv[1:]
-OUTPUT = sys.argv[sys.argv.index("-o") + 1] if "-o" in sys.argv[1:-1] else "coexistence.png"
+SHORT, OUTPUT = partikum.lab_options("coexistence.png")  # --short, -o FILE; files unless in a notebook
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
 if SHORT:
     TEMPERATURES, N, EQUILIBRATE, FRAMES = [0.5], 150, 100, 100
 else:

@@ -22,19 +22,13 @@ point both grow and the runs must be longer to show it.
     /usr/bin/python3 examples/heat_capacity.py --short    # a few seconds, rough
 """
 # %% Settings
-import sys
-
-import matplotlib
-
-if "ipykernel" not in sys.modules:
-    matplotlib.use("Agg")  # a file, no window (a notebook keeps its own backend)
-import matplotlib.pyplot as plt
-import numpy as np
-
 import partikum
 
-SHORT = "--short" in sys.argv[1:]
-OUTPUT = sys.argv[sys.argv.index("-o") + 1] if "-o" in sys.argv[1:-1] else "heat_capacity.png"
+SHORT, OUTPUT = partikum.lab_options("heat_capacity.png")  # --short, -o FILE; files unless in a notebook
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
 RHO = 0.4
 if SHORT:
     TEMPERATURES, N, EQUILIBRATE, FRAMES = [2.0, 2.5, 3.0], 80, 100, 150

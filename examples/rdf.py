@@ -16,18 +16,12 @@ peaks stand at the neighbour distances of the hexagonal lattice (a, √3 a,
     /usr/bin/python3 examples/rdf.py -o g.png   # another file name
 """
 # %% Settings
-import sys
-
-import matplotlib
-
-if "ipykernel" not in sys.modules:
-    matplotlib.use("Agg")  # a file, no window (a notebook keeps its own backend)
-import matplotlib.pyplot as plt
-
 import partikum
 
-SHORT = "--short" in sys.argv[1:]
-OUTPUT = sys.argv[sys.argv.index("-o") + 1] if "-o" in sys.argv[1:-1] else "rdf.png"
+SHORT, OUTPUT = partikum.lab_options("rdf.png")  # --short, -o FILE; files unless in a notebook
+
+import matplotlib.pyplot as plt  # noqa: E402
+
 N, EQUILIBRATE, FRAMES = (100, 30, 40) if SHORT else (600, 600, 2000)
 # name: (prepared system, start commands)
 PHASES = {

@@ -16,19 +16,13 @@ on the curve at the recorded kinetic temperature.
     /usr/bin/python3 examples/speed_distribution.py --short   # a few seconds, rough
 """
 # %% Settings
-import sys
-
-import matplotlib
-
-if "ipykernel" not in sys.modules:
-    matplotlib.use("Agg")  # a file, no window (a notebook keeps its own backend)
-import matplotlib.pyplot as plt
-import numpy as np
-
 import partikum
 
-SHORT = "--short" in sys.argv[1:]
-OUTPUT = sys.argv[sys.argv.index("-o") + 1] if "-o" in sys.argv[1:-1] else "speed_distribution.png"
+SHORT, OUTPUT = partikum.lab_options("speed_distribution.png")  # --short, -o FILE; files unless in a notebook
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
 N, EQUILIBRATE, FRAMES = (100, 100, 60) if SHORT else (1000, 400, 3000)
 
 # %% The recording

@@ -18,19 +18,13 @@ strong noise: the flocking transition.
     /usr/bin/python3 examples/vicsek.py --short    # a few seconds, rough
 """
 # %% Settings
-import sys
-
-import matplotlib
-
-if "ipykernel" not in sys.modules:
-    matplotlib.use("Agg")  # a file, no window (a notebook keeps its own backend)
-import matplotlib.pyplot as plt
-import numpy as np
-
 import partikum
 
-SHORT = "--short" in sys.argv[1:]
-OUTPUT = sys.argv[sys.argv.index("-o") + 1] if "-o" in sys.argv[1:-1] else "vicsek.png"
+SHORT, OUTPUT = partikum.lab_options("vicsek.png")  # --short, -o FILE; files unless in a notebook
+
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
 if SHORT:
     TAUS, N, EQUILIBRATE, FRAMES = [0.05, 5.0], 100, 50, 20
 else:

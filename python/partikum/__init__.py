@@ -79,6 +79,7 @@ from ._simulation import (
 )
 from ._recording import ALIASES, Recording
 from ._files import read_summary
+from ._lab import lab_options
 from ._scan import ScanError, scan
 
 __version__ = _core.VERSION  # the version of the program and the Debian package
@@ -94,6 +95,7 @@ __all__ = [
     "Recording",
     "scan",
     "read_summary",
+    "lab_options",
     "current",
     "ALIASES",
     "SYSTEMS",
