@@ -8,6 +8,7 @@
 #include "model/arith.h"
 #include "model/random.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -176,5 +177,7 @@ void thermostat_velocity(int m) {
         default: break;
     }
 }
+
+void thermostats_archive(archive_s& a) { a.pod(counter); }
 
 }  // namespace partikum

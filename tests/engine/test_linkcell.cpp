@@ -270,8 +270,9 @@ TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
         std::fflush(stdout);
         dup2(saved, fileno(stdout));
         close(saved);
-        EXPECT_TRUE(core_stopped());
-        EXPECT_EQ(core_stop_status(), 0);
+        EXPECT_TRUE(core_stopped());  // the run ends with the status that nothing was recorded
+        EXPECT_EQ(core_stop_status(), DUMP_EXIT_STATUS);
+        clear_core_stop();
         std::ifstream in(name);
         std::string line;
         std::set<std::pair<int, int>> P, Lset;
