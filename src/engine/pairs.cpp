@@ -1,6 +1,7 @@
 // The choice of the pair path (see pairs.h).
 #include "engine/pairs.h"
 
+#include "engine/linkcell.h"
 #include "model/arith.h"
 
 namespace partikum {
@@ -40,6 +41,8 @@ pairpath_e pair_path(pairuse_e use, double R) {
 const char* arithmetic_in_use() {
     if (reproducible()) return "reproducible arithmetic: the same numbers on every machine";
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (cpu_avx2() && !linkcell_wide_on())  // switched off together with the other vector loops
+        return "arithmetic of this processor: SSE2 loops (the vector loops off), the system's maths library";
     if (cpu_avx2())
         return cpu_fma() ? "arithmetic of this processor: AVX2 and FMA loops, the system's maths library"
                          : "arithmetic of this processor: AVX2 loops, the system's maths library";
