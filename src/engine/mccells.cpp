@@ -250,6 +250,18 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
 constexpr int KEEP = 4 * NMAX;
 alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
 
+// The squared distances of the four slots k .. k+3 from the old place (px4,
+// py4) and from the new one, (ddx4, ddy4) further.
+__attribute__((target("avx2"), always_inline)) inline void slots4(const double* X, const double* Y, int k, __m256d px4,
+                                                                  __m256d py4, __m256d ddx4, __m256d ddy4,
+                                                                  __m256d& rr0, __m256d& rr1) {
+    const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
+    const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
+    const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
+    rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
+    rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
+}
+
 // uLJ of four squared distances, each lane computed as the scalar function;
 // a NaN lane gives 0.
 __attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, __m256d cq, __m256d r0q, __m256d A) {
@@ -293,11 +305,8 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
         __m256i at = _mm256_add_epi64(_mm256_set1_epi64x(k), lane);
         const __m256i end = _mm256_set1_epi64x(k1);
         for (; k < k1; k += 4, at = _mm256_add_epi64(at, step)) {
-            const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
-            const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
-            const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
-            const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
-            const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
+            __m256d rr0, rr1;
+            slots4(X, Y, k, px4, py4, ddx4, ddy4, rr0, rr1);
             // within the cutoff of either place (a NaN distance is not), and in the run
             const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr0, rr1), cq, _CMP_LE_OQ);
             const __m256i left = _mm256_cmpgt_epi64(end, at);
@@ -355,11 +364,8 @@ __attribute__((target("avx2"))) int keep_fixed4(double px, double py, double ddx
     int n = 0;
     for (; k < stop; k += 4) {
         const __m256i at = _mm256_add_epi64(_mm256_set1_epi64x(k), lane);
-        const __m256d dx0 = _mm256_sub_pd(px4, _mm256_loadu_pd(X + k));
-        const __m256d dy0 = _mm256_sub_pd(py4, _mm256_loadu_pd(Y + k));
-        const __m256d dx1 = _mm256_add_pd(dx0, ddx4), dy1 = _mm256_add_pd(dy0, ddy4);
-        const __m256d rr0 = _mm256_add_pd(_mm256_mul_pd(dx0, dx0), _mm256_mul_pd(dy0, dy0));
-        const __m256d rr1 = _mm256_add_pd(_mm256_mul_pd(dx1, dx1), _mm256_mul_pd(dy1, dy1));
+        __m256d rr0, rr1;
+        slots4(X, Y, k, px4, py4, ddx4, ddy4, rr0, rr1);
         // std::min(rr0, rr1) is rr1 < rr0 ? rr1 : rr0, as min_pd(rr1, rr0)
         const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr1, rr0), cut4, _CMP_LE_OQ);
         const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(_mm256_cmpgt_epi64(end, at))));

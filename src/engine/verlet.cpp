@@ -587,19 +587,16 @@ __attribute__((target("avx2"))) void listforces_fixed4(const LJforce& fn, double
                 // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements
                 const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
                 const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
-                const int* o = v.nbr + t;
-                G = _mm256_add_pd(G, g01);  // gi += g0, gj += g1
-                double* f0 = v.fp + o[0];
-                _mm_store_pd(f0, _mm_sub_pd(_mm_load_pd(f0), _mm256_castpd256_pd128(g01)));
-                double* f1 = v.fp + o[1];
-                _mm_store_pd(f1, _mm_sub_pd(_mm_load_pd(f1), _mm256_extractf128_pd(g01, 1)));
-                if (Virial) W = _mm256_add_pd(W, _mm256_mul_pd(g01, q.d01));
-                G = _mm256_add_pd(G, g23);  // gi += g2, gj += g3
-                double* f2 = v.fp + o[2];
-                _mm_store_pd(f2, _mm_sub_pd(_mm_load_pd(f2), _mm256_castpd256_pd128(g23)));
-                double* f3 = v.fp + o[3];
-                _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
-                if (Virial) W = _mm256_add_pd(W, _mm256_mul_pd(g23, q.d23));
+                const __m256d g[2] = {g01, g23}, d[2] = {q.d01, q.d23};
+                for (int h = 0; h < 2; h++) {  // partners 0 and 1, then 2 and 3, as segpairs
+                    const int* o = v.nbr + t + 2 * h;
+                    G = _mm256_add_pd(G, g[h]);  // gi += g0, gj += g1
+                    double* fa = v.fp + o[0];
+                    _mm_store_pd(fa, _mm_sub_pd(_mm_load_pd(fa), _mm256_castpd256_pd128(g[h])));
+                    double* fb = v.fp + o[1];
+                    _mm_store_pd(fb, _mm_sub_pd(_mm_load_pd(fb), _mm256_extractf128_pd(g[h], 1)));
+                    if (Virial) W = _mm256_add_pd(W, _mm256_mul_pd(g[h], d[h]));
+                }
             }
             if (t < t1) {  // the last one to three as the portable loop, its chains going on
                 alignas(32) double g[4], w[4];
