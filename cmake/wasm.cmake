@@ -3,14 +3,6 @@
 # command partikum-batch that starts it, so that a script or a test takes
 # this build's runner as it takes the native one.
 find_program(PARTIKUM_NODE node REQUIRED)
-# WebAssembly's 128-bit vectors (every current browser and node has them):
-# the loops' two-lane doubles map onto them lane by lane, with the same
-# rounding as the scalar operations, so the numbers stay those of every
-# other build; the reproducible runs take about a quarter less time.
-foreach(layer ${CORE_LAYERS})
-  target_compile_options(partikum_${layer} PRIVATE -msimd128)
-endforeach()
-target_compile_options(partikum-batch PRIVATE -msimd128)
 target_link_options(partikum-batch PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 # node's experimental fetch is off: nothing here goes to the network.
