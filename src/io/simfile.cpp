@@ -308,13 +308,25 @@ bool state_finite(const char*& what, int& index) {
     return true;
 }
 
-// Writes the configuration to an open file.
+// A coordinate as the next frame would fold it: one further than a box side
+// outside the box (a box side just changed by a command, before the frame
+// has run) back into the box; the rest as it is.
+double fold_far(double c) {
+    if (c >= -L && c <= 2 * L) return c;
+    c = std::fmod(c, L);
+    while (c < 0) c += L;
+    while (c > L) c -= L;
+    return c;
+}
+
+// Writes the configuration to an open file, the positions from rbuf.
 void write_sim(FILE* out) {
     std::fprintf(out,
                  "%d %d %d %g %g %g %g %g %d %g %g %g %g %g %g %g %g # %s\n", N, bc, walls, T, L, walldens,
                  dt, d, method, P, dV, tau, qtau, gravity, ss.a, ss.b, ss.c, HEADER_COMMENT);
     std::fputs("#  x         y        vx        vy\n", out);
-    for (int i = 0; i < N; i++) std::fprintf(out, "%9.5f %9.5f %9.5f %9.5f\n", r[i].x, r[i].y, v[i].x, v[i].y);
+    for (int i = 0; i < N; i++)
+        std::fprintf(out, "%9.5f %9.5f %9.5f %9.5f\n", rbuf[i].x, rbuf[i].y, v[i].x, v[i].y);
     // Pinned disks after the particles, as comment lines of at most 16
     // indices: a reader that takes the N particle lines and stops there
     // (every older version) loads the file as before, with free disks.
@@ -344,6 +356,25 @@ int save_checked(const char* name, bool quiet) {
                           index + 1);
         else
             std::snprintf(msg, sizeof msg, "cannot save \"%s\": %s is not a number", name, what);
+        if (quiet) std::fprintf(stderr, "%s\n", msg);
+        else fe_alert("%s", msg);
+        return 2;
+    }
+    // The particles as the file will hold them must pass the loader's own
+    // checks: whatever is saved loads back.
+    for (int i = 0; i < N; i++) rbuf[i] = vector{fold_far(r[i].x), fold_far(r[i].y)};
+    reject_s why;
+    int pi = 0, pj = 0;
+    for (int i = 0; i < N && !why.what; i++) check_particle(rbuf[i], v[i], L, "particle", i + 1, why);
+    if (!why.what && exact_overlap(N, L, bc, pi, pj)) {
+        why.what = "";
+        std::snprintf(why.detail, sizeof why.detail, "particles %d and %d are at the same place", std::min(pi, pj) + 1,
+                      std::max(pi, pj) + 1);
+    }
+    if (why.what) {
+        char msg[1200];
+        std::snprintf(msg, sizeof msg, "cannot save \"%s\": %s (the file could not be loaded again)", name,
+                      why.detail);
         if (quiet) std::fprintf(stderr, "%s\n", msg);
         else fe_alert("%s", msg);
         return 2;
