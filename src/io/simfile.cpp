@@ -176,7 +176,8 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
     clampf(h.gravity, -10, 10, "g");
     clampf(h.P, -10, 100, "P");
     clampf(h.dt, 1e-5, 0.1, "dt");
-    clampf(h.dV, 1e-4, 0.25, "dV");
+    // down to what the automatic trial size reaches (0.001/sqrt(N) at N = NMAX)
+    clampf(h.dV, 1e-5, 0.25, "dV");
     clampf(h.qtau, 0.5, 1e9, "qtau");
     h.walldens /= M_PI;  // the wall-material density, as the command takes it
     clampf(h.walldens, 0.1, 9, "wall");
@@ -366,6 +367,16 @@ int save_checked(const char* name, bool quiet) {
     reject_s why;
     int pi = 0, pj = 0;
     for (int i = 0; i < N && !why.what; i++) check_particle(rbuf[i], v[i], L, "particle", i + 1, why);
+    // Two disks on one place at five decimals (penetrable disks gather in
+    // clusters on one point) would make a file the loader refuses: the later
+    // one is written a few units of the last decimal aside, each moved disk
+    // by another step, so that the disks of one cluster part.
+    for (int k = 0; k < N && !why.what && exact_overlap(N, L, bc, pi, pj); k++) {
+        vector& p = rbuf[std::max(pi, pj)];
+        const double dx = 2e-5 * (1 + k % 64), dy = 2e-5 * (k / 64 % 64);
+        p.x += p.x + dx < L ? dx : -dx;
+        p.y += p.y + dy < L ? dy : -dy;
+    }
     if (!why.what && exact_overlap(N, L, bc, pi, pj)) {
         why.what = "";
         std::snprintf(why.detail, sizeof why.detail, "particles %d and %d are at the same place", std::min(pi, pj) + 1,

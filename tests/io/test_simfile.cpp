@@ -428,9 +428,9 @@ TEST_F(SimFile, SaveFromMenu) {
 
 // What savesim writes, the loader takes: positions a box side outside the
 // box (a box side set by a command, no frame run since) are written folded
-// into the box; a state the loader would refuse (two disks at one place at
-// five decimals, a velocity beyond its bound) is refused with its reason,
-// the old file kept.
+// into the box; two disks at one place at five decimals (penetrable disks
+// can merge) are written two units of the last decimal apart; a velocity
+// beyond the loader's bound is refused with its reason, the old file kept.
 TEST_F(SimFile, SaveWritesWhatLoads) {
     struct Case {
         const char* what;
@@ -439,20 +439,14 @@ TEST_F(SimFile, SaveWritesWhatLoads) {
         const char* says;  // null: saved, and loads without a word
     } cases[] = {
         {"far outside", 5, {3 * 17.123456 + 1, -40}, {0.5, 0.5}, nullptr},
-        {"on another disk", 5, {0, 0}, {0.5, 0.5}, "particles 1 and 6 are at the same place"},
+        {"on another disk", 5, {0, 0}, {0.5, 0.5}, nullptr},
         {"too fast", 7, {1, 1}, {5000, 0}, "particle 8: the velocity 5000 0 is larger than 1000"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         make_state();
-        r[k.i] = k.at;
-        if (!k.says) {
-            v[k.i] = k.vel;
-        } else if (std::string(k.what) == "on another disk") {
-            r[k.i] = r[0];
-        } else {
-            v[k.i] = k.vel;
-        }
+        r[k.i] = std::string(k.what) == "on another disk" ? r[0] : k.at;
+        v[k.i] = k.vel;
         spit("k.sim", "old");
         alerts().clear();
         const int rc = savesim("k.sim");
