@@ -9,6 +9,7 @@
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -183,6 +184,14 @@ methodcb method_callback(int m) {
         cb_AUTO, cb_MC_C,   cb_MC,       cb_MC_NPT,   cb_MD,     cb_MD_B,     cb_MD_NH,
         cb_MD_A, cb_MD_M,   cb_MD_L,     cb_MD_BUSSI, cb_MD_MDNPT, cb_MD_MTK, cb_VICSEK};
     return m >= 0 && m < NMETHODS ? table[m] : nullptr;
+}
+
+void recoveries_archive(archive_s& a) {
+    a.bounded(recoveries, 0, 1 << 30);
+    a.pod(last);
+    last.what[sizeof last.what - 1] = 0;
+    if (last.failed < 0 || last.failed >= NMETHODS) last.failed = 0;
+    if (last.now < 0 || last.now >= NMETHODS) last.now = 0;
 }
 
 }  // namespace partikum

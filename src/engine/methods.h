@@ -13,6 +13,8 @@ class Fl_Widget;  // only named: the Method menu calls these with FLTK's signatu
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Starts MC method m: bag := T; a pending return to MD after a failure that
 // is still on screen (wasMDerror) is cancelled.
 void MCreset(method_e m);
@@ -87,5 +89,8 @@ methodcb method_callback(int m);
 void reset_engine_state();
 // The record of recoveries back to none (part of reset_engine_state).
 void reset_recoveries();
+
+// The record of recoveries, for a checkpoint (a protocol names those of its recording).
+void recoveries_archive(archive_s& a);
 
 }  // namespace partikum

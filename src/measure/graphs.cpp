@@ -11,6 +11,7 @@
 #include "measure/msd.h"
 #include "measure/profiles.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -295,6 +296,26 @@ int evaluate_block() {
     distribution(b, rec);
     clear_block();
     return 1;
+}
+
+void graphs_archive(archive_s& a) {
+    a.array(etot, NRING);
+    a.bounded(itot, 0, 431);
+    a.pod(avzmax);
+    a.pod(izmax);
+    blockresult_s b;
+    std::memcpy(&b, &lastblock, sizeof b);
+    const char* Tname = b.Tname;
+    const char* graphlabel = b.graphlabel;
+    b.Tname = b.graphlabel = nullptr;  // the labels go as text
+    a.pod(b);
+    a.name(Tname);
+    a.name(graphlabel);
+    if (a.saving) return;
+    b.Tname = Tname;
+    b.graphlabel = graphlabel;
+    if (b.nbars < 0 || b.nbars > 429) b.nbars = 0;
+    std::memcpy(&lastblock, &b, sizeof b);
 }
 
 }  // namespace partikum

@@ -16,6 +16,7 @@
 #include "measure/protocol.h"
 #include "model/defaults.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -176,6 +177,20 @@ void frame_sums() {
             sumq[k] += dd * dd;
         }
     }
+}
+
+void measure_archive(archive_s& a) {
+    a.array(sum, NSUM);
+    a.bounded(iblock, 0, 1 << 30);
+    a.bounded(block, 1, 1000);
+    a.bounded(measureVar, 0, 1 << 30);
+    a.array(sum0, 4);
+    a.array(sums, 4);
+    a.array(sumq, 4);
+    a.pod(Vpass);
+    bool rdf = addP == addPRDF;
+    a.pod(rdf);
+    addP = rdf ? addPRDF : addPonly;
 }
 
 }  // namespace partikum

@@ -34,6 +34,7 @@
 #include "model/frontend.h"
 #include "model/outfile.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -615,5 +616,7 @@ void cb_protocol() {
              " %s.txt\n %s.csv\nexist, they will be overwitten on recording.",
              files.name, files.name);
 }
+
+void protocol_archive(archive_s& a) { a.bounded(recoveries_before, 0, 1 << 30); }
 
 }  // namespace partikum

@@ -11,6 +11,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 struct files_s {
     int on = 0;            // record button, copied at every tick
     int was = 0;           // its state at the previous tick
@@ -80,5 +82,9 @@ void cb_protocol();
 
 // Comma mode of the comma button.
 bool comma_mode();
+
+// What the protocol keeps of a recording in progress (the recoveries before
+// it), for a checkpoint.
+void protocol_archive(archive_s& a);
 
 }  // namespace partikum
