@@ -217,7 +217,7 @@ int pk_info_highlight(int k) { return span(k) && span(k)->highlight ? 1 : 0; }
 int pk_result_update(void) {
     const bool fresh = result_fresh;
     result_fresh = false;
-    result = &app::result_model(fresh, 480, 250);
+    result = &app::result_model(480, 250);
     return fresh ? 1 : 0;
 }
 int pk_result_count(void) { return result ? static_cast<int>(result->ops.size()) : 0; }
