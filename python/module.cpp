@@ -101,7 +101,7 @@ void clear_rows() {
 // -N, -Z, -O and -P. Returns the start's status (start_status_e) and the
 // -P command it refused, if any.
 py::tuple start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands) {
-    reset_state();
+    app::reset();
     install_frontend();
     alerts.clear();
     clear_rows();
@@ -123,7 +123,7 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
 
 // Back to the state of a freshly started program.
 void reset() {
-    reset_state();
+    app::reset();
     install_frontend();
     clear_rows();
 }
