@@ -64,7 +64,7 @@ const char* about_text();
 
 struct tick_s {
     double next = 0;        // seconds until the next tick
-    bool block = false;     // a block was evaluated (last_block_line() has it)
+    bool block = false;     // a block was evaluated (block_line() has it)
     bool question = false;  // a question is pending: nothing moves until it is answered
     bool quit = false;      // Quit was asked and nothing stands in its way: end the program
 };
