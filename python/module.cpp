@@ -136,7 +136,7 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
 // The state of a checkpoint in place of the present one: (0, "") or (1, why),
 // the state then reset to the defaults.
 py::tuple resume(const std::string& path) {
-    reset_state();
+    app::reset();
     install_frontend();
     alerts.clear();
     clear_rows();
