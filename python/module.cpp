@@ -465,6 +465,10 @@ py::dict result_panel() {
     d["lines"] = m.lines;
     d["title"] = m.title;
     d["ylabel"] = m.ylabel;
+    d["xlabel"] = m.xlabel;
+    py::list ticks;
+    for (const app::result_model_s::tick_s& k : m.xticks) ticks.append(py::make_tuple(k.column, k.label));
+    d["xticks"] = ticks;
     d["notice"] = m.notice;
     d["history"] = m.history;
     d["range"] = py::make_tuple(m.vmin, m.vmax);
