@@ -15,7 +15,7 @@ from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-LAYERS = ("model", "engine", "prepare", "measure", "cycle", "io")
+LAYERS = ("model", "engine", "prepare", "measure", "cycle", "io", "app")
 GENERATED = os.path.join("build", "pip", "generated")
 
 
