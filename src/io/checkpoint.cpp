@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -200,6 +201,20 @@ void state_archive(archive_s& a) {
     frame_archive(a);
 }
 
+// A state the frames can run with (the checks of the .sim loader that a
+// file with a valid CRC could still break: only a made-up one would).
+bool runnable() {
+    auto finite = [](double x) { return std::isfinite(x); };
+    if (!(finite(L) && L > 0 && finite(T) && T > 0 && finite(dt) && dt > 0 && finite(t))) return false;
+    for (int i = 0; i < N; i++) {
+        if (!finite(r[i].x) || !finite(r[i].y) || !finite(v[i].x) || !finite(v[i].y)) return false;
+        if (r[i].x < -L || r[i].x > 2 * L || r[i].y < -L || r[i].y > 2 * L) return false;
+    }
+    for (Control* c : sliders)
+        if (!finite(c->value())) return false;
+    return speed.stride >= 0 && speed.stride <= 10;
+}
+
 }  // namespace
 
 int write_checkpoint(const char* path, std::string* why) {
@@ -276,7 +291,7 @@ int read_checkpoint(const char* path, std::string* why) {
     if (got != n || extra) return refuse(name + ": the checkpoint is cut or has trailing bytes");
     if (crc32(a.data) != crc) return refuse(name + ": the checkpoint's data is damaged (CRC mismatch)");
     state_archive(a);
-    if (a.failed || a.pos != a.data.size()) {
+    if (a.failed || a.pos != a.data.size() || !runnable()) {
         reset_state();
         return refuse(name + ": the checkpoint's data does not fit this program");
     }
