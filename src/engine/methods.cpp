@@ -59,7 +59,10 @@ void degrees_of_freedom() {
     En.Nf = 2 * (N - npinned);  // a pinned disk has no degree of freedom
     if (isMC(method)) return;
     if (conserves_momentum(method)) {
-        // N = 1 has no momentum-free motion left; keep the factor finite
+        // N = 1 has no momentum-free motion left; keep the factor finite.
+        // MTK takes the same factors: its barostat is driven by the pressure
+        // the program reports, kinetic term N T/V, else it would sample the
+        // pressure P + T/V.
         const double q = N > 1 ? static_cast<double>(N) / (N - 1) : 1;
         if (bc == BC_SLIT) {
             En.Nf -= 1;
@@ -68,7 +71,6 @@ void degrees_of_freedom() {
             En.Nf -= 2;
             En.qx = En.qy = q;
         }
-        if (method == MD_NPT_MTK) En.qx = En.qy = 1;
     }
 }
 

@@ -186,12 +186,17 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
     clampf(h.c, 1, 100, "c");
     // the box: the density of the slider's range, as the command L does
     double rho = L2rho(h.L, h.N, h.bc), r2 = rho;
+    const size_t said = changed.size();
     clampf(r2, RHO_MIN, RHO_MAX, "rho");
     if (r2 != rho) {
         const double L2 = rho2L(r2, h.N, h.bc);
-        char line[96];
-        std::snprintf(line, sizeof line, " (L=%g -> %g)", h.L, L2);
-        changed += line;
+        // the box side with it; a bound met within the six digits of a file
+        // (the box a barostat held at the bound) is taken without a word
+        if (changed.size() != said) {
+            char line[96];
+            std::snprintf(line, sizeof line, " (L=%g -> %g)", h.L, L2);
+            changed += line;
+        }
         h.L = L2;
     }
     return true;
@@ -209,11 +214,11 @@ bool check_particle(const vector& p, const vector& q, double L, const char* wher
         std::snprintf(why.detail, sizeof why.detail, "%s %d: %s", where, line, part);
         return false;
     };
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("the position is not a number");
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("%s", "the position is not a number");
     const double m = 1e-5 * (L + 1);  // the rounding of L and of the coordinates in a file
     if (!(p.x >= -L - m && p.x <= 2 * L + m && p.y >= -L - m && p.y <= 2 * L + m))
         return bad("the position %g %g is far outside the box of side %g", p.x, p.y, L);
-    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return bad("the velocity is not a number");
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return bad("%s", "the velocity is not a number");
     if (std::fabs(q.x) > VMAX || std::fabs(q.y) > VMAX)
         return bad("the velocity %g %g is larger than %g", q.x, q.y, VMAX);
     return true;

@@ -114,6 +114,30 @@ TEST_F(Batch, ConcurrentAppendsQueue) {
     for (int k = 1; k <= 20; k++) EXPECT_TRUE(exists("shared-CP" + std::to_string(k) + ".csv")) << k;
 }
 
+// Runs under one name without --append, at once: whichever saves last
+// overwrites, and its protocol and summary come from the same run (told
+// apart by their N).
+TEST_F(Batch, ConcurrentOverwritesKeepOneRunsSet) {
+    for (int round = 0; round < 5; round++) {
+        std::string script;
+        for (int p = 0; p < 4; p++)
+            script += "( " PARTIKUM_BATCH " -Z" + std::to_string(round + 1) + " -N" + std::to_string(20 + p) +
+                      " --frames=20 --record --csv -Oone >/dev/null 2>&1 ) & ";
+        ASSERT_EQ(shell("bash -c '" + script + "wait'"), 0);
+        const std::string txt = slurp(dir + "/one.txt");
+        const size_t at = txt.find("  N=");
+        ASSERT_NE(at, std::string::npos);
+        const int n = std::atoi(txt.c_str() + at + 4);
+        const std::vector<int> rows = summary_numbers(dir + "/one.csv");
+        ASSERT_EQ(rows, one_to(1));
+        std::istringstream csv(slurp(dir + "/one.csv"));
+        std::string header, row;
+        std::getline(csv, header);
+        std::getline(csv, row);
+        EXPECT_EQ(std::atoi(row.c_str() + row.find(',') + 1), n) << row;
+    }
+}
+
 // Runs killed with SIGKILL after fixed delays, wherever they are then: after
 // each kill the set is consistent, and the append that follows numbers on.
 TEST_F(Batch, KilledAppendsLeaveAConsistentSet) {

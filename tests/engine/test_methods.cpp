@@ -62,7 +62,7 @@ TEST_F(Methods, DegreesOfFreedom) {
         double q;
     } rows[] = {
         {MD_BUSSI, BC_PERIODIC, 598, 300.0 / 299}, {MD_LANGEVIN, BC_PERIODIC, 600, 1},
-        {MD_NPT_MTK, BC_PERIODIC, 598, 1},         {MC_NVT, BC_PERIODIC, 600, 1},
+        {MD_NPT_MTK, BC_PERIODIC, 598, 300.0 / 299}, {MC_NVT, BC_PERIODIC, 600, 1},
         {MC_CREUTZ, BC_BOX, 600, 1},               {MD_NVE, BC_SLIT, 599, 300.0 / 299},
         {MD_NVE, BC_BOX, 600, 1},                  {MD_VICSEK, BC_PERIODIC, 600, 1},
     };
