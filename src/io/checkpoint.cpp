@@ -115,13 +115,20 @@ void ss_archive(archive_s& a, ss_s& s, int& which, unsigned long& gen) {
 // The simulation state of the model layer, and what the layers above keep
 // in plain program-wide variables.
 void model_archive(archive_s& a, ss_s& s, int& lcf_which, unsigned long& gen) {
-    for (vector* p : {r, v, ::partikum::a, r0, rpbc, vlast, vllast}) a.array(p, NMAX);
-    a.array(wnbrs, NMAX);
-    a.array(molcol, NMAX);
-    a.array(pinned, NMAX);
-    a.bounded(npinned, 0, NMAX);
+    // The particle arrays as far as the window's range reaches or N goes
+    // beyond it: entries past N matter too (a disk inserted later takes
+    // some of its values from there).
+    constexpr int capacity = static_cast<int>(sizeof r / sizeof r[0]);
+    a.bounded(N, 1, capacity);
+    int extent = N > NMAX ? N : NMAX;
+    a.bounded(extent, N, capacity);
+    const size_t n = static_cast<size_t>(extent);
+    for (vector* p : {r, v, ::partikum::a, r0, rpbc, vlast, vllast}) a.array(p, n);
+    a.array(wnbrs, n);
+    a.array(molcol, n);
+    a.array(pinned, n);
+    a.bounded(npinned, 0, N);
     a.pod(handwork);
-    a.bounded(N, 1, NMAX);
     for (double* x : {&L, &Lh, &T, &P, &tau, &qtau, &dt, &dtadj, &dtfixed, &d, &dV, &acc, &walldens, &gravity, &t,
                       &Tk, &bag, &Econserved, &dropvel, &xi, &xiv, &xivlast, &xivllast, &xivpred, &lambdav,
                       &lambdavlast, &lambdavllast, &lambdavpred})
