@@ -476,7 +476,8 @@ void mcgrid_archive(archive_s& a) {
     spans.resize(static_cast<size_t>(9) * (m > 0 ? m : 0) + 9);
     // slots that do not match the particles make the next sweep build anew
     // (mcgrid_build checks that the grid holds r)
-    bool sane = current && m > 0 && m <= 1 + static_cast<int>(std::sqrt(static_cast<double>(N))) && colcap > 0 && builtN == N && sy.size() == sx.size() &&
+    const int mmax = 1 + static_cast<int>(std::sqrt(static_cast<double>(N)));  // as mcgrid_build chooses
+    bool sane = current && m > 0 && m <= mmax && colcap > 0 && builtN == N && sy.size() == sx.size() &&
                 sid.size() == static_cast<size_t>(m) * colcap && sid.size() <= sx.size() &&
                 rowbeg.size() == static_cast<size_t>(m) * (m + 1);
     for (size_t k = 0; sane && k < sid.size(); k++) sane = sid[k] >= -1 && sid[k] < N;
