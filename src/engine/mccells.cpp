@@ -457,7 +457,7 @@ bool mcgrid_move(int i, double x, double y) {
 }
 
 void mcgrid_archive(archive_s& a) {
-    a.pod(m);
+    a.bounded(m, 0, 1000);  // about sqrt(N) + 1
     a.pod(builtL);
     a.pod(builtbc);
     a.pod(builtN);
