@@ -393,12 +393,32 @@ struct listview {
     static pair2& at(double* q, int o) { return *reinterpret_cast<pair2*>(q + o); }
 };
 
+// What a force loop also sums for the measurement pass of the same
+// positions: nothing, or the energy u(rr) and the virial f(rr) dx dx,
+// f(rr) dy dy of each pair, one pair at a time in the order of the list (the
+// order and arithmetic of the measurement's own pass over the list).
+struct nomeasure {
+    void add(pair2, double) {}
+};
+template <class U, class F>
+struct pairmeasure {
+    U uu;
+    F ff;
+    double e = 0;
+    pair2 w = {0, 0};
+    void add(pair2 d, double rr) {
+        e += uu(rr);
+        w += (ff(rr) * d) * d;
+    }
+};
+
 // The listed partners nbr[t..t1) of a particle at ri (in the segment's
 // image), two at a time: their forces into fp, the reaction into gi/gj, the
-// virial {xx, yy} into w/w1 (two chains of sums each, not one twice as long).
-template <class Fn, bool Virial>
+// virial {xx, yy} into w/w1 (two chains of sums each, not one twice as long),
+// each pair into the measurement m.
+template <class Fn, bool Virial, class M>
 inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, const double* p, double* fp,
-                     pair2& gi, pair2& gj, pair2& w, pair2& w1) {
+                     pair2& gi, pair2& gj, pair2& w, pair2& w1, M& m) {
     for (; t + 1 < t1; t += 2) {
         const int j0 = nbr[t], j1 = nbr[t + 1];
         const pair2 d0 = ri - listview::at(p, j0), d1 = ri - listview::at(p, j1);
@@ -414,29 +434,33 @@ inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, cons
             w += g0 * d0;
             w1 += g1 * d1;
         }
+        m.add(d0, rr[0]);
+        m.add(d1, rr[1]);
     }
     if (t < t1) {
         const int j = nbr[t];
         const pair2 d = ri - listview::at(p, j);
-        const pair2 g = fn(d[0] * d[0] + d[1] * d[1]) * d;
+        const double rr = d[0] * d[0] + d[1] * d[1];
+        const pair2 g = fn(rr) * d;
         gi += g;
         listview::at(fp, j) -= g;
         if (Virial) w += g * d;
+        m.add(d, rr);
     }
 }
 
 // The forces of the listed pairs into fxy, and their virial. Each particle's
 // place and force are one register {x, y}; the pair function takes the
 // squared distances of two partners at once.
-template <class Fn, bool Virial>
-void listforces(const Fn& fn, double& wxx, double& wyy) {
+template <class Fn, bool Virial, class M = nomeasure>
+void listforces(const Fn& fn, double& wxx, double& wyy, M&& m = M{}) {
     const listview v;
     pair2 w = {0, 0}, w1 = {0, 0};
     for (int k = 0; k < N; k++) {
         pair2 gi = {0, 0}, gj = {0, 0};
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
-            segpairs<Fn, Virial>(fn, ri, v.nbr, v.segbeg[s], v.segbeg[s + 1], v.p, v.fp, gi, gj, w, w1);
+            segpairs<Fn, Virial>(fn, ri, v.nbr, v.segbeg[s], v.segbeg[s + 1], v.p, v.fp, gi, gj, w, w1, m);
         }
         listview::at(v.fp, 2 * k) += gi + gj;
     }
@@ -476,9 +500,43 @@ typedef double quad __attribute__((vector_size(32)));
 struct LJ4f {
     quad cq, r0q, B, zero;
 };
-template <bool Virial, bool Tail>
+// The measurement's sums of the same pairs (four lanes each, in the order
+// and with the arithmetic of its own pass over the list): the energy, and
+// the virial {xx, yy, xx, yy} of the pair functions as LJenergy and LJforce
+// compute them (the forces above take the grouped form of force2).
+struct measure4 {
+    LJ4 c;
+    __m256d beyond;  // a squared distance beyond the cutoff, for the lanes past a segment's end
+    __m256d e, w;
+};
+
+// A product rounded to double before it is used: the compiler contracts a
+// product and a following sum into one fused multiply-add in the loops
+// compiled for it, which the measurement's own pass (compiled without) does not.
+__attribute__((target("avx2"))) inline __m256d rounded(__m256d x) {
+    asm("" : "+x"(x));
+    return x;
+}
+// ufLJ4 (engine/pairs.h) with every product rounded on its own, as in a
+// loop compiled without fused multiply-adds.
+__attribute__((target("avx2"))) inline void ufLJ4unfused(const LJ4& c, __m256d rr, __m256d& u, __m256d& fr) {
+    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1.0), rr);
+    const __m256d x = _mm256_sub_pd(rr, c.cq);
+    const __m256d ir4 = rounded(_mm256_mul_pd(ir2, ir2));
+    const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(rounded(_mm256_mul_pd(ir4, ir4)), ir4));
+    const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(c.A, x), x);
+    const __m256d p = rounded(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(32), ir2), ir2));
+    const __m256d fcore =
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(p, _mm256_set1_pd(16)), ir2), ir2), ir2);
+    const __m256d fspline = _mm256_mul_pd(c.B, x);
+    const __m256d out = _mm256_cmp_pd(rr, c.cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, c.r0q, _CMP_LT_OQ);
+    u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
+    fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+}
+
+template <bool Virial, bool Tail, bool Measure>
 __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
-                                                   __m256d& g4, __m256d& w4) {
+                                                   __m256d& g4, __m256d& w4, measure4& m) {
     const four q = partners4(v, r2, t, t1);
     quad rr;
     std::memcpy(&rr, &q.rr, sizeof rr);
@@ -504,10 +562,18 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
     double* f3 = v.fp + o[3];
     _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
     if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+    if (Measure) {
+        __m256d u, fm;
+        ufLJ4unfused(m.c, Tail ? _mm256_blendv_pd(m.beyond, q.rr, q.in) : q.rr, u, fm);
+        m.e = _mm256_add_pd(m.e, rounded(u));
+        const __m256d h01 = _mm256_mul_pd(_mm256_unpacklo_pd(fm, fm), q.d01);
+        const __m256d h23 = _mm256_mul_pd(_mm256_unpackhi_pd(fm, fm), q.d23);
+        m.w = _mm256_add_pd(m.w, _mm256_add_pd(rounded(_mm256_mul_pd(h01, q.d01)), rounded(_mm256_mul_pd(h23, q.d23))));
+    }
 }
 
-template <bool Virial>
-__attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
+template <bool Virial, bool Measure>
+__attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& wxx, double& wyy, measure4& m) {
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
@@ -520,8 +586,8 @@ __attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& 
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
             const int t1 = v.segbeg[s + 1];
             int t = v.segbeg[s];
-            for (; t + 4 <= t1; t += 4) group4<Virial, false>(v, fc, r2, t, t1, g4, w4);
-            if (t < t1) group4<Virial, true>(v, fc, r2, t, t1, g4, w4);
+            for (; t + 4 <= t1; t += 4) group4<Virial, false, Measure>(v, fc, r2, t, t1, g4, w4, m);
+            if (t < t1) group4<Virial, true, Measure>(v, fc, r2, t, t1, g4, w4, m);
         }
         double* fk = v.fp + 2 * k;
         const __m128d gk = _mm_add_pd(_mm256_castpd256_pd128(g4), _mm256_extractf128_pd(g4, 1));
@@ -551,26 +617,88 @@ bool ready() {
     return true;
 }
 
-template <class Fn>
-void forces(const Fn& fn, bool Pneeded, double& wxx, double& wyy) {
-    if (Pneeded) listforces<Fn, true>(fn, wxx, wyy);
-    else listforces<Fn, false>(fn, wxx, wyy);
+// The forces of the last measurement pass, computed with its sums at the
+// positions pxy of list build number build, for the step that follows at
+// the same positions (which then does not run the pair loop again).
+struct kept_s {
+    bool valid = false;
+    long build = -1;
+    double L = 0;
+    bool wide = false;
+    std::vector<pair2> p;
+    double wxx = 0, wyy = 0;  // the virial of the forces as the force loop sums it
+} kept;
+
+bool wide_now() {
+#ifdef PARTIKUM_WIDE
+    return f == fLJ && wide && wide_ok();
+#else
+    return false;
+#endif
+}
+
+// Whether fxy and kept.wxx, kept.wyy are the forces of the current list and positions.
+bool kept_serves() {
+    return kept.valid && kept.build == nbuilds && kept.L == L && kept.wide == wide_now() &&
+           kept.p.size() == pxy.size() && std::memcmp(kept.p.data(), pxy.data(), pxy.size() * sizeof(pair2)) == 0;
+}
+
+#ifdef PARTIKUM_WIDE
+// The forces into fxy four pairs at a time, alone or with the measurement's
+// energy and virial (the sums of its lanes as its own pass adds them).
+__attribute__((target("avx2,fma"))) void forces4(bool Pneeded, double& wxx, double& wyy) {
+    measure4 none{};
+    if (Pneeded) listforces4<true, false>(LJforce{}, wxx, wyy, none);
+    else listforces4<false, false>(LJforce{}, wxx, wyy, none);
+}
+__attribute__((target("avx2,fma"))) void measured4(double& fwxx, double& fwyy, double& epot, double& wxx,
+                                                   double& wyy) {
+    measure4 m{lj4(), _mm256_set1_pd(2 * ss.cq + 1), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    listforces4<true, true>(LJforce{}, fwxx, fwyy, m);
+    double eq[4], wq[4];
+    _mm256_storeu_pd(eq, m.e);
+    _mm256_storeu_pd(wq, m.w);
+    epot = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+    wxx = wq[0] + wq[2];
+    wyy = wq[1] + wq[3];
+}
+#endif
+
+// The pair forces into fxy with their virial (and, with a measurement m,
+// its sums of the same pairs).
+template <class M>
+void listpass(bool Pneeded, double& wxx, double& wyy, M& m) {
+    fxy.assign(static_cast<size_t>(N), pair2{0, 0});
+    if (f == fLJ) {
+        if (Pneeded) listforces<LJforce, true>(LJforce{}, wxx, wyy, m);
+        else listforces<LJforce, false>(LJforce{}, wxx, wyy, m);
+    } else {
+        if (Pneeded) listforces<anypair, true>(anypair{f}, wxx, wyy, m);
+        else listforces<anypair, false>(anypair{f}, wxx, wyy, m);
+    }
 }
 
 }  // namespace
 
 bool verlet_forces(bool Pneeded) {
     if (!ready()) return false;
-    fxy.assign(static_cast<size_t>(N), pair2{0, 0});
     double wxx = 0, wyy = 0;
+    if (kept_serves()) {
+        wxx = kept.wxx;
+        wyy = kept.wyy;
+    } else {
+        kept.valid = false;
 #ifdef PARTIKUM_WIDE
-    if (f == fLJ && wide && wide_ok()) {
-        if (Pneeded) listforces4<true>(LJforce{}, wxx, wyy);
-        else listforces4<false>(LJforce{}, wxx, wyy);
-    } else
+        if (wide_now()) {
+            fxy.assign(static_cast<size_t>(N), pair2{0, 0});
+            forces4(Pneeded, wxx, wyy);
+        } else
 #endif
-    if (f == fLJ) forces(LJforce{}, Pneeded, wxx, wyy);
-    else forces(anypair{f}, Pneeded, wxx, wyy);
+        {
+            nomeasure none;
+            listpass(Pneeded, wxx, wyy, none);
+        }
+    }
     for (size_t k = 0; k < static_cast<size_t>(N); k++) {
         vector& ai = a[tab.perm[k]];
         ai.x += fxy[k][0];
@@ -594,97 +722,52 @@ void verlet_wide(bool on) { wide = on; }
 void reset_verlet() {
     wide = true;
     valid = false;
+    kept.valid = false;
     bN = bbc = -1;
     bL = 0;
     bcut = -1;
     bf = nullptr;
 }
 
-}  // namespace partikum
-
-// ---------------------------------------------------------------------------
-// The energy and virial of the listed pairs, for the measurement pass.
-
-namespace partikum {
-
-namespace {
-
-// u and the virial of one listed pair (rr = |d|^2), as the measurement pass
-// sums them: the energy u(rr), the virial f(rr) dx dx and f(rr) dy dy.
-template <class U, class F>
-inline void pairenergy(const U& uu, const F& ff, pair2 d, double rr, double& e, pair2& w) {
-    e += uu(rr);
-    w += (ff(rr) * d) * d;
-}
-
-// Over the whole list, one pair at a time (any pair functions).
-template <class U, class F>
-void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy) {
-    const listview v;
-    double e = 0;
-    pair2 w = {0, 0};
-    for (int k = 0; k < N; k++)
-        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
-            const pair2 ri = v.place(k, s);
-            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
-                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
-                pairenergy(uu, ff, d, d[0] * d[0] + d[1] * d[1], e, w);
-            }
-        }
-    epot = e;
-    wxx = w[0];
-    wyy = w[1];
-}
-
-#ifdef PARTIKUM_WIDE
-// The same for Lennard-Jones four pairs at a time on processors with 256-bit
-// vectors: the displacements as in listforces4, one division per pair for u
-// and f, each value computed as LJenergy and LJforce do. The lanes past a
-// segment's end get a squared distance beyond the cutoff (u = f = 0).
-__attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, double& wyy) {
-    const listview v;
-    const LJ4 c = lj4();
-    const __m256d beyond = _mm256_set1_pd(2 * ss.cq + 1);
-    __m256d e4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd();  // w4: {xx, yy, xx, yy}
-    for (int k = 0; k < N; k++)
-        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
-            const pair2 ri = v.place(k, s);
-            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
-            const int t1 = v.segbeg[s + 1];
-            for (int t = v.segbeg[s]; t < t1; t += 4) {
-                const four q = partners4(v, r2, t, t1);
-                __m256d u, fr;
-                ufLJ4(c, _mm256_blendv_pd(beyond, q.rr, q.in), u, fr);
-                e4 = _mm256_add_pd(e4, u);
-                // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements, times them again
-                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
-                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
-                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
-            }
-        }
-    double eq[4], wq[4];
-    _mm256_storeu_pd(eq, e4);
-    _mm256_storeu_pd(wq, w4);
-    epot = (eq[0] + eq[1]) + (eq[2] + eq[3]);
-    wxx = wq[0] + wq[2];
-    wyy = wq[1] + wq[3];
-}
-#endif
-
-}  // namespace
-
+// The energy and virial of the listed pairs, for the measurement pass: the
+// force loop of the step that follows at these positions, run now with the
+// measurement's sums of the same pairs in their own order and arithmetic
+// (so the numbers are those of a separate pass over the list), its forces
+// kept for that step.
 bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     epot = wxx = wyy = 0;
+    kept.valid = false;
     if (!ready()) return false;
     const bool lj = f == fLJ && u == uLJ;
+    double fwxx = 0, fwyy = 0;
+    bool usedwide = false;
 #ifdef PARTIKUM_WIDE
-    if (lj && wide && wide_ok()) {
-        listenergy4(epot, wxx, wyy);
-        return true;
-    }
+    if (lj && wide_now()) {
+        usedwide = true;
+        fxy.assign(static_cast<size_t>(N), pair2{0, 0});
+        measured4(fwxx, fwyy, epot, wxx, wyy);
+    } else
 #endif
-    if (lj) listenergy(LJenergy{}, LJforce{}, epot, wxx, wyy);
-    else listenergy(anypair{u}, anypair{f}, epot, wxx, wyy);
+    if (lj) {
+        pairmeasure<LJenergy, LJforce> m{LJenergy{}, LJforce{}};
+        listpass(true, fwxx, fwyy, m);
+        epot = m.e;
+        wxx = m.w[0];
+        wyy = m.w[1];
+    } else {
+        pairmeasure<anypair, anypair> m{anypair{u}, anypair{f}};
+        listpass(true, fwxx, fwyy, m);
+        epot = m.e;
+        wxx = m.w[0];
+        wyy = m.w[1];
+    }
+    kept.valid = true;
+    kept.build = nbuilds;
+    kept.L = L;
+    kept.wide = usedwide;
+    kept.p = pxy;
+    kept.wxx = fwxx;
+    kept.wyy = fwyy;
     return true;
 }
 
