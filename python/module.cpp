@@ -24,6 +24,7 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "io/command.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
@@ -412,6 +413,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("view", &view);
     m.def("last_block", &last_block);
 
+    m.def("set_threads", [](int k) { set_threads(k); });
+    m.def("threads", []() { return threads; });
+    m.attr("THREADS_MAX") = THREADS_MAX;
     m.def("N", []() { return N; });
     m.def("L", []() { return L; });
     m.def("t", []() { return t; });

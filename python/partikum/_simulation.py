@@ -160,7 +160,7 @@ class Simulation:
     """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
 
     Simulation(system=None, file=None, N=None, seed=1, name="partikum",
-    commands=None) starts as partikum-batch does:
+    commands=None, threads=0) starts as partikum-batch does:
 
     system    a prepared system of the Prepare menu, by number (0 ... 16)
               or by name (partikum.SYSTEMS); None and no file: the gas (0)
@@ -173,6 +173,9 @@ class Simulation:
               <name>.txt, <name>.csv, <name>-CP1.csv, ...
     commands  a comma list of commands performed during the start, exactly
               as option -P (for example "T=0.7,rho=0.5")
+    threads   the threads of the pair loops (option --threads): 0 the
+              serial loops; K >= 1 the loops that give the same numbers
+              for every K, run on K threads
 
     Bad arguments raise ValueError (or TypeError); a file that cannot be
     read raises OSError, one that is no usable .sim file SimFileError.
@@ -188,7 +191,7 @@ class Simulation:
     PartikumWarning.
     """
 
-    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None):
+    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None, threads=0):
         global _open
         self._closed = True
         self._pending = None  # the Recording whose data the core still holds
@@ -221,6 +224,9 @@ class Simulation:
         if not -(2**31) <= seed < 2**31:
             raise ValueError("seed must fit 32 bits")
         name = _protocol_name(name)
+        threads = _index(threads, "threads")
+        if not 0 <= threads <= _core.THREADS_MAX:
+            raise ValueError(f"threads must be 0 ... {_core.THREADS_MAX}, not {threads}")
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
         status, refused = _core.start(init, path, n, seed, name, commands)
@@ -230,6 +236,7 @@ class Simulation:
             if status == _core.START_BAD_FILE:
                 raise SimFileError("; ".join(alerts) or f"cannot start from {path!r}")
             raise ValueError(f"commands: {refused!r} is rejected by the command language")
+        _core.set_threads(threads)
         self._closed = False
         _open = weakref.ref(self)
         _warn_alerts(alerts)

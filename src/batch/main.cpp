@@ -25,6 +25,7 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "io/lammps.h"
 #include "io/options.h"
 #include "io/simfile.h"
@@ -54,6 +55,7 @@ struct batch_s {
     bool comma = false;
     int method = -1;    // Method menu entry, -1 = none
     int walls = -1;     // wall buttons, -1 = leave
+    int threads = -1;   // threads of the pair loops, -1 = leave
     std::string save;
     bool export_ff = false;
     bool export_lammps = false;
@@ -98,6 +100,8 @@ void batch_usage(FILE* out) {
         "  --comma             decimal comma in the written files\n"
         "  --method=K          the Method menu entry with value K (0 ... 13)\n"
         "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
+        "  --threads=K         0: the serial pair loops (default); K >= 1: the loops that give\n"
+        "                      the same numbers on any number of threads, run on K threads\n"
         "  --save=FILE.sim     write the configuration after the last frame\n"
         "  --export-ff         write the force-field table\n"
         "  --export-lammps     write the system for LAMMPS\n",
@@ -161,6 +165,12 @@ int parse_long(int argc, char** argv, batch_s& b) {
                 return START_BAD_OPTION;
             }
             b.walls = static_cast<int>(v);
+        } else if ((s = value("--threads="))) {
+            if (!whole_number(s, 0, THREADS_MAX, v)) {
+                std::fprintf(stderr, "partikum-batch: --threads takes 0 ... %d, not \"%s\"\n", THREADS_MAX, s);
+                return START_BAD_OPTION;
+            }
+            b.threads = static_cast<int>(v);
         } else if ((s = value("--save="))) {
             if (!*s) {
                 std::fprintf(stderr, "partikum-batch: --save needs a file name\n");
@@ -266,6 +276,7 @@ int main(int argc, char** argv) {
 
     if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
     if (b.walls >= 0) walls_to_buttons(b.walls);
+    if (b.threads >= 0) set_threads(b.threads);
     if (b.include >= 0) incl->value(b.include);
     if (b.csv >= 0) buttons[BT_CSV]->value(b.csv);
     if (b.comma) {

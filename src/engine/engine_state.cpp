@@ -2,6 +2,7 @@
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
 #include "engine/thermostats.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine/methods.h"
 
@@ -12,6 +13,7 @@ void reset_engine_state() {
     reset_thermostats();
     reset_verlet();
     mcgrid_wide(true);
+    threads = 0;
 }
 
 }  // namespace partikum

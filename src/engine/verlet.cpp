@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/pairs.h"
+#include "engine/threads.h"
 #include "model/potentials.h"
 #include "model/state.h"
 
@@ -157,6 +158,15 @@ __attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, doubl
 bool wide_ok() { return cpu_avx2() && cpu_fma(); }
 #endif
 
+// Whether the Lennard-Jones force loops go four pairs at a time.
+bool wide_now() {
+#ifdef PARTIKUM_WIDE
+    return f == fLJ && wide && wide_ok();
+#else
+    return false;
+#endif
+}
+
 // 1 - 2^-52: keeps a coordinate just below L inside the last cell.
 constexpr double below1 = 0.9999999999999998;
 
@@ -168,6 +178,10 @@ inline int cellindex(double xc, int n) {
     if (xc >= n - 1) return n - 1;
     return static_cast<int>(xc);
 }
+
+void build_half(int n, double cut, bool eight, float cutf);
+void build_full(int n, double cut, bool eight, float cutf);
+bool built_full = false;  // the last build listed each pair from both sides (threaded)
 
 // Sorts the particles into the cells (folding r into the periodic box) and
 // lists for each the partners closer than c + skin, each pair once: its own
@@ -226,6 +240,38 @@ void build() {
     }
 #endif
 
+    if (threaded()) {
+#ifdef PARTIKUM_WIDE
+        build_full(n, cut, eight, cutf);
+#else
+        build_full(n, cut, false, 0);
+#endif
+    } else {
+        build_half(n, cut,
+#ifdef PARTIKUM_WIDE
+                   eight, cutf
+#else
+                   false, 0
+#endif
+        );
+    }
+    built_full = threaded();
+    valid = true;
+    bN = N;
+    bbc = bc;
+    bL = L;
+    bcut = ss.c;
+    bf = f;
+    bgen = ssgen;
+    nbuilds++;
+}
+
+// The half list of build(): each pair once, in the order of the cells.
+void build_half(int n, double cut, bool eight, float cutf) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const size_t np = static_cast<size_t>(N);
+    (void)eight;
+    (void)cutf;
     tab.first.assign(np + 1, 0);
     tab.segbeg.clear();
     tab.segimg.clear();
@@ -305,15 +351,119 @@ void build() {
     std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
     tab.first[np] = static_cast<int>(tab.segimg.size());
     tab.segbeg.push_back(static_cast<int>(used));
+}
 
-    valid = true;
-    bN = N;
-    bbc = bc;
-    bL = L;
-    bcut = ss.c;
-    bf = f;
-    bgen = ssgen;
-    nbuilds++;
+// The full list of the threaded loops: for each particle every partner
+// closer than c + skin, in the order of the cells around it (5 x 5, its own
+// cell without itself), grouped by image as in the half list. The columns
+// of cells are collected on the threads, each into its own buffer, and then
+// joined in their order: the list is the same for every number of threads.
+struct colbuf_s {
+    std::vector<int> first, segbeg, nbr;  // first: segments per particle; segbeg: partner counts
+    std::vector<unsigned char> segimg;
+};
+std::vector<colbuf_s> colbuf;
+
+void build_full(int n, double cut, bool eight, float cutf) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const size_t np = static_cast<size_t>(N);
+    (void)eight;
+    (void)cutf;
+    if (colbuf.size() < static_cast<size_t>(n)) colbuf.resize(static_cast<size_t>(n));
+    const size_t rl = np + overrun;
+    PARTIKUM_OMP(omp parallel num_threads(threads))
+    {
+        std::vector<int> scratch(9 * rl);
+        int* bucketrows[9];
+        for (int img = 0; img < 9; img++) bucketrows[img] = scratch.data() + img * rl;
+        PARTIKUM_OMP(omp for schedule(dynamic, 1))
+        for (int cx = 0; cx < n; cx++) {
+            colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+            cb.first.clear();
+            cb.segbeg.clear();
+            cb.segimg.clear();
+            cb.nbr.clear();
+            siterun runs[24];
+            int nr = 0;
+            auto rows = [&](int col, int sx, int lo, int hi) {
+                const int* c = &cellbeg[static_cast<size_t>(col) * n];
+                if (!pery) {
+                    lo = std::max(lo, 0);
+                    hi = std::min(hi, n - 1);
+                }
+                if (lo < 0) {
+                    runs[nr++] = siterun{c[lo + n], c[n], (sx + 1) + 3 * 2};
+                    lo = 0;
+                }
+                const int top = std::min(hi, n - 1);
+                if (lo <= top) runs[nr++] = siterun{c[lo], c[top + 1], (sx + 1) + 3};
+                if (hi >= n) runs[nr++] = siterun{c[0], c[hi - n + 1], sx + 1};
+            };
+            for (int cy = 0; cy < n; cy++) {
+                const size_t cell = static_cast<size_t>(cx) * n + cy;
+                const int kbeg = cellbeg[cell], kend = cellbeg[cell + 1];
+                for (int k = kbeg; k < kend; k++) {
+                    nr = 0;
+                    for (int dx = -2; dx <= 2; dx++) {
+                        int col = cx + dx, sx = 0;
+                        if (col < 0 || col >= n) {
+                            if (!perx) continue;
+                            sx = col < 0 ? 1 : -1;  // wrapped: the particle shifted by +-L
+                            col += col < 0 ? n : -n;
+                        }
+                        if (dx != 0) {
+                            rows(col, sx, cy - 2, cy + 2);
+                            continue;
+                        }
+                        rows(col, 0, cy - 2, cy - 1);
+                        runs[nr++] = siterun{kbeg, k, centre};  // its own cell without itself
+                        runs[nr++] = siterun{k + 1, kend, centre};
+                        rows(col, 0, cy + 1, cy + 2);
+                    }
+                    int cnt[9] = {};
+#ifdef PARTIKUM_WIDE
+                    if (eight) collect8(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cutf,
+                                        bucketrows, cnt);
+                    else
+#endif
+                        collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, bucketrows,
+                                cnt);
+                    int segs = 0;
+                    for (int img = 0; img < 9; img++) {
+                        if (cnt[img] == 0) continue;
+                        cb.segbeg.push_back(cnt[img]);
+                        cb.segimg.push_back(static_cast<unsigned char>(img));
+                        cb.nbr.insert(cb.nbr.end(), bucketrows[img], bucketrows[img] + cnt[img]);
+                        segs++;
+                    }
+                    cb.first.push_back(segs);
+                }
+            }
+        }
+    }
+    // joined in the order of the columns (= the packed order of the particles)
+    tab.first.assign(np + 1, 0);
+    tab.segbeg.clear();
+    tab.segimg.clear();
+    size_t used = 0, k = 0;
+    std::vector<int>& nbr = tab.nbr;
+    for (int cx = 0; cx < n; cx++) {
+        const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+        if (nbr.size() < used + cb.nbr.size() + 3) nbr.resize(std::max(2 * nbr.size(), used + cb.nbr.size() + 3));
+        std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(used));
+        size_t s = 0;
+        for (const int segs : cb.first) {
+            tab.first[k++] = static_cast<int>(tab.segimg.size());
+            for (int m = 0; m < segs; m++, s++) {
+                tab.segbeg.push_back(static_cast<int>(used));
+                tab.segimg.push_back(cb.segimg[s]);
+                used += static_cast<size_t>(cb.segbeg[s]);
+            }
+        }
+    }
+    std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
+    tab.first[np] = static_cast<int>(tab.segimg.size());
+    tab.segbeg.push_back(static_cast<int>(used));
 }
 
 // Current places in the images of the build; false when the list has
@@ -327,7 +477,8 @@ void build() {
 // c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
 // less than c + skin - c Lb/L.
 bool refresh() {
-    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen) return false;
+    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen || built_full != threaded())
+        return false;
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const double sc = bL / L, bLh = bL / 2;
     double m1 = 0, m2 = 0;  // the two largest squared displacements
@@ -601,6 +752,122 @@ __attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& 
 
 #endif
 
+// The loops of the full list (threaded): each particle sums the force, the
+// virial and (Measure) the energy of its own partners in the order of its
+// list, into its own entries of fxy, pw, pe; the threads share the
+// particles, and nothing one particle sums depends on how.
+std::vector<pair2> pw;   // per packed particle: the virial {xx, yy} of its pairs
+std::vector<double> pe;  // per packed particle: the energy of its pairs
+
+template <class Fn, class U, bool Measure>
+void fullforces(const Fn& fn, const U& uu) {
+    const listview v;
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
+    for (int k = 0; k < N; k++) {
+        pair2 g = {0, 0}, w = {0, 0};
+        double e = 0;
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
+                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
+                const double rr = d[0] * d[0] + d[1] * d[1];
+                const pair2 gg = fn(rr) * d;
+                g += gg;
+                w += gg * d;
+                if (Measure) e += uu(rr);
+            }
+        }
+        listview::at(v.fp, 2 * k) = g;
+        pw[static_cast<size_t>(k)] = w;
+        if (Measure) pe[static_cast<size_t>(k)] = e;
+    }
+}
+
+#ifdef PARTIKUM_WIDE
+// The same four partners at a time (Lennard-Jones, 256-bit vectors): each
+// lane sums its own share of the particle's partners, the lanes are then
+// added in a fixed order.
+template <bool Measure>
+__attribute__((target("avx2,fma"))) void fullforces4() {
+    const listview v;
+    const LJforce fn;
+    const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
+    const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
+    const double A = ss.A;
+    const quad Aq = {A, A, A, A};
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
+    for (int k = 0; k < N; k++) {
+        __m256d g4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd(), e4 = _mm256_setzero_pd();
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
+            const int t1 = v.segbeg[s + 1];
+            for (int t = v.segbeg[s]; t < t1; t += 4) {
+                const four q = partners4(v, r2, t, t1);
+                quad rr;
+                std::memcpy(&rr, &q.rr, sizeof rr);
+                const quad ir2 = 1.0 / rr, x = rr - cq;
+                quad core, spline;
+                lj84_force6(ir2, core);
+                ljspline_force(B, x, spline);
+                const quad fq = rr > cq ? zero : (rr < r0q ? core : spline);
+                __m256d fr;
+                std::memcpy(&fr, &fq, sizeof fr);
+                fr = _mm256_and_pd(fr, q.in);
+                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
+                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
+                g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
+                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+                if (Measure) {
+                    quad ucore, uspline;
+                    lj84_energy(ir2, ucore);
+                    ljspline_energy(Aq, x, uspline);
+                    const quad uq = rr > cq ? zero : (rr < r0q ? ucore : uspline);
+                    __m256d u;
+                    std::memcpy(&u, &uq, sizeof u);
+                    e4 = _mm256_add_pd(e4, _mm256_and_pd(u, q.in));
+                }
+            }
+        }
+        double gq[4], wq[4], eq[4];
+        _mm256_storeu_pd(gq, g4);
+        _mm256_storeu_pd(wq, w4);
+        listview::at(v.fp, 2 * k) = pair2{gq[0] + gq[2], gq[1] + gq[3]};
+        pw[static_cast<size_t>(k)] = pair2{wq[0] + wq[2], wq[1] + wq[3]};
+        if (Measure) {
+            _mm256_storeu_pd(eq, e4);
+            pe[static_cast<size_t>(k)] = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+        }
+    }
+}
+#endif
+
+// The forces of the full list into fxy, the virial of its pairs into wxx,
+// wyy and (Measure) their energy into epot: the particle sums added in the
+// packed order, each pair counted from both sides, so halved.
+template <bool Measure>
+void fullpass(double& wxx, double& wyy, double& epot) {
+    const size_t np = static_cast<size_t>(N);
+    fxy.resize(np);
+    pw.resize(np);
+    if (Measure) pe.resize(np);
+#ifdef PARTIKUM_WIDE
+    if (wide_now() && (!Measure || u == uLJ)) fullforces4<Measure>();
+    else
+#endif
+    if (f == fLJ && (!Measure || u == uLJ)) fullforces<LJforce, LJenergy, Measure>(LJforce{}, LJenergy{});
+    else fullforces<anypair, anypair, Measure>(anypair{f}, anypair{u});
+    pair2 w = {0, 0};
+    double e = 0;
+    for (size_t k = 0; k < np; k++) {
+        w += pw[k];
+        if (Measure) e += pe[k];
+    }
+    wxx = 0.5 * w[0];
+    wyy = 0.5 * w[1];
+    epot = 0.5 * e;
+}
+
 // The list for the current positions, refreshed or built anew; false (and
 // forgotten) when it cannot serve: c + skin reaches half the box, or there
 // is no pair.
@@ -628,14 +895,6 @@ struct kept_s {
     std::vector<pair2> p;
     double wxx = 0, wyy = 0;  // the virial of the forces as the force loop sums it
 } kept;
-
-bool wide_now() {
-#ifdef PARTIKUM_WIDE
-    return f == fLJ && wide && wide_ok();
-#else
-    return false;
-#endif
-}
 
 // Whether fxy and kept.wxx, kept.wyy are the forces of the current list and positions.
 bool kept_serves() {
@@ -686,6 +945,10 @@ bool verlet_forces(bool Pneeded) {
     if (kept_serves()) {
         wxx = kept.wxx;
         wyy = kept.wyy;
+    } else if (built_full) {
+        kept.valid = false;
+        double e;
+        fullpass<false>(wxx, wyy, e);
     } else {
         kept.valid = false;
 #ifdef PARTIKUM_WIDE
@@ -699,10 +962,12 @@ bool verlet_forces(bool Pneeded) {
             listpass(Pneeded, wxx, wyy, none);
         }
     }
-    for (size_t k = 0; k < static_cast<size_t>(N); k++) {
-        vector& ai = a[tab.perm[k]];
-        ai.x += fxy[k][0];
-        ai.y += fxy[k][1];
+    const int n = N;
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024) if (built_full))
+    for (int k = 0; k < n; k++) {
+        vector& ai = a[tab.perm[static_cast<size_t>(k)]];
+        ai.x += fxy[static_cast<size_t>(k)][0];
+        ai.y += fxy[static_cast<size_t>(k)][1];
     }
     if (Pneeded) {
         En.Pxx += wxx;  // virial of the pairs
@@ -741,6 +1006,12 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     const bool lj = f == fLJ && u == uLJ;
     double fwxx = 0, fwyy = 0;
     bool usedwide = false;
+    if (built_full) {
+        fullpass<true>(fwxx, fwyy, epot);
+        wxx = fwxx;
+        wyy = fwyy;
+        usedwide = wide_now();
+    } else
 #ifdef PARTIKUM_WIDE
     if (lj && wide_now()) {
         usedwide = true;

@@ -13,6 +13,7 @@
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "model/controls.h"
@@ -230,6 +231,9 @@ void parse_cmd(char* text) {
                 ss.ncell = ncellauto(N);
         }
         append("ncell", ss.ncell);
+    } else if (is("threads")) {
+        if (assign) set_threads(i);
+        append("threads", threads);
     } else if (is("v")) {
         if (assign) dropvel = clamp(x, 0, 10);
         append("v", dropvel);

@@ -19,6 +19,7 @@
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "io/lammps.h"
 #include "io/manual.h"
 #include "io/simfile.h"
@@ -137,6 +138,12 @@ void cb_timeout99(Fl_Widget*, void*) { speed.timeout = 0.99; }
 void cb_timeout50(Fl_Widget*, void*) { speed.timeout = 0.5; }
 void cb_timeout20(Fl_Widget*, void*) { speed.timeout = 0.2; }
 void cb_timeout7(Fl_Widget*, void*) { speed.timeout = 0.07; }
+// Tinker: the threads of the pair loops (engine/threads.h); the window starts
+// with the serial loops, whose numbers are those of every other run.
+void cb_threads0(Fl_Widget*, void*) { set_threads(0); }
+void cb_threads1(Fl_Widget*, void*) { set_threads(1); }
+void cb_threads4(Fl_Widget*, void*) { set_threads(4); }
+void cb_threadsall(Fl_Widget*, void*) { set_threads(threads_available()); }
 // Time reversal of the motion (the arrow of time).
 void cb_reverse(Fl_Widget*, void*) { reverse_velocities(); }
 
@@ -278,6 +285,11 @@ Fl_Menu_Item menuitems[] = {
     {"Timeout &50% of simulation", 0, cb_timeout50, nullptr, 0, 0, 0, 0, 0},
     {"Timeout &20% of simulation (faster)", 0, cb_timeout20, nullptr, 0, 0, 0, 0, 0},
     {"Timeout &7% of simulation (fastest, may stuck)", 0, cb_timeout7, nullptr, FL_MENU_DIVIDER, 0, 0, 0, 0},
+    {"Pair loops serial (threads=0)", 0, cb_threads0, nullptr, FL_MENU_RADIO | FL_MENU_VALUE, 0, 0, 0, 0},
+    {"Pair loops threaded, 1 thread (threads=1)", 0, cb_threads1, nullptr, FL_MENU_RADIO, 0, 0, 0, 0},
+    {"Pair loops threaded, 4 threads (threads=4)", 0, cb_threads4, nullptr, FL_MENU_RADIO, 0, 0, 0, 0},
+    {"Pair loops threaded, all processors", 0, cb_threadsall, nullptr, FL_MENU_RADIO | FL_MENU_DIVIDER, 0, 0, 0,
+     0},
     {"&Reverse velocities", 0, cb_reverse, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 
@@ -290,11 +302,21 @@ Fl_Menu_Item menuitems[] = {
 
 void update_menu_state() {
     const bool velocities = isMD(method);
-    for (Fl_Menu_Item& item : menuitems)
+    for (Fl_Menu_Item& item : menuitems) {
         if (item.callback_ == cb_speed) {
             if (velocities) item.activate();
             else item.deactivate();
         }
+        // the threads as set, also by the command threads=K
+        bool on;
+        if (item.callback_ == cb_threads0) on = threads == 0;
+        else if (item.callback_ == cb_threads1) on = threads == 1;
+        else if (item.callback_ == cb_threads4) on = threads == 4;
+        else if (item.callback_ == cb_threadsall) on = threads > 1 && threads != 4;
+        else continue;
+        if (on) item.set();
+        else item.clear();
+    }
 }
 
 }  // namespace partikum

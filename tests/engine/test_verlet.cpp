@@ -9,6 +9,7 @@
 #include "engine/linkcell.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine_testing.h"
 #include "prepare/insdel.h"
@@ -61,14 +62,20 @@ void expect_list_equals_direct() {
     EXPECT_NEAR(En.Pyy, ref.Pyy, 1e-12 * std::fabs(ref.Pyy));
 }
 
-// Parameters: bc, and whether Lennard-Jones may go four pairs at a time.
-class Verlet : public ::testing::TestWithParam<std::tuple<int, bool>> {
+// Parameters: bc, whether Lennard-Jones may go four pairs at a time, and
+// the threads (0: the serial loops of the half list; 3: the threaded loops
+// of the full list).
+class Verlet : public ::testing::TestWithParam<std::tuple<int, bool, int>> {
 protected:
     void SetUp() override {
         fresh(99);
         verlet_wide(std::get<1>(GetParam()));
+        set_threads(std::get<2>(GetParam()));
     }
-    void TearDown() override { verlet_wide(true); }
+    void TearDown() override {
+        verlet_wide(true);
+        set_threads(0);
+    }
 };
 
 // Every bc, both widths: a liquid run by MD over many list builds (the frame folds the
@@ -194,7 +201,7 @@ TEST_P(Verlet, ListsEveryPairJustInsideItsRange) {
     wrap_into_box();
     for (int i = 0; i < N; i++) a[i] = zero;
     ASSERT_TRUE(verlet_forces(false));
-    EXPECT_EQ(verlet_pairs(), 100);
+    EXPECT_EQ(verlet_pairs(), threaded() ? 200 : 100);  // the full list has each pair twice
 }
 
 // The measurement's pass over the list computes the forces of the next step
@@ -243,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
                          ::testing::Combine(::testing::Values(static_cast<int>(BC_BOX),
                                                               static_cast<int>(BC_SLIT),
                                                               static_cast<int>(BC_PERIODIC)),
-                                            ::testing::Bool()));
+                                            ::testing::Bool(), ::testing::Values(0, 3)));
 
 }  // namespace
 }  // namespace partikum

@@ -36,6 +36,12 @@ SAME_FILES = {
         {},
         dict(frames=100, equilibrate=60),
     ),
+    "periodic liquid on the threaded pair loops": (
+        ["-Z6", "-I10", "-N400", "--threads=3", "--frames=100", "--record"],
+        dict(system=10, N=400, seed=6, threads=3),
+        {},
+        dict(frames=100),
+    ),
     "gas, protocol name, Method menu and walls": (
         ["-Z5", "-N120", "-Orun", "--method=4", "--walls=5", "--frames=150", "--record", "--include=cp"],
         dict(N=120, seed=5, name="run"),
