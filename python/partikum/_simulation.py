@@ -157,7 +157,7 @@ def _check_readable(path):
 
 
 class Simulation:
-    """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
+    """One simulation of up to 100000 disks (the window: 3000), as the PARTIKUM window runs it.
 
     Simulation(system=None, file=None, N=None, seed=1, name="partikum",
     commands=None, threads=0) starts as partikum-batch does:
@@ -165,7 +165,7 @@ class Simulation:
     system    a prepared system of the Prepare menu, by number (0 ... 16)
               or by name (partikum.SYSTEMS); None and no file: the gas (0)
     file      a .sim configuration file to start from instead
-    N         number of particles, 1 ... 3000 (default 300; option -N);
+    N         number of particles, 1 ... 100000 (default 300; option -N);
               not with a file, which holds its own
     seed      random seed (option -Z); the same seed and the same calls
               give the same numbers bit for bit; 0 takes it from the clock

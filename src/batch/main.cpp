@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
     if (rc) return rc;
 
     reset_state();
+    Nlimit = NCAP;  // no window: systems up to NCAP particles
 
     // The program options, with the long ones taken out. Without a toolkit
     // to hand them to, a single argument that is no option is the start-up

@@ -163,7 +163,7 @@ void parse_cmd(char* text) {
         }
         append("L", L);
     } else if (is("N")) {
-        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(clampi(i, 1, NMAX))));
+        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(clampi(i, 1, Nlimit))));
         double n = sliders[SL_N]->value();
         append("N", n * n * n);
     } else if (is("speed")) {

@@ -252,7 +252,7 @@ BAD_ARGUMENTS = {
     "system name": (lambda: partikum.Simulation("plasma"), ValueError),
     "system type": (lambda: partikum.Simulation(2.5), TypeError),
     "N too small": (lambda: partikum.Simulation(N=0), ValueError),
-    "N too large": (lambda: partikum.Simulation(N=3001), ValueError),
+    "N too large": (lambda: partikum.Simulation(N=100001), ValueError),
     "system and file": (lambda: partikum.Simulation(1, file="a.sim"), ValueError),
     "file not a .sim": (lambda: partikum.Simulation(file="a.txt"), ValueError),
     "file missing": (lambda: partikum.Simulation(file="missing.sim"), FileNotFoundError),
