@@ -32,6 +32,7 @@ namespace {
 // colour mode Neighbors: MD at maximum speed (stride 10) with the RDF shown.
 void maxspeed_start(int n) {
     reset_state();
+    Nlimit = NCAP;  // headless: beyond the window's 3000
     char nopt[32];
     std::snprintf(nopt, sizeof nopt, "-N%d", n);
     char prog[] = "bench", init[] = "-I10", cmd[] = "-Pspeed=11.2,show=7";
@@ -131,7 +132,7 @@ void BM_neighbors(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_MD, NVE, MD_NVE)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Arg(24000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pairforces)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MC, cells, true)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MC, direct, false)->Arg(3000)->Unit(benchmark::kMillisecond);

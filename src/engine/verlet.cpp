@@ -466,24 +466,41 @@ void build_full(int n, double cut, bool eight, float cutf) {
     tab.segbeg.push_back(static_cast<int>(used));
 }
 
-// Current places in the images of the build; false when the list has
-// expired: another system, or two particles that may together have closed a
-// gap of the skin (also any NaN).
-//
-// The box may have been scaled since the build (a barostat, the density
-// slider), positions with it. Displacements are therefore measured in the
-// build's box, d_i = r_i Lb/L - rb_i (modulo Lb in the periodic directions):
-// a pair now closer than c was, in the build's box, closer than
-// c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
-// less than c + skin - c Lb/L.
-bool refresh() {
-    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen || built_full != threaded())
-        return false;
-    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
-    const double sc = bL / L, bLh = bL / 2;
-    double m1 = 0, m2 = 0;  // the two largest squared displacements
+// How far ahead the loops in the packed order ask for a particle's r or a.
+constexpr size_t prefetch_ahead = 16;
+
+// The two largest of a set of squared displacements, and whether one was
+// no number: the same for any split of the set and any order of merging.
+struct largest2 {
+    double m1 = 0, m2 = 0;
     bool nan = false;
-    for (size_t k = 0; k < static_cast<size_t>(N); k++) {
+    void add(double d2) {
+        nan |= d2 != d2;
+        if (d2 > m2) {
+            if (d2 > m1) {
+                m2 = m1;
+                m1 = d2;
+            } else {
+                m2 = d2;
+            }
+        }
+    }
+    void merge(const largest2& o) {
+        add(o.m1);
+        add(o.m2);
+        nan |= o.nan;
+    }
+};
+
+// Particles k0 .. k1 of the packed order: their places into pxy, their
+// squared displacements into m.
+void displacements(size_t k0, size_t k1, double sc, largest2& m) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const double bLh = bL / 2;
+    for (size_t k = k0; k < k1; k++) {
+        // the particles in the order of the cells: r is read out of order,
+        // which in a large system misses the cache unless asked for ahead
+        if (k + prefetch_ahead < k1) __builtin_prefetch(&r[tab.perm[k + prefetch_ahead]]);
         const vector& ri = r[tab.perm[k]];
         double x = ri.x, y = ri.y;
         double dx = x * sc - bx[k], dy = y * sc - by[k];
@@ -499,18 +516,42 @@ bool refresh() {
             dy -= w * bL;
         }
         pxy[k] = pair2{x, y};
-        const double d2 = dx * dx + dy * dy;
-        nan |= d2 != d2;
-        if (d2 > m2) {
-            if (d2 > m1) {
-                m2 = m1;
-                m1 = d2;
-            } else {
-                m2 = d2;
-            }
+        m.add(dx * dx + dy * dy);
+    }
+}
+
+// Current places in the images of the build; false when the list has
+// expired: another system, or two particles that may together have closed a
+// gap of the skin (also any NaN).
+//
+// The box may have been scaled since the build (a barostat, the density
+// slider), positions with it. Displacements are therefore measured in the
+// build's box, d_i = r_i Lb/L - rb_i (modulo Lb in the periodic directions):
+// a pair now closer than c was, in the build's box, closer than
+// c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
+// less than c + skin - c Lb/L.
+bool refresh() {
+    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen || built_full != threaded())
+        return false;
+    const double sc = bL / L;
+    const size_t np = static_cast<size_t>(N);
+    largest2 m;
+    if (!threaded()) {
+        displacements(0, np, sc, m);
+    } else {
+        // in blocks on the threads; the two largest are merged exactly
+        constexpr size_t blk = 2048;
+        const int nblk = static_cast<int>((np + blk - 1) / blk);
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
+        for (int b = 0; b < nblk; b++) {
+            largest2 mb;
+            const size_t k0 = static_cast<size_t>(b) * blk;
+            displacements(k0, std::min(np, k0 + blk), sc, mb);
+            PARTIKUM_OMP(omp critical(partikum_refresh))
+            m.merge(mb);
         }
     }
-    return !nan && std::sqrt(m1) + std::sqrt(m2) < skin - ss.c * (sc - 1);
+    return !m.nan && std::sqrt(m.m1) + std::sqrt(m.m2) < skin - ss.c * (sc - 1);
 }
 
 // The pair function of two squared distances at once (each lane as one call).
@@ -965,6 +1006,7 @@ bool verlet_forces(bool Pneeded) {
     const int n = N;
     PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024) if (built_full))
     for (int k = 0; k < n; k++) {
+        if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
         vector& ai = a[tab.perm[static_cast<size_t>(k)]];
         ai.x += fxy[static_cast<size_t>(k)][0];
         ai.y += fxy[static_cast<size_t>(k)][1];
