@@ -5,13 +5,14 @@
 # minimum and the median over the rounds, and for each pair the ratio round
 # by round (its minimum and median). Time is the runner's own loop time
 # ("K frames in X s" on standard error: start-up excluded), memory the peak
-# resident size of the whole process (/usr/bin/time).
+# resident size of the whole process (/usr/bin/time). Every run starts from
+# the same equilibrated liquid (prepared first, one file per N).
 #
 #   bench/pace.sh build/partikum-batch [ROUNDS] [CORES]
 #
 # ROUNDS default 5; CORES (default 3-6) the processors: the serial runs take
 # the first of them, the threaded runs all of them (four, for threads=4).
-# The pairs (periodic Lennard-Jones liquid of -I10, MD Bussi, rho 0.73, T 0.7):
+# The pairs (the periodic Lennard-Jones liquid of -I10, MD Bussi, rho 0.73, T 0.7):
 #   stride      N = 3000, steps per second at stride 1 against stride 10 (no graph)
 #   rdf         N = 3000, stride 10, the RDF shown (show=7) against not (show=0)
 #   threads     threads=4 against threads=1, N = 3000 and N = 24000
@@ -21,19 +22,23 @@ set -u
 [ $# -ge 1 ] || { sed -n '2,19p' "$0"; exit 2; }
 B=$(readlink -f "$1"); ROUNDS=${2:-5}; CORES=${3:-3-6}
 ONE=${CORES%%[-,]*}
-OUT=$(mktemp /tmp/partikum-pace-XXXXXX)
-LIQ="-I10 -Z7 --method=10 -Prho=0.73,T=0.7"
+OUT=$(mktemp /tmp/partikum-pace-XXXXXX); LIQ=$(mktemp -d /tmp/partikum-liquid-XXXXXX)
 
-# one run: NAME CORES FRAMES STEPS_PER_FRAME N ARGS...; appends "NAME seconds per step-particle, peak KB"
+# The liquids, prepared once: the start of -I10 (Monte Carlo, then its own
+# switch to MD Bussi) at rho 0.73, T 0.7, 100 frames; every run starts from them.
+for n in 3000 24000 100000; do
+    "$B" -I10 -N$n -Z7 -Prho=0.73,T=0.7 --frames=100 --save="$LIQ/$n.sim" >/dev/null 2>&1
+done
+
+# one run: NAME CORES FRAMES STEPS_PER_FRAME N ARGS...; appends "NAME seconds steps N peak-KB"
 one() {
     local name=$1 cores=$2 frames=$3 per=$4 n=$5; shift 5
-    local err
-    err=$( { /usr/bin/time -f "peak %M" taskset -c "$cores" "$B" $LIQ -N"$n" --equilibrate=20 --frames="$frames" "$@" \
+    local err s kb
+    err=$( { /usr/bin/time -f "peak %M" taskset -c "$cores" "$B" "$LIQ/$n.sim" -Z7 --frames="$frames" "$@" \
         >/dev/null; } 2>&1)
-    local s kb
     s=$(echo "$err" | sed -n 's/.* frames in \([0-9.]*\) s.*/\1/p' | tail -1)
     kb=$(echo "$err" | sed -n 's/^peak \([0-9]*\)/\1/p' | tail -1)
-    echo "$name $s $(( (frames + 20) * per )) $n $kb" >>"$OUT"
+    echo "$name $s $((frames * per)) $n $kb" >>"$OUT"
 }
 for round in $(seq "$ROUNDS"); do
     one stride1 "$ONE" 1000 1 3000 -Pspeed=1,show=0
@@ -85,4 +90,4 @@ for k in ["n3000", "n24000", "n100000"]:
 kb = {k: statistics.median(x[3] for x in runs[k]) for k in ["n3000", "n100000"]}
 print(f"| memory per particle (100000 against 3000) | | {1024 * (kb['n100000'] - kb['n3000']) / 97000:.0f} | bytes |")
 PY
-rm -f "$OUT"
+rm -rf "$OUT" "$LIQ"

@@ -698,7 +698,6 @@ struct LJ4f {
 // compute them (the forces above take the grouped form of force2).
 struct measure4 {
     LJ4 c;
-    __m256d beyond;  // a squared distance beyond the cutoff, for the lanes past a segment's end
     __m256d e, w;
 };
 
@@ -710,10 +709,10 @@ __attribute__((target("avx2"))) inline __m256d rounded(__m256d x) {
     return x;
 }
 // ufLJ4 (engine/pairs.h) with every product rounded on its own, as in a
-// loop compiled without fused multiply-adds.
-__attribute__((target("avx2"))) inline void ufLJ4unfused(const LJ4& c, __m256d rr, __m256d& u, __m256d& fr) {
-    const __m256d ir2 = _mm256_div_pd(_mm256_set1_pd(1.0), rr);
-    const __m256d x = _mm256_sub_pd(rr, c.cq);
+// loop compiled without fused multiply-adds; ir2 = 1/rr and x = rr - cq
+// come from the force loop, which has them already.
+__attribute__((target("avx2"))) inline void ufLJ4unfused(const LJ4& c, __m256d rr, __m256d ir2, __m256d x, __m256d& u,
+                                                         __m256d& fr) {
     const __m256d ir4 = rounded(_mm256_mul_pd(ir2, ir2));
     const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(rounded(_mm256_mul_pd(ir4, ir4)), ir4));
     const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(c.A, x), x);
@@ -733,8 +732,9 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
     quad rr;
     std::memcpy(&rr, &q.rr, sizeof rr);
     quad core, spline;
-    lj84_force6(1.0 / rr, core);
-    ljspline_force(c.B, rr - c.cq, spline);
+    const quad ir2 = 1.0 / rr, x = rr - c.cq;
+    lj84_force6(ir2, core);
+    ljspline_force(c.B, x, spline);
     const quad fq = rr > c.cq ? c.zero : (rr < c.r0q ? core : spline);
     __m256d fr;
     std::memcpy(&fr, &fq, sizeof fr);
@@ -755,8 +755,15 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
     _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
     if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
     if (Measure) {
-        __m256d u, fm;
-        ufLJ4unfused(m.c, Tail ? _mm256_blendv_pd(m.beyond, q.rr, q.in) : q.rr, u, fm);
+        // the lanes past a segment's end give +0, as a distance beyond the cutoff would
+        __m256d u, fm, ir2v, xv;
+        std::memcpy(&ir2v, &ir2, sizeof ir2v);
+        std::memcpy(&xv, &x, sizeof xv);
+        ufLJ4unfused(m.c, q.rr, ir2v, xv, u, fm);
+        if (Tail) {
+            u = _mm256_and_pd(u, q.in);
+            fm = _mm256_and_pd(fm, q.in);
+        }
         m.e = _mm256_add_pd(m.e, rounded(u));
         const __m256d h01 = _mm256_mul_pd(_mm256_unpacklo_pd(fm, fm), q.d01);
         const __m256d h23 = _mm256_mul_pd(_mm256_unpackhi_pd(fm, fm), q.d23);
@@ -828,16 +835,16 @@ void fullforces(const Fn& fn, const U& uu) {
 // The same four partners at a time (Lennard-Jones, 256-bit vectors): each
 // lane sums its own share of the particle's partners, the lanes are then
 // added in a fixed order.
+// (One particle per call: the loop over the particles, which OpenMP moves
+// into a function of its own, then needs no vector type.)
 template <bool Measure>
-__attribute__((target("avx2,fma"))) void fullforces4() {
-    const listview v;
+__attribute__((target("avx2,fma"))) void fullparticle4(const listview& v, int k) {
     const LJforce fn;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
     const double A = ss.A;
     const quad Aq = {A, A, A, A};
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
-    for (int k = 0; k < N; k++) {
+    {
         __m256d g4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd(), e4 = _mm256_setzero_pd();
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
@@ -880,6 +887,12 @@ __attribute__((target("avx2,fma"))) void fullforces4() {
             pe[static_cast<size_t>(k)] = (eq[0] + eq[1]) + (eq[2] + eq[3]);
         }
     }
+}
+template <bool Measure>
+void fullforces4() {
+    const listview v;
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
+    for (int k = 0; k < N; k++) fullparticle4<Measure>(v, k);
 }
 #endif
 
@@ -953,7 +966,7 @@ __attribute__((target("avx2,fma"))) void forces4(bool Pneeded, double& wxx, doub
 }
 __attribute__((target("avx2,fma"))) void measured4(double& fwxx, double& fwyy, double& epot, double& wxx,
                                                    double& wyy) {
-    measure4 m{lj4(), _mm256_set1_pd(2 * ss.cq + 1), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    measure4 m{lj4(), _mm256_setzero_pd(), _mm256_setzero_pd()};
     listforces4<true, true>(LJforce{}, fwxx, fwyy, m);
     double eq[4], wq[4];
     _mm256_storeu_pd(eq, m.e);

@@ -102,7 +102,7 @@ void hand_release() {
 int hand_held() { return held; }
 
 void hand_apply() {
-    if (N < NCAP) clear_array(pinned + N, static_cast<size_t>(NCAP - N));  // slots without a disk
+    if (N < Nlimit) std::memset(pinned + N, 0, static_cast<size_t>(Nlimit - N));  // slots without a disk
     if (held >= N) held = -1;  // the disk was removed
     if (held >= 0) {
         const vector& p = r[held];
