@@ -12,6 +12,7 @@
 #include "engine/linkcell.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine/methods.h"
 #include "io/options.h"
@@ -75,6 +76,16 @@ void BM_MD(benchmark::State& state, int m) {
                                                    benchmark::Counter::kIsRate);
 }
 
+// The same with the threaded loops on K threads (the second argument): the
+// full list, each particle summing its own partners (wall-clock time).
+void BM_pairforces_threads(benchmark::State& state) {
+    liquid(static_cast<int>(state.range(0)), MD_NVE);
+    set_threads(static_cast<int>(state.range(1)));
+    verlet_forces(false);  // the full list built
+    for (auto _ : state) verlet_forces(false);
+    set_threads(0);
+}
+
 // The pair forces of one configuration of the liquid, its list reused (the
 // part of an MD step that the list's kernel costs).
 void BM_pairforces(benchmark::State& state) {
@@ -134,6 +145,10 @@ void BM_neighbors(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_MD, NVE, MD_NVE)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Arg(24000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pairforces)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pairforces_threads)
+    ->ArgsProduct({{3000, 24000}, {1, 2, 4}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MC, cells, true)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MC, direct, false)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame)->Arg(3000)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,7 @@ constexpr double skin = 0.7;
 // distance >= c + skin may be listed too (they contribute nothing).
 struct table {
     std::vector<int> perm;              // packed index -> particle index
+    std::vector<int> packed;            // particle index -> packed index (the threaded loops)
     std::vector<int> first;             // segments of k: first[k] .. first[k+1]
     std::vector<int> segbeg;            // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
     std::vector<unsigned char> segimg;  // image of segment s
@@ -358,7 +359,8 @@ void build_half(int n, double cut, bool eight, float cutf) {
 // cell without itself), grouped by image as in the half list. The columns
 // of cells are collected on the threads, each into its own buffer, and then
 // joined in their order: the list is the same for every number of threads.
-struct colbuf_s {
+// (Each on cache lines of its own: the threads append to neighbouring columns.)
+struct alignas(128) colbuf_s {
     std::vector<int> first, segbeg, nbr;  // first: segments per particle; segbeg: partner counts
     std::vector<unsigned char> segimg;
 };
@@ -441,6 +443,8 @@ void build_full(int n, double cut, bool eight, float cutf) {
             }
         }
     }
+    tab.packed.resize(np);
+    for (size_t k = 0; k < np; k++) tab.packed[static_cast<size_t>(tab.perm[k])] = static_cast<int>(k);
     // joined in the order of the columns (= the packed order of the particles)
     tab.first.assign(np + 1, 0);
     tab.segbeg.clear();
@@ -991,6 +995,15 @@ void listpass(bool Pneeded, double& wxx, double& wyy, M& m) {
     }
 }
 
+// The forces with the measurement m of the same pairs, one pair at a time.
+template <class M>
+void measured(M m, double& fwxx, double& fwyy, double& epot, double& wxx, double& wyy) {
+    listpass(true, fwxx, fwyy, m);
+    epot = m.e;
+    wxx = m.w[0];
+    wyy = m.w[1];
+}
+
 }  // namespace
 
 bool verlet_forces(bool Pneeded) {
@@ -1017,12 +1030,21 @@ bool verlet_forces(bool Pneeded) {
         }
     }
     const int n = N;
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024) if (built_full))
-    for (int k = 0; k < n; k++) {
-        if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
-        vector& ai = a[tab.perm[static_cast<size_t>(k)]];
-        ai.x += fxy[static_cast<size_t>(k)][0];
-        ai.y += fxy[static_cast<size_t>(k)][1];
+    if (built_full) {
+        // by particle, each thread writing its own run of a
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024))
+        for (int i = 0; i < n; i++) {
+            const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
+            a[i].x += g[0];
+            a[i].y += g[1];
+        }
+    } else {
+        for (int k = 0; k < n; k++) {
+            if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
+            vector& ai = a[tab.perm[static_cast<size_t>(k)]];
+            ai.x += fxy[static_cast<size_t>(k)][0];
+            ai.y += fxy[static_cast<size_t>(k)][1];
+        }
     }
     if (Pneeded) {
         En.Pxx += wxx;  // virial of the pairs
@@ -1074,19 +1096,8 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
         measured4(fwxx, fwyy, epot, wxx, wyy);
     } else
 #endif
-    if (lj) {
-        pairmeasure<LJenergy, LJforce> m{LJenergy{}, LJforce{}};
-        listpass(true, fwxx, fwyy, m);
-        epot = m.e;
-        wxx = m.w[0];
-        wyy = m.w[1];
-    } else {
-        pairmeasure<anypair, anypair> m{anypair{u}, anypair{f}};
-        listpass(true, fwxx, fwyy, m);
-        epot = m.e;
-        wxx = m.w[0];
-        wyy = m.w[1];
-    }
+    if (lj) measured(pairmeasure<LJenergy, LJforce>{LJenergy{}, LJforce{}}, fwxx, fwyy, epot, wxx, wyy);
+    else measured(pairmeasure<anypair, anypair>{anypair{u}, anypair{f}}, fwxx, fwyy, epot, wxx, wyy);
     kept.valid = true;
     kept.build = nbuilds;
     kept.L = L;
