@@ -13,6 +13,7 @@ void reset_engine_state() {
     reset_thermostats();
     reset_verlet();
     mcgrid_wide(true);
+    reset_recoveries();
     threads = 0;
 }
 
