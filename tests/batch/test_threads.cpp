@@ -39,6 +39,19 @@ TEST_P(Threads, SameFilesForEveryCount) {
 
 INSTANTIATE_TEST_SUITE_P(FiveSystems, Threads, ::testing::ValuesIn(systems));
 
+// A run on the threaded loops beyond the window's 3000 disks, stopped in a
+// checkpoint and resumed (without naming the threads again), ends in the
+// file of the run that never stopped.
+TEST_F(Batch, ThreadedLargeRunResumesExactly) {
+    const std::string start = "-I10 -N4000 -Z5 --method=10 --threads=2";
+    ASSERT_EQ(batch(start + " --frames=30 --save=whole.sim"), 0) << err;
+    ASSERT_EQ(batch(start + " --frames=15 --checkpoint=half.chk"), 0) << err;
+    ASSERT_EQ(batch("--resume=half.chk --frames=15 --save=resumed.sim"), 0) << err;
+    const std::string whole = read(dir + "/whole.sim");
+    ASSERT_GT(whole.size(), 4000u * 30);
+    EXPECT_EQ(read(dir + "/resumed.sim"), whole);
+}
+
 // The option takes 0 ... 64 and refuses anything else with its range.
 TEST_F(Batch, ThreadsOptionRange) {
     EXPECT_EQ(batch("-I10 -N100 --frames=2 --threads=0"), 0) << err;
