@@ -181,6 +181,24 @@ inline int cellindex(double xc, int n) {
     return static_cast<int>(xc);
 }
 
+// The runs of rows lo .. hi of column col of the build's cells (seen with x
+// shift sx), appended to runs[nr..]: rows below 0 and from n on are those of
+// the other side, the particle shifted by L in y (in a periodic y only).
+void column_runs(int n, bool pery, int col, int sx, int lo, int hi, siterun* runs, int& nr) {
+    const int* cb = &cellbeg[static_cast<size_t>(col) * n];
+    if (!pery) {
+        lo = std::max(lo, 0);
+        hi = std::min(hi, n - 1);
+    }
+    if (lo < 0) {  // wrapped from below: the particle shifted up by L
+        runs[nr++] = siterun{cb[lo + n], cb[n], (sx + 1) + 3 * 2};
+        lo = 0;
+    }
+    const int top = std::min(hi, n - 1);
+    if (lo <= top) runs[nr++] = siterun{cb[lo], cb[top + 1], (sx + 1) + 3};
+    if (hi >= n) runs[nr++] = siterun{cb[0], cb[hi - n + 1], sx + 1};  // from above: shifted down
+}
+
 void build_half(int n, double cut, bool eight, float cutf);
 void build_full(int n, double cut, bool eight, float cutf);
 bool built_full = false;  // the last build listed each pair from both sides (threaded)
@@ -287,20 +305,7 @@ void build_half(int n, double cut, bool eight, float cutf) {
     siterun runs[12];
     int nr = 0;
     // rows lo .. hi of column col (seen with x shift sx)
-    auto rows = [&](int col, int sx, int lo, int hi) {
-        const int* cb = &cellbeg[static_cast<size_t>(col) * n];
-        if (!pery) {
-            lo = std::max(lo, 0);
-            hi = std::min(hi, n - 1);
-        }
-        if (lo < 0) {  // wrapped from below: the particle shifted up by L
-            runs[nr++] = siterun{cb[lo + n], cb[n], (sx + 1) + 3 * 2};
-            lo = 0;
-        }
-        const int top = std::min(hi, n - 1);
-        if (lo <= top) runs[nr++] = siterun{cb[lo], cb[top + 1], (sx + 1) + 3};
-        if (hi >= n) runs[nr++] = siterun{cb[0], cb[hi - n + 1], sx + 1};  // from above: shifted down
-    };
+    auto rows = [&](int col, int sx, int lo, int hi) { column_runs(n, pery, col, sx, lo, hi, runs, nr); };
     for (int cx = 0; cx < n; cx++)
         for (int cy = 0; cy < n; cy++) {
             const size_t cell = static_cast<size_t>(cx) * n + cy;
@@ -388,20 +393,7 @@ void build_full(int n, double cut, bool eight, float cutf) {
             cb.nbr.clear();
             siterun runs[24];
             int nr = 0;
-            auto rows = [&](int col, int sx, int lo, int hi) {
-                const int* c = &cellbeg[static_cast<size_t>(col) * n];
-                if (!pery) {
-                    lo = std::max(lo, 0);
-                    hi = std::min(hi, n - 1);
-                }
-                if (lo < 0) {
-                    runs[nr++] = siterun{c[lo + n], c[n], (sx + 1) + 3 * 2};
-                    lo = 0;
-                }
-                const int top = std::min(hi, n - 1);
-                if (lo <= top) runs[nr++] = siterun{c[lo], c[top + 1], (sx + 1) + 3};
-                if (hi >= n) runs[nr++] = siterun{c[0], c[hi - n + 1], sx + 1};
-            };
+            auto rows = [&](int col, int sx, int lo, int hi) { column_runs(n, pery, col, sx, lo, hi, runs, nr); };
             for (int cy = 0; cy < n; cy++) {
                 const size_t cell = static_cast<size_t>(cx) * n + cy;
                 const int kbeg = cellbeg[cell], kend = cellbeg[cell + 1];
