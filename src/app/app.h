@@ -70,6 +70,13 @@ bool stop_is_dump();
 // whether the pair loops may use the processor's vectors (off: as on a
 // processor without AVX2). Before the first configuration for a whole run.
 void set_arithmetic(bool reproducible, bool vector_loops);
+// A front end without a window takes systems up to NCAP particles (the
+// window keeps NMAX); kept through reset().
+void allow_large_systems();
+// The threads of the pair loops (engine/threads.h): 0 the serial loops,
+// K >= 1 the loops that give the same numbers on any K threads.
+void set_threads(int k);
+int threads_max();
 
 // Where the installed manual and icon may be, and the text when none is found.
 std::vector<std::string> manual_places();

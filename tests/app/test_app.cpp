@@ -236,7 +236,7 @@ TEST_F(Seam, MenuAndControlTables) {
         EXPECT_NE(pk_menu_label(k)[0], 0) << id;
     }
     EXPECT_EQ(depth, 0);
-    EXPECT_EQ(ids.size(), 71u);
+    EXPECT_EQ(ids.size(), 75u);
     // the switch of the reproducible arithmetic, on and off again, with its check box
     EXPECT_EQ(app::menu_switch("tinker.arith"), 0);
     EXPECT_EQ(pk_menu("tinker.arith"), 0);
