@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);
     menu->menu(menu_items());
     // The control panel binds the core's control tables to its widgets; its
-    // speed slider's default sets speed.timer, which the view's timer needs.
+    // speed slider's default sets the timer period, which the view's timer needs.
     panel = new Panel(712, 24, 480, 712);
     Simulate* view = new Simulate(0, 24, 712, 712);
     view->hold(true);  // no frame before the first configuration exists

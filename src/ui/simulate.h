@@ -21,7 +21,8 @@ namespace partikum {
 class Simulate : public Fl_Box {
 public:
     // Standard geometry: Simulate(0, 24, 712, 712). Registers the timer with
-    // the period speed.timer, so slider2speed must have run before.
+    // the seam's timer period (app::timer_period), so the speed slider must
+    // have set it before (the panel does, app::speed_from_slider).
     Simulate(int x, int y, int w, int h);
     ~Simulate() override;
 
