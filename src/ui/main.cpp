@@ -67,11 +67,16 @@ int main(int argc, char** argv) {
     apply_options(s);
     install_fltk_frontend();
 
+    // The window class the desktop entry names (StartupWMClass): docks and
+    // task bars group the program's windows by it. Every window of the
+    // program, message boxes and the manual included, carries it.
+    Fl_Window::default_xclass("partikum");
     set_window_icon();
     // The widgets in creation order: the main window draws its children in
     // this order, and the view's error banner must come after the panels.
     Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, "PARTIKUM 09/2025");
     window->color(FL_WHITE);
+    window->xclass("partikum");
     window->callback(cb_close);  // Escape keeps the window; closing it is Quit
     if (debug) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
     menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);

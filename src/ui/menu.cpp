@@ -22,6 +22,7 @@
 #include "io/lammps.h"
 #include "io/manual.h"
 #include "io/simfile.h"
+#include "io/version.h"
 #include "measure/graphs.h"
 #include "measure/protocol.h"
 #include "model/paths.h"
@@ -140,6 +141,8 @@ void cb_timeout7(Fl_Widget*, void*) { speed.timeout = 0.07; }
 // Time reversal of the motion (the arrow of time).
 void cb_reverse(Fl_Widget*, void*) { reverse_velocities(); }
 
+// The About box: what the program is, its licence line (as --version gives
+// it), where the manual is.
 const char* const ABOUT_TEXT =
     "PARTIKUM 09/2025\n"
     "\n"
@@ -148,8 +151,8 @@ const char* const ABOUT_TEXT =
     "prepared systems from a gas to crystals with defects,\n"
     "and measurements with block averages and standard errors.\n"
     "\n"
-    "Written for teaching in the lab class of statistical mechanics;\n"
-    "free to use and to pass on for teaching.\n"
+    "Written for teaching in the lab class of statistical mechanics.\n";
+const char* const ABOUT_MORE =
     "The manual: Help, Manual, or partikum.html in share/partikum/\n"
     "next to the program's folder (any web browser shows it).\n"
     "\n"
@@ -171,7 +174,7 @@ void cb_help(Fl_Widget*, void*) {
     fl_alert("%s", missing_manual_message(places, MANUAL_SOURCE).c_str());
 }
 
-void cb_about(Fl_Widget*, void*) { fl_message("%s", ABOUT_TEXT); }
+void cb_about(Fl_Widget*, void*) { fl_message("%s%s\n%s", ABOUT_TEXT, LICENCE_LINE, ABOUT_MORE); }
 
 // Hides every window; Fl::run() then returns and the program ends. Recorded
 // blocks that are not saved yet are never lost on the way: the user saves

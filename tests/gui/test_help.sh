@@ -24,12 +24,12 @@ grep -aq 'example\.org' "$PARTIKUM" && fail "the program names a placeholder web
 # absent: an alert box, and no manual window
 gui_start -N100
 keys alt+h m
-alert_shown() { [ "$(xdotool search --onlyvisible --class FLTK 2>/dev/null | wc -l)" -ge 2 ]; }
+alert_shown() { [ "$(xdotool search --onlyvisible --class partikum 2>/dev/null | wc -l)" -ge 2 ]; }
 poll 10 alert_shown || fail "no missing-manual alert"
 has_window "PARTIKUM manual" && fail "manual window opened without partikum.html"
 import -window root "$GUI_WORK/alert.png" && [ -n "$GUI_SHOTS" ] && mkdir -p "$GUI_SHOTS" && cp "$GUI_WORK/alert.png" "$GUI_SHOTS/help-missing.png"
 keys Return
-alert_gone() { [ "$(xdotool search --onlyvisible --class FLTK 2>/dev/null | wc -l)" -eq 1 ]; }
+alert_gone() { [ "$(xdotool search --onlyvisible --class partikum 2>/dev/null | wc -l)" -eq 1 ]; }
 poll 10 alert_gone || fail "the alert did not close"
 
 # in the working directory: the viewer shows the manual (its window takes the page title)
