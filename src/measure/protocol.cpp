@@ -27,6 +27,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
+#include "model/paths.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -247,12 +248,29 @@ bool commit_all(measurement_files_s& m) {
     return whole;
 }
 
+// A file of the measurement could not be written: which one, where and why,
+// and that nothing is lost. `again` tells the user of the window how to try
+// once more (empty for the runner, which reports the failure itself).
+void protocol_alert(const outfile_s& o, const char* again) {
+    const char* name = o.path.c_str();
+    fe_alert("cannot write the protocol\n  file: %s\n  folder: %s\n  reason: %s\n%s%s", base_name(name),
+             folder_of(name).c_str(), out_reason(o),
+             *again ? "\nThe recording is still held, nothing is lost.\n" : "", again);
+}
+
+// The hints of the window's two ways to save.
+const char* const AGAIN_STOP =
+    "Choose another name (File, Protocol name...) or make the folder\nwritable, then stop the recording again.";
+const char* const AGAIN_QUIT =
+    "Choose another name (File, Protocol name...) or make the folder\nwritable, then quit again.";
+
 // The save: protocol, summary line and the CSV tables. Returns 0 when
 // written, 1 when the protocol could not be opened (nothing has been touched
 // then) or a file of the measurement could not be written completely (the
 // measurement number is taken back, every file keeps its earlier contents:
-// the recording stays and a later save writes it whole).
-int save() {
+// the recording stays and a later save writes it whole; the alert ends with
+// `again`).
+int save(const char* again) {
     ensure_ext();
     const bool wantcsv = buttons[BT_CSV]->value() != 0;
     // later measurements continue the files: their contents are copied first
@@ -260,7 +278,7 @@ int save() {
     measurement_files_s m;
     if (!out_open(m.txt, with_suffix(".txt", nullptr, 0), continued)) {
         // The recording is kept: the user may choose another name and stop again.
-        fe_alert("cannot write the protocol");
+        protocol_alert(m.txt, again);
         *files.ext = 0;
         return 1;
     }
@@ -295,7 +313,10 @@ int save() {
     *files.ext = 0;
     if (!commit_all(m)) {
         files.num -= 1;
-        fe_alert("cannot write the protocol");
+        const outfile_s* failed = &m.txt;  // the protocol, or the first file that failed
+        for (const outfile_s* o : {&m.txt, &m.csv, &m.cp, &m.dp})
+            if (o->err && !failed->err) failed = o;
+        protocol_alert(*failed, again);
         return 1;
     }
     return 0;
@@ -328,7 +349,7 @@ const char* recording_stats() {
 int save_recording() {
     if (!head) return 0;
     prepare_stats();
-    if (save() != 0) return 1;
+    if (save("") != 0) return 1;
     free_recording();
     return 0;
 }
@@ -376,7 +397,7 @@ int showclearM() {
             return 0;
         }
     }
-    if (save() != 0) {  // protocol not writable: go on recording, nothing lost
+    if (save(AGAIN_STOP) != 0) {  // protocol not writable: go on recording, nothing lost
         files.was = 1;
         return 1;
     }
@@ -397,7 +418,7 @@ int quit_recording() {
     // it keeps everything.
     switch (fe_choice(text, "cancel", S, "discard (data lost) and quit")) {
         case 1:
-            if (save() != 0) return 0;  // protocol not writable: stay, nothing lost
+            if (save(AGAIN_QUIT) != 0) return 0;  // protocol not writable: stay, nothing lost
             free_recording();
             return 1;
         case 2:

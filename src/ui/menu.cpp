@@ -19,6 +19,7 @@
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "io/command.h"
 #include "io/lammps.h"
 #include "io/manual.h"
 #include "io/simfile.h"
@@ -138,8 +139,9 @@ void cb_timeout99(Fl_Widget*, void*) { speed.timeout = 0.99; }
 void cb_timeout50(Fl_Widget*, void*) { speed.timeout = 0.5; }
 void cb_timeout20(Fl_Widget*, void*) { speed.timeout = 0.2; }
 void cb_timeout7(Fl_Widget*, void*) { speed.timeout = 0.07; }
-// Time reversal of the motion (the arrow of time).
-void cb_reverse(Fl_Widget*, void*) { reverse_velocities(); }
+// Time reversal of the motion (the arrow of time), said on the print line
+// of the cmd: field as the command says it.
+void cb_reverse(Fl_Widget*, void*) { reverse_command(); }
 
 // The About box: what the program is, its licence line (as --version gives
 // it), where the manual is.

@@ -31,3 +31,24 @@ batch_files=$(cd "$GUI_WORK/batch" && ls partikum*.* | sort | tr '\n' ' ')
 head -n 3 "$GUI_WORK/partikum.txt" | cmp -s - <(head -n 3 "$GUI_WORK/batch/partikum.txt") ||
     fail "protocol heads differ"
 echo "record ok: $gui_files"
+
+# A protocol that cannot be written (its folder does not exist): the alert
+# says which file, where and why, and the recording goes on (the button
+# stays on); screenshot protocol-unwritable.
+kill "$GUI_APP_PID"; wait "$GUI_APP_PID" 2>/dev/null; GUI_APP_PID=""
+gui_start -N100 -Ono/such/dir/run
+record_button
+poll 10 counting || fail "no block count after pressing record"
+poll 10 counted_on || fail "the block count does not go on"
+record_button
+poll 10 dialog || fail "no end-of-recording dialog"
+xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+first=$DIALOG
+alert_up() { dialog && [ "$DIALOG" != "$first" ]; }
+poll 10 alert_up || fail "no alert about the unwritable protocol"
+import -window root "$GUI_WORK/unwritable.png" && [ -n "$GUI_SHOTS" ] && cp "$GUI_WORK/unwritable.png" "$GUI_SHOTS/protocol-unwritable.png"
+dialog_key Return
+poll 10 no_dialog || fail "the alert did not close"
+poll 10 counted_on || fail "the recording does not go on after the failed save"
+echo "unwritable protocol: the recording goes on"

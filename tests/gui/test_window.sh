@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main window opens at its fixed size and the view shows the particles
 # and the four wall lines in their colours: repulsive walls vermillion, and
-# green once "invert" has made them attractive. The window and its message
+# green once "invert" has made them attractive. Tinker, Reverse velocities
+# says so on the print line. The window and its message
 # boxes carry the class "partikum" that the desktop entry names; the About
 # box (screenshot about-licence) gives the licence.
 . "$(dirname "$0")/harness.sh"
@@ -30,6 +31,13 @@ green_walls() {
     done
 }
 poll 20 green_walls || fail "the inverted walls are not green"
+
+# Tinker, Reverse velocities says when, as the command reverse does: text in
+# the print strip of the cmd: field (white before), screenshot tinker-reverse
+strip_text() { shot tinker-reverse && [ "$(nonwhite "$GUI_WORK/tinker-reverse.png" 214 21 963 501)" != 0 ]; }
+strip_text && fail "the print strip is not empty at the start"
+keys alt+t r
+poll 10 strip_text || fail "Reverse velocities said nothing on the print line"
 
 # the class of the window (instance "partikum"): what StartupWMClass matches
 cls=$(xprop -id "$GUI_WIN" WM_CLASS)

@@ -1,6 +1,7 @@
 // The measurement protocol and the CSV files of a recording.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "cycle/frame.h"
@@ -11,6 +12,7 @@
 #include "measure/measure.h"
 #include "measure/protocol.h"
 #include "model/outfile.h"
+#include "model/paths.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
@@ -369,7 +371,8 @@ TEST_F(Protocol, RecordingStartsWithAnEmptyBlock) {
     EXPECT_EQ(measureVar, 21);  // the frames since the start: 2 blocks and the evaluating tick
 }
 
-// A protocol that cannot be written loses nothing: the message, the
+// A protocol that cannot be written loses nothing: the message (which file,
+// in which folder, why, that the recording is held and what to do), the
 // recording goes on, and a save under another name holds every block.
 TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
     record(2);
@@ -379,7 +382,13 @@ TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
     answer = 1;  // save
     tick_before_flush();
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back(), "cannot write the protocol");
+    const std::string& said = alerts.back();
+    EXPECT_EQ(said.rfind("cannot write the protocol\n", 0), 0u) << said;
+    for (const std::string& part : {std::string("file: run.txt\n"), "folder: " + folder_of("no-such-dir/run.txt") + "\n",
+                                    std::string("reason: ") + std::strerror(ENOENT), std::string("still held"),
+                                    std::string("another name"), std::string("stop the recording again")})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " not in: " << said;
+    EXPECT_NE(folder_of("no-such-dir/run.txt").find("/no-such-dir"), std::string::npos);
     EXPECT_EQ(buttons[BT_RECORD]->value(), 1);  // still recording
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->n, 2);
