@@ -103,8 +103,9 @@ void hand_text(int edge, int y) {
 }
 
 // While recording: the heat capacity per particle from the fluctuations so
-// far, after the box line (its value settles as the recording grows).
-void heat_capacity_text(int x, int y) {
+// far, after the box line and before `right` (a notice too wide at 16
+// points is drawn smaller); a value only once it has converged.
+void heat_capacity_text(int x, int y, int right) {
     static heatcap_s h;
     static double when = -1;  // wall time of h: renewed twice a second (it runs over every frame)
     if (!recording() || measureVar < 2) {
@@ -117,14 +118,12 @@ void heat_capacity_text(int x, int y) {
         when = now;
     }
     char buf[64];
-    if (h.kind == HC_CV || h.kind == HC_CP)
-        std::snprintf(buf, sizeof buf, "%s=%.3g\xc2\xb1%.2g", h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error);
-    else if (h.kind == HC_NOTCANONICAL)
-        std::snprintf(buf, sizeof buf, "Cv/N: not canonical");
-    else
-        return;
+    heatcap_brief(buf, sizeof buf, h);
+    if (!buf[0]) return;
+    for (int size = 15; size >= 11 && fl_width(buf) > right - x; size--) fl_font(FL_HELVETICA, size);
     fl_color(FL_DARK_GREEN);
     fl_draw(buf, x, y);
+    fl_font(FL_HELVETICA, 16);
 }
 
 }  // namespace
@@ -215,7 +214,7 @@ void InfoPanel::draw() {
             std::snprintf(buf, sizeof buf, "L=%-.4g \xcf\x81=%.4g wall=%.3g", L, L2rho(L), walldens / PI);
     }
     fl_draw(buf, x + 6, y + 64);
-    heat_capacity_text(x + 6 + static_cast<int>(fl_width(buf)) + 12, y + 64);
+    heat_capacity_text(x + 6 + static_cast<int>(fl_width(buf)) + 12, y + 64, x + w() - 4);
     fl_color(FL_BLACK);
     st.last.L = L;
     st.last.N = N;

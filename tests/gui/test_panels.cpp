@@ -12,6 +12,7 @@
 #include <FL/x.H>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -20,10 +21,12 @@
 #include <vector>
 
 #include "cycle/frame.h"
+#include "engine/methods.h"
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
@@ -452,6 +455,61 @@ TEST_F(Panels, CloseButtonAsksWhileBlocksAreUnsaved) {
     EXPECT_FALSE(win->shown());
     EXPECT_EQ(head, nullptr);
     buttons[BT_RECORD]->value(0);
+}
+
+// While recording, line 3 of the information panel gives Cv/N only once the
+// fluctuation estimate has converged: a short recording of a liquid says
+// "recording too short (<n> frames)" in dark green, a long one the value
+// (a much shorter text). The drawn text is measured by its green pixels.
+TEST_F(Panels, HeatCapacityShownOnlyOnceConverged) {
+    auto green = [](const unsigned char* p) { return p[1] > 90 && p[0] < 90 && p[2] < 90; };
+    // the width of the green text in line 3, in pixels (0: none)
+    auto drawn_width = [&] {
+        panel->info->redraw();
+        const image_s im = grab(712, 24 + 48, 480, 22);
+        int lo = im.w, hi = -1;
+        for (int y = 0; y < im.h; y++)
+            for (int x = 0; x < im.w; x++)
+                if (green(im.at(x, y))) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        return hi < lo ? 0 : hi - lo + 1;
+    };
+    auto recorded_liquid = [&](int frames) {
+        free_recording();
+        buttons[BT_RECORD]->value(0);
+        headless_tick();
+        EXPECT_EQ(drawn_width(), 0) << "nothing while not recording";
+        buttons[BT_RECORD]->value(1);
+        for (int k = 0; k < frames; k++) headless_tick();
+        return heat_capacity();
+    };
+    rndinit(0, 21);
+    N = 64;
+    initcfg(CFG_PERIODICLIQUID);
+    run_commands("rho=0.73,T=0.7,tau=0.05");  // a fast thermostat: the energy decorrelates quickly
+    for (int k = 0; k < 300; k++) headless_tick();
+    method_callback(MD_BUSSI)(nullptr, nullptr);
+    mauto = 0;
+    run_commands("rho=0.73,T=0.7,tau=0.05");
+    for (int k = 0; k < 100; k++) headless_tick();
+
+    const heatcap_s short_run = recorded_liquid(150);
+    ASSERT_EQ(short_run.kind, HC_SHORT);
+    char text[64];
+    heatcap_brief(text, sizeof text, short_run);
+    EXPECT_STREQ(text, "Cv/N: recording too short (150 frames)");
+    EXPECT_NEAR(drawn_width(), width16(text, 16), 4) << text;
+
+    const heatcap_s long_run = recorded_liquid(6000);
+    ASSERT_EQ(long_run.kind, HC_CV);
+    heatcap_brief(text, sizeof text, long_run);
+    EXPECT_EQ(std::string(text).rfind("Cv/N=", 0), 0u) << text;
+    EXPECT_NEAR(drawn_width(), width16(text, 16), 4) << text;
+    EXPECT_LT(width16(text, 16) + 40, width16("Cv/N: recording too short (150 frames)", 16));
+    buttons[BT_RECORD]->value(0);
+    free_recording();
 }
 
 // shorten: a line too wide for the panel loses "N/<V>=" and is abbreviated

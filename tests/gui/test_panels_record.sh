@@ -52,3 +52,17 @@ dialog_key Return
 poll 10 no_dialog || fail "the alert did not close"
 poll 10 counted_on || fail "the recording does not go on after the failed save"
 echo "unwritable protocol: the recording goes on"
+
+# A short recording under Metropolis (no switch of the method): line 3 of the
+# information panel says that Cv/N needs a longer recording, in dark green
+# (screenshot heatcap-too-short).
+kill "$GUI_APP_PID"; wait "$GUI_APP_PID" 2>/dev/null; GUI_APP_PID=""
+gui_start -N100 -Pmethod=2
+record_button
+cv_text() {
+    shot heatcap-too-short &&
+        [ "$(convert "$GUI_WORK/heatcap-too-short.png" -crop 300x20+880+74 +repage -fill black -fuzz 15% \
+            +opaque "rgb(0,145,0)" -fill white -opaque "rgb(0,145,0)" -colorspace gray -format '%[fx:mean]' info:)" != 0 ]
+}
+poll 10 cv_text || fail "no Cv/N notice in the information panel while recording"
+echo "Cv/N notice shown"
