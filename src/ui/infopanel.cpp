@@ -10,6 +10,7 @@
 #include "cycle/frame.h"
 #include "measure/heatcap.h"
 #include "measure/measure.h"
+#include "model/controls.h"
 #include "model/potentials.h"
 #include "model/state.h"
 #include "prepare/hands.h"
@@ -156,7 +157,10 @@ void InfoPanel::draw() {
     fl_font(FL_HELVETICA, 16);
 
     // line 2: the parameters of the method
-    const bool dT = T != st.last.T, dP = P != st.last.P, dtau = tau != st.last.tau, dd = d != st.last.d;
+    // Only what the user changed is highlighted: under "set MC moves" the
+    // move size d follows the acceptance ratio by itself at every frame.
+    const bool dT = T != st.last.T, dP = P != st.last.P, dtau = tau != st.last.tau;
+    const bool dd = d != st.last.d && !(setd && setd->value() != 0);
     switch (method) {
         case MC_CREUTZ:
             // the energy of the microcanonical fluid: the potential energy and

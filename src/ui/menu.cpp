@@ -296,7 +296,7 @@ Fl_Menu_Item menuitems[] = {
 void update_menu_state() {
     const bool velocities = isMD(method);
     for (Fl_Menu_Item& item : menuitems)
-        if (item.callback_ == cb_speed) {
+        if (item.callback_ == cb_speed || item.callback_ == cb_speedcolors) {
             if (velocities) item.activate();
             else item.deactivate();
         }

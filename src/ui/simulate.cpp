@@ -96,12 +96,10 @@ void Simulate::timer_callback(void* view) {
     // clipped to the view and can no longer paint over the menu titles.
     // Its entries follow the method (greyed ones show when a menu opens).
     update_menu_state();
-    const double colour_mode = colormode->value();
-    Fl::flush();  // the frame runs here, inside Simulate::draw
-    // A one-shot colour mode turns its choice to Keep inside the view's draw,
-    // after the choice has been drawn in this flush: it shows in the next.
-    if (colormode->value() != colour_mode)
-        if (Fl_Widget* choice = dynamic_cast<Fl_Widget*>(colormode)) choice->redraw();
+    // The frame runs here, inside Simulate::draw. A one-shot colour mode
+    // turns its choice to Keep there, after the choice has been drawn in
+    // this flush: the choice redraws itself in the next (ui/widgets.h).
+    Fl::flush();
     // Debug line; after a banner the next tick waits 2 s so that it can be read.
     // repeat_timeout counts from the due time of this tick: a long frame
     // shortens the next wait and the frame rate holds.

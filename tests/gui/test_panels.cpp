@@ -285,6 +285,49 @@ TEST_F(Panels, ChangedTemperatureIsHighlightedForTenDraws) {
     EXPECT_GT(im.count(is_black), 20);
 }
 
+// Only the user's changes are highlighted: under "set MC moves" the move
+// size d changes at every frame by itself and line 2 stays black; with the
+// automatic adjustment off, a changed d is the user's and turns it vermilion.
+TEST_F(Panels, AutomaticMoveSizeIsNotHighlighted) {
+    method = MC_NVT;
+    auto line2 = [&] {
+        panel->info->redraw();
+        return grab(712 + 4, 24 + 28, 300, 20);
+    };
+    setd->value(1);
+    for (int k = 0; k < 11; k++) line2();  // the start-up values have been seen
+    for (int k = 0; k < 12; k++) {
+        d *= 1.01;  // the adjustment of the sweeps
+        const image_s im = line2();
+        EXPECT_EQ(im.count(is_vermilion), 0) << "draw " << k;
+        EXPECT_GT(im.count(is_black), 20) << "draw " << k;
+    }
+    setd->value(0);
+    d = 0.05;  // the slider or the command d=
+    EXPECT_GT(line2().count(is_vermilion), 20);
+}
+
+// Monte Carlo has no velocities: the Show entries of the speed distribution
+// and of the speed colours are grey under it and active under MD.
+TEST_F(Panels, SpeedEntriesGreyUnderMonteCarlo) {
+    auto entry = [](const char* label) -> const Fl_Menu_Item* {
+        // the table ends with two empty entries (the last submenu's end and its own)
+        for (const Fl_Menu_Item* item = menuitems; item->text || item[1].text; item++)
+            if (item->text && std::strcmp(item->text, label) == 0) return item;
+        return nullptr;
+    };
+    for (const char* label : {"&Speed distribution (MD)", "C&olor mode: Speed (MD)"}) {
+        SCOPED_TRACE(label);
+        ASSERT_NE(entry(label), nullptr);
+        method = MC_NVT;
+        update_menu_state();
+        EXPECT_FALSE(entry(label)->active());
+        method = MD_BUSSI;
+        update_menu_state();
+        EXPECT_TRUE(entry(label)->active());
+    }
+}
+
 // The expert panel shows the print line of the cmd: field in its white strip.
 TEST_F(Panels, ExpertPanelShowsThePrintLine) {
     auto strip = [&] {
