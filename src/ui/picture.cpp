@@ -2,11 +2,48 @@
 #include "ui/picture.h"
 
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cmath>
 
 namespace partikum {
+
+struct DiskPicture::offscreen_s {
+    Fl_Offscreen image;
+    int w, h;
+};
+
+DiskPicture::~DiskPicture() {
+    if (off_) fl_delete_offscreen(off_->image);
+    delete off_;
+}
+
+void DiskPicture::draw_into(int w, int h, const std::function<void()>& paint) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (off_ && (off_->w != w || off_->h != h)) {  // the view has a new size: a new picture
+        fl_delete_offscreen(off_->image);
+        delete off_;
+        off_ = nullptr;
+    }
+    const bool fresh = !off_;
+    if (fresh) off_ = new offscreen_s{fl_create_offscreen(w, h), w, h};
+    // begin and end in one scope (FLTK 1.3 makes them macros with locals)
+    fl_begin_offscreen(off_->image);
+    if (fresh) {
+        fl_color(FL_WHITE);
+        fl_rectf(0, 0, w, h);
+    }
+    paint();
+    fl_end_offscreen();
+}
+
+bool DiskPicture::show(int X, int Y) {
+    if (!off_) return false;
+    fl_copy_offscreen(X, Y, off_->w, off_->h, off_->image, 0, 0);
+    return true;
+}
 
 void DiskPicture::begin(int X, int Y, int w, int h) {
     X_ = X;

@@ -143,17 +143,47 @@ int Simulate::handle(int event) {
     }
 }
 
-void Simulate::paint_pins(double scale, double R) {
+namespace {
+
+// The radius of the drawn disks in pixels for the molecule size: R exact,
+// Ri the integer radius of the prepared disk (0: a single pixel).
+void disk_radius(double scale, double& R, int& Ri) {
+    switch (static_cast<int>(molsize->value())) {
+        case SIZE_REAL: R = scale * 0.5; Ri = static_cast<int>(R + 0.99); break;  // diameter sigma
+        case SIZE_SMALL: R = scale * 0.25; Ri = static_cast<int>(R + 0.99); break;
+        case SIZE_DOT: R = 1; Ri = 1; break;
+        default: R = 1; Ri = 0; break;
+    }
+}
+
+}  // namespace
+
+// Rings round the pinned disks and the disk in the hand, drawn over the
+// picture at every draw (also while the run is paused, when the picture
+// itself stays). A ring of 3 pixels in the colour of its state, lined inside
+// and outside with white: it stands out on black disks and on a dark crowd.
+void Simulate::paint_pins() {
     if (npinned == 0) return;
+    if (!(L > 0) || boxsize <= 0) return;
+    const double scale = boxsize / L;
+    double R;
+    int Ri;
+    disk_radius(scale, R, Ri);
     const int x0 = x() + 7, y0 = y() + 7;
-    const double ring = std::max(R, 2.0) + 2;
-    fl_line_style(FL_SOLID, 2);
+    const double ring = std::max(R, 2.0) + 3;  // clear of the disk's rim
+    fl_push_clip(x(), y(), w(), h());
     for (int i = 0; i < N; i++) {
         if (!pinned[i]) continue;
+        const double cx = r[i].x * scale + x0, cy = r[i].y * scale + y0;
+        fl_color(FL_WHITE);
+        fl_line_style(FL_SOLID, 5);
+        fl_circle(cx, cy, ring);
         fl_color(pinned[i] & PIN_HELD ? ATTRACTIVE : REPULSIVE);  // green in the hand, vermilion pinned
-        fl_circle(r[i].x * scale + x0, r[i].y * scale + y0, ring);
+        fl_line_style(FL_SOLID, 3);
+        fl_circle(cx, cy, ring);
     }
     fl_line_style(0);
+    fl_pop_clip();
 }
 
 void Simulate::draw() {
@@ -164,9 +194,16 @@ void Simulate::draw() {
     const double t0 = debug ? mytime() : 0;
     frame();  // control values in, one stride of steps, range check and wrap
     const double t1 = debug ? mytime() : 0;
-    const bool painted =
-        run->value() != 0 && static_cast<int>(drawmode->value()) != DRAW_NOTHING && paint_due();
-    if (painted) paint();
+    // A paused run keeps its picture, except for a disk the hand drags:
+    // that move is the user's own and must be seen.
+    const bool painted = (run->value() != 0 || hand_held() >= 0) &&
+                         static_cast<int>(drawmode->value()) != DRAW_NOTHING && paint_due();
+    if (painted) picture.draw_into(w(), h(), [this] { paint(); });
+    // The picture, new or kept, then what lies over it: at every draw, so
+    // that an expose or a menu never leaves the view blank.
+    if (!picture.show(x(), y())) Fl_Box::draw();
+    paint_walls();
+    paint_pins();
     paint_banner();
     if (debug) {
         const double t2 = mytime();
@@ -176,10 +213,11 @@ void Simulate::draw() {
     }
 }
 
+// Into the off-screen picture (its coordinates are those of the view).
 void Simulate::paint() {
     const int mode = static_cast<int>(drawmode->value());
     const int x0 = 7, y0 = 7;  // top left corner of the drawn box in the view
-    picture.begin(x(), y(), w(), h());
+    picture.begin(0, 0, w(), h());
 
     // 1. Movie starts a white picture; Traces and Lines keep the old one.
     if (mode == DRAW_MOVIE) picture.clear();
@@ -202,12 +240,7 @@ void Simulate::paint() {
     const double scale = boxsize / L;  // pixels per unit length
     double R;
     int Ri;
-    switch (static_cast<int>(molsize->value())) {
-        case SIZE_REAL: R = scale * 0.5; Ri = static_cast<int>(R + 0.99); break;  // diameter sigma
-        case SIZE_SMALL: R = scale * 0.25; Ri = static_cast<int>(R + 0.99); break;
-        case SIZE_DOT: R = 1; Ri = 1; break;
-        default: R = 1; Ri = 0; break;
-    }
+    disk_radius(scale, R, Ri);
 
     // 4. The disks, each in its colour. Across periodic
     // sides the part outside the box reappears opposite, in every disk mode
@@ -232,11 +265,13 @@ void Simulate::paint() {
         }
     }
     picture.end();
+}
 
-    // 5. Walls over the picture: 7-pixel lines just outside the box, green
-    // when attractive, vermillion when repulsive, grey dashed where the side
-    // is periodic.
-    const int X0 = x() + x0, Y0 = y() + y0;
+// Walls over the picture: 7-pixel lines just outside the box, green when
+// attractive, vermillion when repulsive, grey dashed where the side is
+// periodic.
+void Simulate::paint_walls() {
+    const int X0 = x() + 7, Y0 = y() + 7;
     const int left = x() + 3, right = X0 + boxsize + 3, top = y() + 3, bottom = Y0 + boxsize + 3;
     auto wall_colour = [](pairfn uw) { return uw == uwalla ? ATTRACTIVE : REPULSIVE; };
     if (bc == BC_BOX) {
@@ -265,7 +300,6 @@ void Simulate::paint() {
     }
     fl_line_style(0);
     fl_color(FL_BLACK);
-    paint_pins(scale, R);  // over the picture, like the walls
 }
 
 void Simulate::paint_banner() {

@@ -47,9 +47,10 @@ protected:
 private:
     bool held = false;
     DiskPicture picture;  // the configuration, kept from frame to frame
-    void paint();        // colour-mode action, fading, disks, walls
+    void paint();        // into the picture: colour-mode action, fading, disks
+    void paint_walls();  // over the picture: the walls (every draw)
+    void paint_pins();   // over the picture: rings round pinned and held disks (every draw)
     void paint_banner(); // error banner over the information panel
-    void paint_pins(double scale, double R);  // rings round pinned and held disks
     // The box coordinates of the mouse (false outside the drawn box).
     bool mouse_in_box(double& bx, double& by) const;
 };
