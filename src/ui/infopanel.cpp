@@ -41,6 +41,7 @@ struct infostate_s {
         int N, stride, block;
     } last = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     int lastc[NHL] = {0, 0, 0, 0, 0, 0};
+    bool seen = false;  // the values of the first draw taken as they are
 } st;
 
 // A watched value changed: show it for this draw and the next nine.
@@ -142,6 +143,11 @@ void InfoPanel::draw() {
     fl_push_clip(x, y, w(), h);
     fl_font(FL_HELVETICA, 20);
 
+    // The first draw shows the start-up values: nothing the user changed.
+    if (!st.seen) {
+        st.last = {T, P, tau, d, L, gravity, N, speed.stride, block};
+        st.seen = true;
+    }
     method_label();
     // right-aligned 5 pixels inside the panel (2 for a bracketed label), so
     // that a narrower window (-g 1150x700 scales the panel) keeps it whole

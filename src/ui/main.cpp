@@ -20,6 +20,7 @@
 #include "io/options.h"
 #include "io/startup.h"
 #include "io/version.h"
+#include "model/controls.h"
 #include "model/frontend.h"
 #include "model/state.h"
 #include "ui/fltk_frontend.h"
@@ -43,6 +44,11 @@ void set_window_icon() {
         return;
     }
 }
+
+// Alerts raised while the first configuration is built (a rejected start-up
+// file) wait here until the window shows that configuration, laid out.
+std::vector<std::string> startup_alerts;
+void defer_alert(const char* text) { startup_alerts.emplace_back(text); }
 
 // --help: the usage text of -H (with the default delay), and the two long options.
 void window_help(FILE* out) {
@@ -112,8 +118,20 @@ int main(int argc, char** argv) {
         }
 
     // A .sim file or the prepared system, the force field, the -P commands:
-    // once the widgets exist, since put_data writes the state into them.
+    // once the widgets exist, since put_data writes the state into them. An
+    // alert would run the event loop over a half-made state (no force field
+    // yet, every control shown): the alerts of this step are kept back.
+    frontend.alert = defer_alert;
     start_configuration(s);
+    install_fltk_frontend();
+    // The window as it will run: the controls of the method and the
+    // boundaries, the first frame painted; every alert comes over that.
+    update_visibility();
+    view->hold(false);
+    window->redraw();
+    Fl::flush();
+    for (const std::string& text : startup_alerts) fe_alert("%s", text.c_str());
+    startup_alerts.clear();
     // An option that could not be taken: said on standard error already, and
     // in an alert over the shown window; the program goes on with the
     // default of that setting.
@@ -121,7 +139,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum: %s; %s\n", p.what.c_str(), p.fallback.c_str());
         fe_alert("%s;\n%s.", p.what.c_str(), p.fallback.c_str());
     }
-    view->hold(false);  // the alerts above ran the event loop: no frame before now
 
     const int ret = Fl::run();
     delete window;

@@ -36,8 +36,7 @@ public:
 
     // While held, ticks and redraws neither advance nor paint the simulation
     // (the view is only cleared). main holds the view until the first
-    // configuration exists: the alert about a rejected start-up file runs
-    // the event loop, whose frames would otherwise run on an empty state.
+    // configuration exists and the window is laid out for it.
     void hold(bool on) { held = on; }
 
 protected:
