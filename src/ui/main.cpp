@@ -27,6 +27,7 @@
 #include "ui/menu.h"
 #include "ui/panels.h"
 #include "ui/simulate.h"
+#include "ui/tips.h"
 
 namespace {
 
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     help = new Fl_Help_Dialog();
     help->textsize(16);
     help->resize(0, 0, 800, 600);
+    // Tips beside the control panel, never over a control; after the last
+    // widget with a tooltip (the viewer's buttons have theirs).
+    place_tips_left_of(panel->x());
 
     // Shown with the toolkit's own options (program path first); an unknown
     // one makes FLTK list those it knows, and the program still starts.
