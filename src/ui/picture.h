@@ -55,9 +55,12 @@ public:
     void point(int x, int y);     // one pixel of a particle
     // The disk of radius R around the pixel corner (cx, cy): the pixels
     // (cx + i, cy + j), -Ri <= i, j < Ri, whose centres lie within R of it;
-    // outline: only those within one pixel of the rim. Every disk of a frame
-    // has the same R, Ri and outline.
-    void disk(int cx, int cy, double R, int Ri, bool outline);
+    // outline: only those within one pixel of the rim. smooth (a filled disk
+    // of Ri >= SMOOTH_MIN on white): the pixels just outside that it covers
+    // in part are drawn in lighter shades of its colour, so that it looks
+    // round. Every disk of a frame has the same R, Ri, outline and smooth.
+    void disk(int cx, int cy, double R, int Ri, bool outline, bool smooth);
+    static constexpr int SMOOTH_MIN = 3;
 
     // Paints the particles, colour by colour, and ends the frame's painting.
     void end();
@@ -74,7 +77,7 @@ private:
         Fl_Color c;
         std::vector<particle_s> p;
     };
-    void prepare(double R, int Ri, bool outline);
+    void prepare(double R, int Ri, bool outline, bool smooth);
     void fill(int x, int y, int w, int h);  // view pixels, wrapped across periodic sides
 
     struct offscreen_s;
@@ -87,8 +90,9 @@ private:
     // the prepared disk
     double R_ = -1;
     int Ri_ = -1;
-    bool outline_ = false;
-    std::vector<rect_s> rects_;
+    bool outline_ = false, smooth_ = false;
+    std::vector<rect_s> rects_;      // the disk in its colour
+    std::vector<rect_s> fringe_[2];  // its rim in two lighter shades (smooth)
 };
 
 }  // namespace partikum

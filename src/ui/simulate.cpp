@@ -248,6 +248,9 @@ void Simulate::paint() {
     picture.box(x0, y0, boxsize, bc != BC_BOX, bc == BC_PERIODIC);
     circle[1] = circle[0];  // one cost for every method now: no cheaper one at maximum speed
     const bool outline = circle[1] == DISK_CIRCLE;
+    // A smooth rim on white; at maximum speed the frames go to the
+    // simulation (the rim's shades double the painting of 3000 disks).
+    const bool smooth = mode == DRAW_MOVIE && !speed.maxspeed;
     for (int i = 0; i < N; i++) {
         picture.colour(static_cast<Fl_Color>(molcol[i]));
         const double px = r[i].x * scale + x0, py = r[i].y * scale + y0;
@@ -261,7 +264,7 @@ void Simulate::paint() {
             picture.point(cx, cy + 1);
             picture.point(cx, cy);
         } else {
-            picture.disk(cx, cy, R, Ri, outline);
+            picture.disk(cx, cy, R, Ri, outline, smooth);
         }
     }
     picture.end();

@@ -2,8 +2,9 @@
 # Drawings that stay: the picture that draw mode Lines accumulates survives a
 # menu opened over the view (and closed again), and after Lines -> Nothing
 # the frozen picture stays as it was, menu or not. The rings of pinned disks
-# are drawn while the run is paused. Screenshots drawing-lines-menu,
-# drawing-nothing-menu, drawing-pins-paused.
+# are drawn while the run is paused (test_hands). Disks of 8 pixels radius
+# have a smooth rim. Screenshots drawing-lines-menu, drawing-nothing-menu,
+# disks-round.
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
@@ -61,3 +62,20 @@ file_menu drawing-nothing-open || fail "the File menu did not open and close"
 kept() { view drawing-nothing-menu && same_image "$GUI_WORK/n1-view.png" "$GUI_WORK/drawing-nothing-menu-view.png"; }
 poll 5 kept || fail "the frozen picture changed when a menu opened over it"
 echo "drawings ok: lines $before_menu -> $after dark under the menu, the frozen picture kept"
+kill "$GUI_APP_PID"; wait "$GUI_APP_PID" 2>/dev/null; GUI_APP_PID=""
+
+# Round disks: at a radius of 8 pixels (N = 300, rho = 0.167) the rim of a
+# black disk has grey pixels, the parts of pixels it covers (without them the
+# rows' steps look octagonal); screenshot disks-round.
+gui_start -N300 -Z5 -Prho=0.167
+grey_rims() {
+    view disks-round || return 1
+    local n d
+    read -r n d < <(convert "$GUI_WORK/disks-round-view.png" -depth 8 -alpha off txt:- |
+        sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+        awk '$1 == $2 && $2 == $3 { if ($1 > 30 && $1 < 225) g++; if ($1 <= 30) b++ } END { print g + 0, b + 0 }')
+    # disks (a tenth of the view dark) with a grey rim: some grey for every 30 black pixels
+    [ "$d" -gt 40000 ] && [ $(( n * 30 )) -gt "$d" ]
+}
+poll 10 grey_rims || fail "the disks have no smooth rim"
+echo "round disks"
