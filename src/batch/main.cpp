@@ -25,6 +25,8 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "io/checkpoint.h"
+#include "io/command.h"
 #include "io/lammps.h"
 #include "io/options.h"
 #include "io/simfile.h"
@@ -35,6 +37,7 @@
 #include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/paths.h"
+#include "model/potentials.h"
 #include "io/reset.h"
 #include "model/state.h"
 #include "model/virial.h"
@@ -55,6 +58,8 @@ struct batch_s {
     int method = -1;    // Method menu entry, -1 = none
     int walls = -1;     // wall buttons, -1 = leave
     std::string save;
+    std::string checkpoint;  // the whole state written after the last frame
+    std::string resume;      // the run continued from this checkpoint
     bool export_ff = false;
     bool export_lammps = false;
 };
@@ -99,6 +104,10 @@ void batch_usage(FILE* out) {
         "  --method=K          the Method menu entry with value K (0 ... 13)\n"
         "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
         "  --save=FILE.sim     write the configuration after the last frame\n"
+        "  --checkpoint=FILE   write the whole state after the last frame, exactly; a recording\n"
+        "                      is not saved then but goes on in the checkpoint\n"
+        "  --resume=FILE       continue the run of a checkpoint (not with -I, -N or FILE.sim);\n"
+        "                      -P, -O and the long options apply after it\n"
         "  --export-ff         write the force-field table\n"
         "  --export-lammps     write the system for LAMMPS\n",
         out);
@@ -167,6 +176,13 @@ int parse_long(int argc, char** argv, batch_s& b) {
                 return START_BAD_OPTION;
             }
             b.save = s;
+        } else if ((s = value("--checkpoint=")) || (s = value("--resume="))) {
+            const bool resume = a[2] == 'r';
+            if (!*s) {
+                std::fprintf(stderr, "partikum-batch: %s needs a file name\n", resume ? "--resume" : "--checkpoint");
+                return START_BAD_OPTION;
+            }
+            (resume ? b.resume : b.checkpoint) = s;
         } else if (!std::strcmp(a, "--export-ff")) {
             b.export_ff = true;
         } else if (!std::strcmp(a, "--export-lammps")) {
@@ -199,6 +215,38 @@ void print_block(void* = nullptr) {
     std::vector<char> line(static_cast<size_t>(n) + 1);
     block_line(line.data(), n + 1);
     std::puts(line.data());
+}
+
+// A -P value the command language did not take as given, one line each.
+void print_clamp(const char* line) { std::fprintf(stderr, "partikum-batch: -P %s\n", line); }
+
+// The start of --resume: the program options that can go with it, the
+// checkpoint's state, then -O and the -P commands on top. Returns what
+// start_headless would, or -1 when the checkpoint is refused (said).
+int resume_headless(const startup_s& s, const std::string& path, const char* file, const std::vector<char*>& args,
+                    std::string* refused) {
+    bool system = file != nullptr;
+    for (size_t i = 1; i < args.size(); i++)
+        if (std::strncmp(args[i], "-I", 2) == 0 || std::strncmp(args[i], "-N", 2) == 0) system = true;
+    if (system) {
+        std::fprintf(stderr, "partikum-batch: --resume continues the system of the checkpoint: -I, -N and a "
+                             "start-up file cannot go with it\n");
+        return START_BAD_OPTION;
+    }
+    apply_options(s);
+    std::string why;
+    if (read_checkpoint(path.c_str(), &why) != 0) {
+        std::fprintf(stderr, "partikum-batch: cannot resume: %s\n", why.c_str());
+        return -1;
+    }
+    if (!s.protocol.empty()) set_protocol_name(s.protocol.c_str());
+    // commands change the continued run as typed into its "cmd:" field; the
+    // force field is set up again only when they may have changed it
+    if (s.have_commands) {
+        if (run_commands(s.commands.c_str(), refused) > 0) return START_BAD_OPTION;
+        setss(ss.ff, ss.c);
+    }
+    return START_OK;
 }
 
 // The directory of a file name ("." for a bare name) can take new files.
@@ -254,7 +302,14 @@ int main(int argc, char** argv) {
         s.file = file;
     }
     std::string refused;
-    rc = start_headless(s, &refused);
+    on_clamp = print_clamp;
+    if (b.resume.empty()) {
+        rc = start_headless(s, &refused);
+    } else {
+        rc = resume_headless(s, b.resume, file, args, &refused);
+        if (rc < 0) return START_BAD_FILE;
+    }
+    on_clamp = nullptr;
     if (rc == START_BAD_FILE) {
         std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
         return rc;
@@ -281,6 +336,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum-batch: cannot write files named \"%s...\" (-O)\n", files.name);
         return START_BAD_FILE;
     }
+    if (!b.checkpoint.empty() && !directory_writable(b.checkpoint)) {
+        std::fprintf(stderr, "partikum-batch: cannot write \"%s\" (--checkpoint)\n", b.checkpoint.c_str());
+        return START_BAD_FILE;
+    }
     if (!b.save.empty() && !directory_writable(b.save)) {
         std::fprintf(stderr, "partikum-batch: cannot write \"%s\" (--save)\n", b.save.c_str());
         return START_BAD_FILE;
@@ -302,7 +361,19 @@ int main(int argc, char** argv) {
                      elapsed > 0 ? total / elapsed : 0.0);
 
     int status = 0;
-    if (b.record && head) {
+    if (!b.checkpoint.empty()) {
+        std::string why;
+        if (write_checkpoint(b.checkpoint.c_str(), &why) != 0) {
+            std::fprintf(stderr, "partikum-batch: cannot write the checkpoint \"%s\": %s\n", b.checkpoint.c_str(),
+                         why.c_str());
+            status = 1;
+        } else if (head) {  // the recording goes on in the checkpoint
+            std::fprintf(stderr, "partikum-batch: the recording goes on in the checkpoint \"%s\" (not saved)\n",
+                         b.checkpoint.c_str());
+        }
+    }
+    // a recording continued from a checkpoint is saved as one of this run
+    if ((b.record || !b.resume.empty()) && head && (b.checkpoint.empty() || status != 0)) {
         if (save_recording() == 0) {
             std::fputs(files.stats, stdout);
         } else {

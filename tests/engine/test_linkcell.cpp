@@ -264,7 +264,7 @@ TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
                 if (!std::freopen(name.c_str(), "w", stdout)) std::exit(3);
                 lc(debuglc);
             },
-            ::testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(DUMP_EXIT_STATUS), "");
         std::ifstream in(name);
         std::string line;
         std::set<std::pair<int, int>> P, Lset;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "cycle/frame.h"
@@ -123,9 +124,23 @@ TEST_F(Protocol, LayoutOfAShortRun) {
     auto hdr = split(csv[0], ',');
     auto row = split(csv[1], ',');
     EXPECT_EQ(hdr[0], "#");
-    EXPECT_EQ(hdr[hdr.size() - 2], "momentum");
+    // the momentum, then the heat capacities appended after it, each with its error
+    ASSERT_GE(hdr.size(), 6u);
+    EXPECT_EQ(hdr[hdr.size() - 6], "momentum");
+    EXPECT_EQ(hdr[hdr.size() - 4], "Cv/N");
+    EXPECT_EQ(hdr[hdr.size() - 2], "Cp/N");
     EXPECT_EQ(hdr.back(), "err");
-    EXPECT_EQ(row.size(), hdr.size());  // momentum and its error named
+    EXPECT_EQ(row.size(), hdr.size());  // every value and its error named
+    {  // Bussi samples the canonical ensemble, but 61 frames are far too few for
+        // its fluctuations: the protocol says so and the columns hold no value
+        const size_t k = hdr.size() - 4;
+        EXPECT_NE(all.find("\nCv/N: recording too short (61 frames"), std::string::npos);
+        EXPECT_EQ(all.find("\nCv/N = "), std::string::npos);
+        EXPECT_EQ(row[k], "n.a.");
+        EXPECT_EQ(row[k + 1], "n.a.");
+        EXPECT_EQ(row[k + 2], "n.a.");
+        EXPECT_EQ(row[k + 3], "n.a.");
+    }
     EXPECT_EQ(row[0], "1");
     EXPECT_EQ(row[1], "40");
     EXPECT_EQ(row[2], "0");
@@ -384,8 +399,8 @@ TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
     ASSERT_FALSE(alerts.empty());
     const std::string& said = alerts.back();
     EXPECT_EQ(said.rfind("cannot write the protocol\n", 0), 0u) << said;
-    for (const std::string& part : {std::string("file: run.txt\n"), "folder: " + folder_of("no-such-dir/run.txt") + "\n",
-                                    std::string("reason: ") + std::strerror(ENOENT), std::string("still held"),
+    for (const std::string& part : {std::string("\"run.txt\": ") + std::strerror(ENOENT) + "\n",
+                                    "in the folder " + folder_of("no-such-dir/run.txt") + "\n", std::string("still held"),
                                     std::string("another name"), std::string("stop the recording again")})
         EXPECT_NE(said.find(part), std::string::npos) << part << " not in: " << said;
     EXPECT_NE(folder_of("no-such-dir/run.txt").find("/no-such-dir"), std::string::npos);
