@@ -2,20 +2,25 @@
 # Recording through the record button: switching it off opens the
 # end-of-recording dialog, whose default answer saves the measurement; the
 # window then writes the same files as the headless runner does for a
-# recorded run.
+# recorded run. A protocol that cannot be written: the alert, and the
+# recording goes on. A short recording: the Cv/N notice.
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
+# Records a few blocks, switches the button off and saves (Return in the
+# end-of-recording dialog).
+record_and_save() {
+    record_button
+    poll 10 counting || fail "no block count after pressing record"
+    poll 10 counted_on || fail "the block count does not go on"
+    record_button
+    poll 10 dialog || fail "no end-of-recording dialog"
+    xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+}
+
 gui_start -N100
-
-
-record_button
-poll 10 counting || fail "no block count after pressing record"
-poll 10 counted_on || fail "the block count does not go on"
-record_button
-poll 10 dialog || fail "no end-of-recording dialog"
-xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+record_and_save
 saved() { grep -q "=========== MEASUREMENT =========== # 1 ===========" "$GUI_WORK/partikum.txt" 2>/dev/null; }
 poll 10 saved || fail "no measurement in partikum.txt"
 grep -q "blocks (block length=10, stride=3)" "$GUI_WORK/partikum.txt" || fail "no statistics in the protocol"
@@ -37,13 +42,7 @@ echo "record ok: $gui_files"
 # stays on); screenshot protocol-unwritable.
 kill "$GUI_APP_PID"; wait "$GUI_APP_PID" 2>/dev/null; GUI_APP_PID=""
 gui_start -N100 -Ono/such/dir/run
-record_button
-poll 10 counting || fail "no block count after pressing record"
-poll 10 counted_on || fail "the block count does not go on"
-record_button
-poll 10 dialog || fail "no end-of-recording dialog"
-xdotool windowfocus --sync "$DIALOG" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+record_and_save
 first=$DIALOG
 alert_up() { dialog && [ "$DIALOG" != "$first" ]; }
 poll 10 alert_up || fail "no alert about the unwritable protocol"
