@@ -3,6 +3,7 @@
 
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,12 @@ bool highlight(bool changed, int& countdown) {
         return true;
     }
     return false;
+}
+
+// A value the user changed. A parameter kept in its slider as a logarithm
+// comes back from it with its last digit changed: no change of anybody's.
+bool moved(double now, double before) {
+    return std::fabs(now - before) > 1e-9 * std::max(std::fabs(now), std::fabs(before));
 }
 
 void line_color(bool hl) { fl_color(hl ? vermilion() : FL_BLACK); }
@@ -130,6 +137,8 @@ void heat_capacity_text(int x, int y, int right) {
 
 }  // namespace
 
+void InfoPanel::take_values() { st.seen = false; }
+
 InfoPanel::InfoPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
     box(FL_UP_BOX);
     color(FL_WHITE);
@@ -165,8 +174,8 @@ void InfoPanel::draw() {
     // line 2: the parameters of the method
     // Only what the user changed is highlighted: under "set MC moves" the
     // move size d follows the acceptance ratio by itself at every frame.
-    const bool dT = T != st.last.T, dP = P != st.last.P, dtau = tau != st.last.tau;
-    const bool dd = d != st.last.d && !(setd && setd->value() != 0);
+    const bool dT = moved(T, st.last.T), dP = moved(P, st.last.P), dtau = moved(tau, st.last.tau);
+    const bool dd = moved(d, st.last.d) && !(setd && setd->value() != 0);
     switch (method) {
         case MC_CREUTZ:
             // the energy of the microcanonical fluid: the potential energy and
@@ -217,7 +226,7 @@ void InfoPanel::draw() {
         else
             std::snprintf(buf, sizeof buf, "L=%6.3f wall=%.3g", L, walldens / PI);
     } else {
-        line_color(highlight(L != st.last.L, st.lastc[HL_L]));
+        line_color(highlight(moved(L, st.last.L), st.lastc[HL_L]));
         if (bc == BC_PERIODIC)
             std::snprintf(buf, sizeof buf, "L=%-.4g \xcf\x81=%.4g", L, L2rho(L));
         else
@@ -230,7 +239,7 @@ void InfoPanel::draw() {
     st.last.N = N;
 
     // line 4: gravity, speed and the timing of the previous window
-    line_color(highlight(gravity != st.last.gravity || speed.stride != st.last.stride ||
+    line_color(highlight(moved(gravity, st.last.gravity) || speed.stride != st.last.stride ||
                              block != st.last.block,
                          st.lastc[HL_SPEED]));
     std::snprintf(buf, sizeof buf,

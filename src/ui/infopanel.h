@@ -16,6 +16,10 @@ class InfoPanel : public Fl_Box {
 public:
     InfoPanel(int x, int y, int w, int h);
     void draw() override;
+    // The next draw takes the values as they are, highlighting nothing: the
+    // start-up configuration is no change the user made (the window may have
+    // been drawn with the defaults before it was built).
+    static void take_values();
 };
 
 }  // namespace partikum

@@ -24,6 +24,7 @@
 #include "model/frontend.h"
 #include "model/state.h"
 #include "ui/fltk_frontend.h"
+#include "ui/infopanel.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
 #include "ui/simulate.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     // The window as it will run: the controls of the method and the
     // boundaries, the first frame painted; every alert comes over that.
     update_visibility();
+    InfoPanel::take_values();
     view->hold(false);
     window->redraw();
     Fl::flush();
