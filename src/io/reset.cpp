@@ -5,6 +5,7 @@
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/question.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
 
@@ -14,6 +15,7 @@ void reset_state() {
     // Model first: the controls take their initial rho slider from L and N.
     reset_model_state();
     install_headless_frontend();
+    reset_question_state();
     install_value_controls();
     reset_engine_state();
     reset_prepare_state();
