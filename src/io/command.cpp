@@ -136,6 +136,11 @@ void append(const char* name, double value) {
     while (printcmd[0] && fe_width(printcmd, PRINT_FONT) > PRINT_WIDTH) drop_first_word();
 }
 
+void reverse_command() {
+    reverse_velocities();
+    append("reversed at t", t);
+}
+
 void parse_cmd(char* text) {
     lastcmd = cmdresult_s();
     // 1. blanks and control characters go
@@ -317,8 +322,7 @@ void parse_cmd(char* text) {
         }
         append("bc", bc);
     } else if (is("reverse")) {
-        reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
-        append("reversed at t", t);
+        reverse_command();  // time reversal of the motion ("reverse" or "reverse=1")
     } else if (is("arith")) {
         // 1: the same numbers on every machine (model/arith.h), 0: the processor's fastest
         if (assign) arith = i == ARITH_REPRODUCIBLE ? ARITH_REPRODUCIBLE : ARITH_NATIVE;

@@ -23,6 +23,8 @@ void arithmetic_kind(char* buf, std::size_t size) {
 #endif
 }
 
+const char* const LICENCE_LINE = "Released under the MIT licence: free to use, change and pass on, without warranty.";
+
 void print_version(FILE* out, const char* program) {
     char kind[192];
     arithmetic_kind(kind, sizeof kind);
@@ -31,6 +33,7 @@ void print_version(FILE* out, const char* program) {
                "  fixed order without fused multiply-adds and the program's own maths functions, the same\n"
                "  numbers on every machine and build\n",
                out);
+    std::fprintf(out, "%s\n", LICENCE_LINE);
 }
 
 void print_help_version_options(FILE* out) {
