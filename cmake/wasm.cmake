@@ -17,9 +17,9 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/partikum-batch
 if(NOT PARTIKUM_WEB_DIR)
   set(PARTIKUM_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 endif()
-set(PARTIKUM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/web/binding.cpp)
-# The C face the page calls: every pk_ function declared by the binding.
-file(STRINGS ${CMAKE_SOURCE_DIR}/web/binding.cpp WEB_DECLS REGEX "pk_[a-z_0-9]+\\(")
+# The page calls the plain C face of the front-end layer (src/app/partikum_app.h):
+# every pk_ function declared there is exported.
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/partikum_app.h WEB_DECLS REGEX "pk_[a-z_0-9]+\\(")
 set(WEB_EXPORTS _malloc _free)
 foreach(line ${WEB_DECLS})
   string(REGEX MATCH "pk_[a-z_0-9]+\\(" name "${line}")
@@ -31,12 +31,14 @@ string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 set(WEB_LINK --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createPartikum -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
   -sEXPORTED_RUNTIME_METHODS=cwrap,FS,lengthBytesUTF8,stringToUTF8)
+# The C face's own object, so that the linker takes every exported function.
+set(PARTIKUM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/app/capi.cpp)
 add_executable(partikum-web ${PARTIKUM_WEB_SOURCES})
-target_link_libraries(partikum-web partikum_core)
+target_link_libraries(partikum-web partikum_app)
 target_link_options(partikum-web PRIVATE ${WEB_LINK})
 set_target_properties(partikum-web PROPERTIES OUTPUT_NAME partikum RUNTIME_OUTPUT_DIRECTORY ${PARTIKUM_WEB_DIR})
 add_executable(partikum-web-single ${PARTIKUM_WEB_SOURCES})
-target_link_libraries(partikum-web-single partikum_core)
+target_link_libraries(partikum-web-single partikum_app)
 target_link_options(partikum-web-single PRIVATE ${WEB_LINK} -sSINGLE_FILE=1)
 set_target_properties(partikum-web-single PROPERTIES OUTPUT_NAME partikum-single
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-single)

@@ -502,7 +502,14 @@ var partikumPage = (function () {
   }
   function buildMenus() {
     const bar = $('menubar');
-    for (const sub of menuTable()) {
+    const table = menuTable();
+    // the page's own entry: the files made in this browser, to download
+    const file = table.find((m) => m.items.some((it) => it.id.startsWith('file.')));
+    if (file) {
+      const at = file.items.findIndex((it) => it.id === 'file.quit');
+      file.items.splice(at < 0 ? file.items.length : at, 0, { id: 'file.files', label: '&Downloads...', divider: true });
+    }
+    for (const sub of table) {
       const m = { el: document.createElement('div'), items: [] };
       m.el.className = 'menu';
       m.button = document.createElement('button');
@@ -535,7 +542,7 @@ var partikumPage = (function () {
   function openMenu(m) {
     closeMenus();
     m.el.classList.add('open');
-    for (const it of m.items) it.el.disabled = has('pk_menu_active') && !pk.pk_menu_active(it.id);
+    for (const it of m.items) it.el.disabled = it.id !== 'file.files' && has('pk_menu_active') && !pk.pk_menu_active(it.id) && !it.id.startsWith('help.');
     const first = m.items.find((it) => !it.el.disabled);
     (first ? first.el : m.button).focus();
   }
@@ -571,6 +578,11 @@ var partikumPage = (function () {
     if (id === 'file.load') return $('file-picker').click();
     if (id === 'file.files') return showFiles();
     const rc = pk.pk_menu(id);
+    // the exports are handed to the browser as downloads at once
+    if (id.startsWith('file.export') && !question)
+      for (const n of collectFiles() || []) download(n, fromBase64(store[n].b64));
+    document.body.dataset.lastMenu = id;
+    document.body.dataset.lastMenuRc = String(rc);
     afterAction();
     return rc;
   }
@@ -628,13 +640,23 @@ var partikumPage = (function () {
     closeQuestion();
     pk.pk_answer(b);
     afterAction();
+    if (pendingDownload && !question) { const p = pendingDownload; pendingDownload = ''; offerDownload(p); }
   }
   function answerPath(name) {
+    const asked = question ? question.id : '';
     closeQuestion();
     if (name && !/[/]/.test(name)) name = WORK + '/' + name;
     pk.pk_answer_path(name || '');
     afterAction();
+    // a configuration saved is handed to the browser as a download
+    if (name && asked === 'save_as') offerDownload(name);
   }
+  function offerDownload(path) {
+    // an "Overwrite?" question may stand before the file exists
+    if (question) { pendingDownload = path; return; }
+    try { download(baseName(path), M.FS.readFile(path)); } catch (e) { /* not written */ }
+  }
+  let pendingDownload = '';
   function bindQuestion() {
     // Escape is the safe answer (it loses and changes nothing)
     $('question').addEventListener('cancel', (ev) => {
@@ -688,6 +710,7 @@ var partikumPage = (function () {
     let names = [];
     try { names = M.FS.readdir(WORK).filter((n) => n !== '.' && n !== '..' && !n.startsWith('.')); } catch (e) { return; }
     let changed = false;
+    const fresh = [];
     for (const n of names) {
       const st = M.FS.stat(WORK + '/' + n);
       if (!M.FS.isFile(st.mode)) continue;
@@ -696,9 +719,11 @@ var partikumPage = (function () {
       seen.set(n, t);
       const data = M.FS.readFile(WORK + '/' + n);
       store[n] = { b64: toBase64(data), time: Date.now() };
+      fresh.push(n);
       changed = true;
     }
     if (changed) { saveStore(); renderFiles(); }
+    return fresh;
   }
   function toBase64(bytes) {
     let s = '';
@@ -813,10 +838,20 @@ var partikumPage = (function () {
   function tickOnce() {
     const status = pk.pk_tick();
     ticks++;
-    if (status & 4) { stopped = true; showMessage('The simulation has ended.'); }
-    if (status & 2) showQuestion();
     takeAlerts();
+    if (status & (4 | 8)) end(status & 8 ? 'The simulation cannot go on.' : 'PARTIKUM has ended.');
+    else if (status & 2) showQuestion();
     return status;
+  }
+  // Quit, or the core's stop: the page stays as it is, without a simulation.
+  function end(text) {
+    stopped = true;
+    collectFiles();
+    document.body.dataset.ended = '1';
+    const b = $('banner');
+    b.hidden = false;
+    b.textContent = text + ' Reload the page to start again; your files stay in this browser (File menu).';
+    b.style.fontSize = '18px';
   }
 
   function paintAll() {

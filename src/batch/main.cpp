@@ -14,8 +14,6 @@
 // be loaded, a protocol name that does not fit, a protocol that cannot be
 // continued) says why on standard error and ends with START_BAD_OPTION (4)
 // or START_BAD_FILE (2) before anything is written.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,25 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "cycle/frame.h"
-#include "engine/methods.h"
-#include "io/lammps.h"
-#include "io/options.h"
-#include "io/simfile.h"
-#include "io/startup.h"
-#include "io/version.h"
-#include "measure/blocks.h"
-#include "measure/graphs.h"
-#include "measure/protocol.h"
-#include "model/controls.h"
-#include "model/frontend.h"
-#include "model/paths.h"
-#include "io/reset.h"
-#include "model/state.h"
-#include "model/virial.h"
-#include "model/walls.h"
+#include "app/app.h"
 
 using namespace partikum;
+namespace app = partikum::app;
 
 namespace {
 
@@ -105,7 +88,7 @@ void batch_usage(FILE* out) {
         "  --export-ff         write the force-field table\n"
         "  --export-lammps     write the system for LAMMPS\n",
         out);
-    print_help_version_options(out);
+    app::print_help_version_options(out);
     std::fputs("One line per measurement block goes to standard output, then the statistics.\n", out);
 }
 
@@ -153,7 +136,7 @@ int parse_long(int argc, char** argv, batch_s& b) {
         } else if (!std::strcmp(a, "--comma")) {
             b.comma = true;
         } else if ((s = value("--method="))) {
-            if (!whole_number(s, 0, NMETHODS - 1, v)) {
+            if (!whole_number(s, 0, app::methods() - 1, v)) {
                 std::fprintf(stderr, "partikum-batch: --method takes 0 ... 13, not \"%s\"\n", s);
                 return START_BAD_OPTION;
             }
@@ -183,43 +166,22 @@ int parse_long(int argc, char** argv, batch_s& b) {
     return 0;
 }
 
-void print_block_header() {
-    char line[160];
-    block_header(line, sizeof line);
-    std::puts(line);
-}
+void print_block_header() { std::puts(app::block_header().c_str()); }
 
-// The line of the last evaluated block, whole however wide its numbers are
-// (an energy of 1e300 takes 300 characters in fixed-point form).
-void print_block(void* = nullptr) {
-    char small[160];
-    int n = block_line(small, sizeof small);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof small) {
-        std::puts(small);
-        return;
-    }
-    std::vector<char> line(static_cast<size_t>(n) + 1);
-    block_line(line.data(), n + 1);
-    std::puts(line.data());
-}
-
-// The directory of a file name ("." for a bare name) can take new files.
-bool directory_writable(const std::string& name) {
-    return access(folder_of(name.c_str()).c_str(), W_OK | X_OK) == 0;
-}
+// The line of the last evaluated block.
+void print_block(void* = nullptr) { std::puts(app::block_line().c_str()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int answered = help_or_version(argc, argv, "partikum-batch", batch_usage);
+    const int answered = app::help_or_version(argc, argv, "partikum-batch", batch_usage);
     if (answered >= 0) return answered;
 
     batch_s b;
     int rc = parse_long(argc, argv, b);
     if (rc) return rc;
 
-    reset_state();
+    app::reset();
 
     // The program options, with the long ones taken out. Without a toolkit
     // to hand them to, a single argument that is no option is the start-up
@@ -239,7 +201,7 @@ int main(int argc, char** argv) {
         args.push_back(argv[i]);
     }
     startup_s s;
-    rc = parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
+    rc = app::parse_options(static_cast<int>(args.size()), args.data(), s, stderr);
     if (rc >= 0) return rc;
     if (!s.problems.empty()) {  // nothing is run or written
         for (const startup_s::problem_s& p : s.problems) std::fprintf(stderr, "partikum-batch: %s\n", p.what.c_str());
@@ -250,14 +212,14 @@ int main(int argc, char** argv) {
         return START_BAD_OPTION;
     }
     if (file) {
-        if (file_extension(file) != ".sim") {
+        if (app::file_extension(file) != ".sim") {
             std::fprintf(stderr, "partikum-batch: the start-up file \"%s\" is no .sim file\n", file);
             return START_BAD_FILE;
         }
         s.file = file;
     }
     std::string refused;
-    rc = start_headless(s, &refused);
+    rc = app::start_headless(s, &refused);
     if (rc == START_BAD_FILE) {
         std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
         return rc;
@@ -267,29 +229,28 @@ int main(int argc, char** argv) {
         return rc;
     }
 
-    if (b.method >= 0) method_callback(b.method)(nullptr, nullptr);
-    if (b.walls >= 0) walls_to_buttons(b.walls);
-    if (b.include >= 0) incl->value(b.include);
-    if (b.csv >= 0) buttons[BT_CSV]->value(b.csv);
-    if (b.comma) {
-        buttons[BT_COMMA]->value(1);
-        files.sep = ';';  // also for a force-field table written without a recording
-    }
+    app::answer_safely_at_once();  // nobody is there to answer a question
+    if (b.method >= 0) app::method_entry(b.method);
+    if (b.walls >= 0) app::set_walls(b.walls);
+    if (b.include >= 0) app::set_control("incl", b.include);
+    if (b.csv >= 0) app::set_control("csv", b.csv);
+    if (b.comma) app::set_comma(true);
 
     // Files that could not be written at the end are refused now, before
     // the run: the protocol's directory, the configuration's, a protocol
     // that cannot be continued.
     const bool protocol_files = b.record || b.export_ff || b.export_lammps;
-    if (protocol_files && !directory_writable(files.name)) {
-        std::fprintf(stderr, "partikum-batch: cannot write files named \"%s...\" (-O)\n", files.name);
+    if (protocol_files && !app::folder_writable(app::protocol_name())) {
+        std::fprintf(stderr, "partikum-batch: cannot write files named \"%s...\" (-O)\n", app::protocol_name());
         return START_BAD_FILE;
     }
-    if (!b.save.empty() && !directory_writable(b.save)) {
+    if (!b.save.empty() && !app::folder_writable(b.save)) {
         std::fprintf(stderr, "partikum-batch: cannot write \"%s\" (--save)\n", b.save.c_str());
         return START_BAD_FILE;
     }
-    if (b.append && continue_protocol() != 0) {
-        std::fprintf(stderr, "partikum-batch: cannot continue the protocol \"%s.txt\" (--append)\n", files.name);
+    if (b.append && app::continue_protocol() != 0) {
+        std::fprintf(stderr, "partikum-batch: cannot continue the protocol \"%s.txt\" (--append)\n",
+                     app::protocol_name());
         return START_BAD_FILE;
     }
 
@@ -297,9 +258,9 @@ int main(int argc, char** argv) {
     // on after the equilibration.
     const long total = b.equilibrate + b.frames;
     if (total > 0) print_block_header();
-    double t0 = mytime();
-    run_equilibrated(b.equilibrate, b.frames, b.record, print_block);
-    double elapsed = mytime() - t0;
+    double t0 = app::now();
+    app::run_frames(b.equilibrate, b.frames, b.record, print_block);
+    double elapsed = app::now() - t0;
     if (total > 0)
         std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", total, elapsed,
                      elapsed > 0 ? total / elapsed : 0.0);
@@ -307,22 +268,22 @@ int main(int argc, char** argv) {
     // A stop of the core: the -D-1 dump written (status 0), or a state the
     // simulation cannot go on from, said on standard error by the fatal
     // hook (RUN_FATAL). Nothing more is written.
-    if (core_stopped()) return core_stop_status() == 0 ? 0 : RUN_FATAL;
+    if (app::stopped()) return app::stop_status() == 0 ? 0 : RUN_FATAL;
 
     int status = 0;
-    if (b.record && head) {
-        if (save_recording() == 0) {
-            std::fputs(files.stats, stdout);
+    if (b.record && app::recording()) {
+        if (app::save_recording() == 0) {
+            std::fputs(app::recording_stats(), stdout);
         } else {
             std::fprintf(stderr, "partikum-batch: the measurement could not be saved\n");
             status = 1;
         }
     }
-    if (!b.save.empty() && savesim(b.save.c_str()) != 0) {
+    if (!b.save.empty() && app::save(b.save.c_str()) != 0) {
         std::fprintf(stderr, "partikum-batch: cannot write \"%s\"\n", b.save.c_str());
         status = 1;
     }
-    if (b.export_ff && export_ff(files.name, files.sep) != 0) status = 1;
-    if (b.export_lammps && export_lammps(files.name) != 0) status = 1;
+    if (b.export_ff && app::export_ff() != 0) status = 1;
+    if (b.export_lammps && app::export_lammps() != 0) status = 1;
     return status;
 }

@@ -16,6 +16,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
+#include "model/question.h"
 #include "model/random.h"
 #include "model/speed.h"
 #include "model/state.h"
@@ -167,6 +168,9 @@ void get_data() {
 }
 
 void frame() {
+    // A question waits for its answer: the state stays as the question
+    // describes it (a "save" writes what was shown).
+    if (question_pending()) return;
     get_data();
     hand_apply();  // the disk in the hand to its place, the count of pins
     if (run->value() != 0) {
@@ -191,15 +195,13 @@ void frame() {
 
 void tick_before_flush() {
     update_visibility();
+    if (question_pending()) return;  // nothing moves until it is answered
     files.on = buttons[BT_RECORD]->value() != 0 ? 1 : 0;
     if (files.on) {
         if (!files.was) start_recording();
     } else {
         files.was = 0;
-        if (head) {
-            files.on = showclearM();
-            buttons[BT_RECORD]->value(files.on);
-        }
+        if (head) showclearM();  // a question: its answer continues, saves or clears
     }
 }
 

@@ -35,17 +35,19 @@ void debugtimer(const char* MM);
 // the density slider (or P for NPT), walls.
 void get_data();
 
-// One frame: get_data(), then (if `run` is on) speed.stride sweeps or steps
-// with the measurement pass before the last one and the frame sums (stopped,
-// nothing: the pause is the next tick's longer period); finally the range
-// check (MD failure on a walled side) and the wrap of every coordinate into
-// the box. Everything of the view's draw except painting.
+// One frame: nothing while a question is pending (model/question.h); else
+// get_data(), then (if `run` is on) speed.stride sweeps or steps with the
+// measurement pass before the last one and the frame sums (stopped, nothing:
+// the pause is the next tick's longer period); finally the range check (MD
+// failure on a walled side) and the wrap of every coordinate into the box.
+// Everything of the view's draw except painting.
 void frame();
 
 // The part of the timer tick before the redraws: visibility of the controls
-// (and the gravity snap), then the recording switch that follows the record
-// button (start: MSD references and t = 0; stop: showclearM, whose answer is
-// written back into the button).
+// (and the gravity snap), then, unless a question is pending, the recording
+// switch that follows the record button (start: MSD references and t = 0;
+// stop: showclearM posts the end-of-recording question, whose answer puts
+// the button back on, saves or clears).
 void tick_before_flush();
 
 // The part of the tick after the redraws: the debug line, then the period of

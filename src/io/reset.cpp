@@ -5,6 +5,7 @@
 #include "measure/measure.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/question.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
 
@@ -15,6 +16,7 @@ void reset_state() {
     reset_model_state();
     install_headless_frontend();
     clear_core_stop();
+    reset_question_state();
     install_value_controls();
     reset_engine_state();
     reset_prepare_state();

@@ -15,6 +15,7 @@
 #include "engine/methods.h"
 #include "model/controls.h"
 #include "model/frontend.h"
+#include "model/question.h"
 #include "model/outfile.h"
 #include "model/potentials.h"
 #include "model/state.h"
@@ -470,26 +471,43 @@ const char* getext(const char* name) {
     return ext;
 }
 
-void cb_save() {
-    const char* chosen = fe_choose_file("Save as", "PARTIKUM\t*.sim", ".", 1);
-    if (!chosen || !*chosen) return;
-    std::string name = chosen;
-    const char* ext = getext(chosen);
-    if (!ext || std::strcmp(ext, ".sim") != 0) name += ".sim";  // a .txt name ends in .txt.sim
-    if (FILE* old = std::fopen(name.c_str(), "r")) {
-        std::fclose(old);
-        char question[1200];
-        std::snprintf(question, sizeof question, "File \"%s\" exists. Overwrite?", name.c_str());
-        // The first answer is the one Escape gives: keep the file.
-        if (fe_choice(question, "No", "Yes", nullptr) != 1) return;
-    }
-    if (savesim(name.c_str()) != 0) fe_alert("cannot write \"%s\"", name.c_str());
+namespace {
+std::string save_name;  // the name of "Save as" while "Overwrite?" is asked
+
+void save_now() {
+    if (savesim(save_name.c_str()) != 0) fe_alert("cannot write \"%s\"", save_name.c_str());
 }
 
-void cb_load() {
-    const char* chosen = fe_choose_file("Open", "PARTIKUM\t*.sim", ".", 0);
-    if (chosen && *chosen) loadsim(chosen);
+void on_overwrite(int a, const char*) {
+    if (a == 1) save_now();
 }
+
+void on_save_as(int, const char* chosen) {
+    if (!chosen) return;  // cancelled
+    save_name = chosen;
+    const char* ext = getext(chosen);
+    if (!ext || std::strcmp(ext, ".sim") != 0) save_name += ".sim";  // a .txt name ends in .txt.sim
+    if (FILE* old = std::fopen(save_name.c_str(), "r")) {
+        std::fclose(old);
+        char question[1200];
+        std::snprintf(question, sizeof question, "File \"%s\" exists. Overwrite?", save_name.c_str());
+        // The first answer is the one Escape gives: keep the file.
+        ask(choice_question("overwrite", question, "No", "Yes", nullptr, 0, on_overwrite));
+        return;
+    }
+    save_now();
+}
+
+void on_load(int, const char* chosen) {
+    if (chosen) loadsim(chosen);
+}
+}  // namespace
+
+void cb_save() {
+    ask(path_question("save_as", QUESTION_SAVE_PATH, "Save as", "PARTIKUM\t*.sim", ".", on_save_as));
+}
+
+void cb_load() { ask(path_question("load", QUESTION_OPEN_PATH, "Open", "PARTIKUM\t*.sim", ".", on_load)); }
 
 void debug_snapshot() {
     if (debug) save_checked("debug.sim", true);

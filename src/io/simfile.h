@@ -40,11 +40,12 @@ int take_particles(int n, const vector* pos, const vector* vel, char* why, size_
 // '\\' (the dot included), or null if there is none.
 const char* getext(const char* name);
 
-// The File menu's "Save configuration as...": asks for a name (".sim"
-// appended unless it ends in exactly ".sim"), asks before overwriting an
-// existing file, saves, and alerts when the file cannot be written.
+// The File menu's "Save configuration as...": asks for a path (a pending
+// question, model/question.h; ".sim" appended unless it ends in exactly
+// ".sim"), asks before overwriting an existing file, saves, and alerts when
+// the file cannot be written.
 void cb_save();
-// The File menu's "Load configuration...": asks for a name and loads it.
+// The File menu's "Load configuration...": asks for a path and loads it.
 void cb_load();
 
 // In debug mode, the state that led to a failure is kept in "debug.sim" in

@@ -27,6 +27,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
+#include "model/question.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -349,43 +350,75 @@ void save_label(char* S, std::size_t size, const char* then) {
 
 }  // namespace
 
+namespace {
+
+// The record button back on: the recording goes on as if never stopped.
+void continue_recording() {
+    files.was = 1;
+    files.on = 1;
+    buttons[BT_RECORD]->value(1);
+}
+
+// The save answer: written and cleared, or (protocol not writable) the
+// recording goes on with nothing lost.
+void save_and_clear() {
+    if (save() != 0) {
+        continue_recording();
+        return;
+    }
+    free_recording();
+}
+
+void on_end_of_recording(int a, const char*) {
+    if (a == 0) continue_recording();
+    else if (a == 2) free_recording();
+    else save_and_clear();
+}
+
+void on_not_enough_blocks(int a, const char*) {
+    if (a == 1) continue_recording();
+    else save_and_clear();
+}
+
+void (*quit_then)() = nullptr;  // what Quit does once the blocks are saved or discarded
+
+void on_quit(int a, const char*) {
+    if (a == 1) {
+        if (save() != 0) return;  // protocol not writable: stay, nothing lost
+        free_recording();
+    } else if (a == 2) {
+        free_recording();
+    } else {
+        return;  // cancel
+    }
+    if (quit_then) quit_then();
+}
+
+}  // namespace
+
 int showclearM() {
     if (!head) return 0;
     prepare_stats();
+    // The first answer is the one Escape and a closed box give: it saves
+    // nothing and loses nothing (the window's convention for its boxes).
     if (recorded_blocks() <= 1) {
-        int a = fe_choice("Not enough blocks have been recorded.", "Stop recording", "Continue", nullptr);
-        if (a == 1) {
-            files.was = 1;
-            return 1;
-        }
+        ask(choice_question("not_enough_blocks", "Not enough blocks have been recorded.", "Stop recording",
+                            "Continue", nullptr, 0, on_not_enough_blocks));
     } else {
         ensure_ext();
         char S[400];
         save_label(S, sizeof S, "clear");
-        int a = fe_choice(files.stats, "continue", S, "clear (data lost)");
-        if (a == 0) {
-            files.was = 1;
-            return 1;
-        }
-        if (a == 2) {
-            free_recording();
-            return 0;
-        }
-        if (a != 1) {
-            std::fputs("fl_choice: bad return value\n", stderr);
-            return 0;
-        }
+        ask(choice_question("end_of_recording", files.stats, "continue", S, "clear (data lost)", 0,
+                            on_end_of_recording));
     }
-    if (save() != 0) {  // protocol not writable: go on recording, nothing lost
-        files.was = 1;
-        return 1;
-    }
-    free_recording();
-    return 0;
+    return 1;
 }
 
-int quit_recording() {
-    if (!head) return 1;  // nothing recorded that could be lost
+int quit_recording(void (*then)()) {
+    if (!head) {  // nothing recorded that could be lost
+        if (then) then();
+        return 1;
+    }
     prepare_stats();
     ensure_ext();
     char text[sizeof files.stats + 200], S[400];
@@ -393,19 +426,11 @@ int quit_recording() {
     std::snprintf(text, sizeof text, "The recording holds %d unsaved block%s.\n\n%s", n, n == 1 ? "" : "s",
                   files.stats);
     save_label(S, sizeof S, "quit");
+    quit_then = then;
     // The first answer is the one Escape and the window's close button give:
     // it keeps everything.
-    switch (fe_choice(text, "cancel", S, "discard (data lost) and quit")) {
-        case 1:
-            if (save() != 0) return 0;  // protocol not writable: stay, nothing lost
-            free_recording();
-            return 1;
-        case 2:
-            free_recording();
-            return 1;
-        default:
-            return 0;
-    }
+    ask(choice_question("quit", text, "cancel", S, "discard (data lost) and quit", 0, on_quit));
+    return 0;
 }
 
 bool protocol_name_fits(const char* name) {
@@ -488,14 +513,19 @@ int continue_protocol() {
     return 0;
 }
 
-void cb_protocol() {
-    const char* name =
-        fe_choose_file("Name of the measurement protocol (start/stop [record])", "TEXT\t*.txt", ".", 1);
-    if (!name || !*name) return;
+namespace {
+void on_protocol_name(int, const char* name) {
+    if (!name) return;  // cancelled
     if (set_protocol_name(name) != 0) return;
     fe_alert("The protocol name has changed!\nMeasurements will be numbered from 1.\nIf the following files:\n"
              " %s.txt\n %s.csv\nexist, they will be overwitten on recording.",
              files.name, files.name);
+}
+}  // namespace
+
+void cb_protocol() {
+    ask(path_question("protocol_name", QUESTION_SAVE_PATH, "Name of the measurement protocol (start/stop [record])",
+                      "TEXT\t*.txt", ".", on_protocol_name));
 }
 
 }  // namespace partikum

@@ -1,7 +1,7 @@
 // Recording, the measurement protocol <name>.txt and its CSV companions.
 //
-// A recording runs while the record button is on. Stopping it asks (through
-// the front end's choice box) whether to continue, save or clear; saving
+// A recording runs while the record button is on. Stopping it asks (a
+// pending question, model/question.h) whether to continue, save or clear; saving
 // appends measurement number files.num + 1 to the protocol, a line to
 // <name>.csv and, as selected in `incl`, <name>-CP<k>.csv and
 // <name>-<tag><k>.csv. The first measurement under a name overwrites.
@@ -27,15 +27,18 @@ extern files_s files;
 // the block in progress dropped (clear_block).
 void start_recording();
 
-// The end-of-recording dialog. Returns 1 to go on recording, 0 when the
-// recording has ended (saved or cleared).
+// The end-of-recording question (model/question.h), posted when the record
+// button has gone off with blocks recorded: "continue" (the button goes back
+// on, nothing reset), save and clear, or clear; with a single block
+// "Stop recording" (save) or "Continue". Returns 1 when it was posted, 0
+// when nothing was recorded. The answer does the rest.
 int showclearM();
 
-// Before the program ends: with recorded blocks not yet saved, asks whether
-// to save them, discard them or not quit ("cancel", also the answer of
-// Escape). Returns 1 when the program may end (nothing was recorded, or it
-// was saved or discarded), 0 to keep running with the recording intact.
-int quit_recording();
+// Before the program ends: with recorded blocks not yet saved, posts the
+// question whether to save them, discard them or not quit ("cancel", also
+// the answer of Escape); `then` runs once they are saved or discarded.
+// Returns 1 (and has run `then`) when nothing was recorded, else 0.
+int quit_recording(void (*then)());
 
 // Ends the recording exactly as the "save" answer of the dialog would (the
 // headless runner). Returns 0 when saved (the recording is cleared), 1 when
@@ -65,8 +68,9 @@ bool protocol_name_fits(const char* name);
 // otherwise than this run would (the comma button).
 int continue_protocol();
 
-// The menu entry: asks for a name through the front end's file chooser,
-// then set_protocol_name and the notice about numbering and overwriting.
+// The menu entry: posts the question for a name (a path to write), whose
+// answer goes to set_protocol_name, then the notice about numbering and
+// overwriting.
 void cb_protocol();
 
 // Comma mode of the comma button.

@@ -6,14 +6,8 @@
 
 namespace partikum {
 
-int headless_choice_answer = 0;
-
 namespace {
 void h_alert(const char* s) { std::fprintf(stderr, "%s\n", s); }
-int h_choice(const char* s, const char*, const char*, const char*) {
-    std::fprintf(stderr, "%s\n", s);
-    return headless_choice_answer;
-}
 double h_width(const char* s, int size) {
     // count UTF-8 code points, not bytes
     int n = 0;
@@ -21,7 +15,6 @@ double h_width(const char* s, int size) {
         if ((*p & 0xC0) != 0x80) n++;
     return 0.55 * size * n;
 }
-const char* h_choose(const char*, const char*, const char*, int) { return nullptr; }
 void h_fatal(const char* s) { std::fprintf(stderr, "%s\n", s); }
 
 struct core_stop_s {
@@ -31,10 +24,10 @@ struct core_stop_s {
 } stop_request;
 }  // namespace
 
-frontend_s frontend = {h_alert, h_alert, h_choice, h_width, h_choose, h_fatal};
+frontend_s frontend = {h_alert, h_alert, h_width, h_fatal};
 
 void install_headless_frontend() {
-    frontend = frontend_s{h_alert, h_alert, h_choice, h_width, h_choose, h_fatal};
+    frontend = frontend_s{h_alert, h_alert, h_width, h_fatal};
 }
 
 namespace {
@@ -60,15 +53,7 @@ void fe_message(const char* fmt, ...) {
     va_end(ap);
 }
 
-int fe_choice(const char* text, const char* b0, const char* b1, const char* b2) {
-    return frontend.choice(text, b0, b1, b2);
-}
-
 double fe_width(const char* text, int size) { return frontend.text_width(text, size); }
-
-const char* fe_choose_file(const char* title, const char* pattern, const char* preset, int save) {
-    return frontend.choose_file(title, pattern, preset, save);
-}
 
 void fe_fatal(const char* text) {
     core_stop(1, text);

@@ -1,8 +1,9 @@
 // Front-end hooks: what the core needs from whoever shows it to a person.
 //
-// The window installs FLTK's message boxes, text width and file chooser; the
-// headless runner prints alerts to standard error and answers choices as its
-// options say; tests install recorders. The core formats every text itself.
+// The window installs FLTK's message boxes and text width; the headless
+// runner prints alerts to standard error; tests install recorders. The core
+// formats every text itself. Questions that need an answer are no hook:
+// they are state (model/question.h), answered when the front end is ready.
 #pragma once
 
 namespace partikum {
@@ -10,14 +11,8 @@ namespace partikum {
 struct frontend_s {
     void (*alert)(const char* text);    // a warning box (fl_alert)
     void (*message)(const char* text);  // an information box (fl_message)
-    // A question with up to three answers (fl_choice); returns 0, 1 or 2.
-    // b0, b1, b2 may be null for fewer buttons.
-    int (*choice)(const char* text, const char* b0, const char* b1, const char* b2);
     // Width in pixels of text drawn in FL_HELVETICA of the given size (fl_width).
     double (*text_width)(const char* text, int size);
-    // Asks for a file name; returns it (valid until the next call) or null when
-    // cancelled. save != 0 asks for a name to write.
-    const char* (*choose_file)(const char* title, const char* pattern, const char* preset, int save);
     // The program cannot go on ("Wrong force field."): show the text. The
     // core never ends the process; the front end's loop sees core_stopped().
     void (*fatal)(const char* text);
@@ -28,9 +23,7 @@ extern frontend_s frontend;
 // printf-style wrappers around the hooks (bounded formatting).
 void fe_alert(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void fe_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-int fe_choice(const char* text, const char* b0, const char* b1, const char* b2);
 double fe_width(const char* text, int size);
-const char* fe_choose_file(const char* title, const char* pattern, const char* preset, int save);
 // A condition the core cannot go on from: recorded as the core's stop with
 // status 1, then shown by the fatal hook. Returns; the caller leaves the
 // state as it was before and the front end ends its loop.
@@ -48,9 +41,8 @@ const char* core_stop_text();
 void clear_core_stop();  // a new run (the Python module's next simulation)
 
 // The hooks of a program without a window: alerts and messages go to standard
-// error, choices answer `headless_choice_answer`, widths are estimated from the
-// number of characters (0.55 of the font size each), no file chooser.
+// error, widths are estimated from the number of characters (0.55 of the
+// font size each).
 void install_headless_frontend();
-extern int headless_choice_answer;
 
 }  // namespace partikum

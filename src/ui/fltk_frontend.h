@@ -1,5 +1,5 @@
-// The window's answers to the core's front-end hooks (model/frontend.h):
-// FLTK's message boxes, text width and native file chooser.
+// The window's side of the seam: FLTK's message boxes and text width for
+// the core's hooks, and the window's own dialogs for the core's questions.
 #pragma once
 
 namespace partikum {
@@ -7,5 +7,25 @@ namespace partikum {
 // Installs the FLTK hooks into `frontend`. Call once the toolkit is usable
 // (before the first window is shown is fine: the boxes open their own).
 void install_fltk_frontend();
+
+// Shows the pending question (app/app.h) in the window's own dialog and
+// answers it, and so on while its answer asks the next one (a file name,
+// then "Overwrite?"). A question shown already (its box runs an event loop
+// of its own, in which timers and callbacks go on) is not shown twice.
+// Returns whether a question was shown.
+bool show_questions();
+// True while a question's box is open.
+bool question_shown();
+
+// After an action that may have asked a question or granted Quit: shows
+// the question, then ends the program (hides every window) when Quit has
+// been granted.
+void after_action();
+
+// The dialogs behind show_questions(), replaceable by tests: a choice of up
+// to three buttons (fl_choice: b1 and b2 may be null; returns the index),
+// and a file chooser (returns the chosen path, "" when cancelled).
+extern int (*choice_box)(const char* text, const char* b0, const char* b1, const char* b2);
+extern const char* (*file_box)(const char* title, const char* pattern, const char* preset, bool save);
 
 }  // namespace partikum

@@ -1,11 +1,10 @@
 // The information panel: the white box at the top of the control panel.
 //
-// Four lines: the method (or a short failure notice) with N and the force
-// field; the method's parameters; the box size with density and wall
-// strength; gravity, stride*block and the measured frame timing. A value that
-// has just changed is written in vermilion for ten draws, so the user sees
-// what a slider or a command did. The panel is drawn before the view in every
-// tick, so it shows the state left by the previous frame.
+// What it says comes from the seam (app/infomodel.h): four lines with the
+// method, N and the force field, the method's parameters, the box, gravity,
+// stride*block and the frame timing, a changed value in vermilion for ten
+// draws. The panel is drawn before the view in every tick, so it shows the
+// state left by the previous frame; each draw is one showing of the model.
 #pragma once
 
 #include <FL/Fl_Box.H>

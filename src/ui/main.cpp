@@ -16,12 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "io/manual.h"
-#include "io/options.h"
-#include "io/startup.h"
-#include "io/version.h"
-#include "model/frontend.h"
-#include "model/state.h"
+#include "app/app.h"
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
@@ -36,7 +31,7 @@ constexpr int WIN_W = 1192, WIN_H = 736;
 // The drawing of the desktop entry for every window of the program (the
 // taskbar shows it); without one found the system's default stays.
 void set_window_icon() {
-    for (const std::string& path : icon_candidates()) {
+    for (const std::string& path : app::icon_places()) {
         Fl_PNG_Image png(path.c_str());
         if (png.w() <= 0 || png.h() <= 0 || png.d() <= 0) continue;
         Fl_Window::default_icon(&png);  // copied
@@ -46,36 +41,36 @@ void set_window_icon() {
 
 // --help: the usage text of -H (with the default delay), and the two long options.
 void window_help(FILE* out) {
-    print_usage(out, startup_s().delay);
+    app::print_usage(out, startup_s().delay);
     std::fputs("Also:\n", out);
-    print_help_version_options(out);
+    app::print_help_version_options(out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // --help and --version answer before anything is built (no display needed).
-    const int answered = help_or_version(argc, argv, "partikum", window_help);
+    const int answered = app::help_or_version(argc, argv, "partikum", window_help);
     if (answered >= 0) return answered;
 
     startup_s s;
-    const int status = parse_options(argc, argv, s, stderr);
+    const int status = app::parse_options(argc, argv, s, stderr);
     if (status >= 0) return status;
 
     // debug, frame rate and delays, N, protocol name, then the seed: before
     // the widgets, since the speed slider's default needs the frame rate
-    apply_options(s);
+    app::apply_options(s);
     install_fltk_frontend();
 
     set_window_icon();
     // The widgets in creation order: the main window draws its children in
     // this order, and the view's error banner must come after the panels.
-    Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, "PARTIKUM 09/2025");
+    Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, app::title());
     window->color(FL_WHITE);
     window->callback(cb_close);  // Escape keeps the window; closing it is Quit
-    if (debug) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
+    if (app::debug_level()) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
     menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);
-    menu->menu(menuitems);
+    menu->menu(menu_items());
     // The control panel binds the core's control tables to its widgets; its
     // speed slider's default sets speed.timer, which the view's timer needs.
     panel = new Panel(712, 24, 480, 712);
@@ -108,18 +103,18 @@ int main(int argc, char** argv) {
 
     // A .sim file or the prepared system, the force field, the -P commands:
     // once the widgets exist, since put_data writes the state into them.
-    start_configuration(s);
+    app::start_configuration(s);
     // An option that could not be taken: said on standard error already, and
     // in an alert over the shown window; the program goes on with the
     // default of that setting.
     for (const startup_s::problem_s& p : s.problems) {
         std::fprintf(stderr, "partikum: %s; %s\n", p.what.c_str(), p.fallback.c_str());
-        fe_alert("%s;\n%s.", p.what.c_str(), p.fallback.c_str());
+        app::alert(p.what + ";\n" + p.fallback + ".");
     }
     view->hold(false);  // the alerts above ran the event loop: no frame before now
 
     const int ret = Fl::run();
     delete window;
     // A stop of the core closed the windows: its status is the program's.
-    return core_stopped() ? core_stop_status() : ret;
+    return app::stopped() ? app::stop_status() : ret;
 }

@@ -1,5 +1,6 @@
-// The menu bar: one static table of entries whose callbacks only set a value
-// or call a core function; the next frame picks the change up.
+// The menu bar: the entries of the seam's menu table (app/app.h), whose
+// actions only set a value or call a core function; the next frame picks the
+// change up.
 #pragma once
 
 #include <FL/Fl_Help_Dialog.H>
@@ -8,7 +9,8 @@
 
 namespace partikum {
 
-extern Fl_Menu_Item menuitems[];
+// The menu bar's items, built once from the seam's table.
+Fl_Menu_Item* menu_items();
 extern Fl_Menu_Bar* menu;      // the menu bar of the main window
 extern Fl_Help_Dialog* help;   // the manual viewer, created by main
 

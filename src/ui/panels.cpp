@@ -1,20 +1,15 @@
 // The control panel: geometry, initial values, tooltips and push-button
 // callbacks. The rules for which controls are shown (update_visibility) and
-// the copy of the state into the controls (put_data) are core code
-// (model/controls.h); here the widgets are only built and bound.
+// the copy of the state into the controls (put_data) are core code; here the
+// widgets are only built and bound to the control tables of the seam
+// (app/app.h re-exports them), and the push buttons call the seam's actions.
 #include "ui/panels.h"
 
 #include <FL/fl_draw.H>
 
 #include <cmath>
 
-#include "cycle/frame.h"
-#include "io/command.h"
-#include "measure/graphs.h"
-#include "model/controls.h"
-#include "model/defaults.h"
-#include "model/state.h"
-#include "model/walls.h"
+#include "app/app.h"
 #include "ui/infopanel.h"
 #include "ui/resultpanel.h"
 #include "ui/widgets.h"
@@ -135,20 +130,9 @@ Choice* choice(int x, int y, int w, int h, const char* label, Fl_Menu_Item* item
     return c;
 }
 
-// Thin adapters from FLTK's callback signature to core functions.
-void cb_invert(Fl_Widget*, void*) { cb_invertwalls(); }
-void cb_command(Fl_Widget*, void*) { cb_cmd(); }
-
-// Periodic shift of every coordinate selected by `pick` by `step`, with one
-// wrap back into [0, L).
-void shift(double vector::*pick, double step) {
-    for (int i = 0; i < N; i++) {
-        double& q = r[i].*pick;
-        q += step;
-        if (step > 0 && q >= L) q -= L;
-        if (step < 0 && q < 0) q += L;
-    }
-}
+// Thin adapters from FLTK's callback signature to the seam.
+void cb_invert(Fl_Widget*, void*) { app::press("invert"); }
+void cb_command(Fl_Widget*, void*) { app::command_field(); }
 
 }  // namespace
 
@@ -167,8 +151,8 @@ ParameterPanel::ParameterPanel(int x, int y, int w, int h, const char* l) : Fl_B
     sliders[SL_C] = slider(c2, sy, 20, sh, "c", 6, 2, 0, tt_c, true);
     sliders[SL_G] = slider(c2, sy, 20, sh, "g", 0.2, -0.2, 0, tt_g, true);
     sliders[SL_RHO] = slider(c3, sy, 20, sh, "\xcf\x81", std::log(1.13), std::log(0.01),
-                             std::log(L2rho(L)), tt_rho, true);
-    sliders[SL_P] = slider(c3, sy, 20, sh, "P", 2, 0.001, P, tt_P, true);
+                             app::initial_value("rho"), tt_rho, true);
+    sliders[SL_P] = slider(c3, sy, 20, sh, "P", 2, 0.001, app::initial_value("P"), tt_P, true);
     sliders[SL_N] = slider(c4, sy, 20, sh, "N", 10, std::cbrt(2.0), 0, tt_N, true);
     const int bx = x + w - 42;
     Parms[PA_NPLUS] = push(bx, sy, 35, 20, "N+", cb_plus, tt_Nplus);
@@ -217,7 +201,7 @@ void ExpertPanel::draw() {
     fl_font(FL_HELVETICA, 16);
     fl_draw_box(FL_FLAT_BOX, x() + 6, y() + 6, 216, 23, FL_WHITE);
     fl_color(FL_BLACK);
-    fl_draw(printcmd, x() + 7, y() + 23);
+    fl_draw(app::printline(), x() + 7, y() + 23);
 }
 
 // ---- the button panel ------------------------------------------------------
@@ -235,9 +219,9 @@ ButtonPanel::ButtonPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
     colormode = choice(cx - 130, top + 50, w / 4 - 5, 25, "color mode:", colormodeitems, tt_colormode);
     setd = light(cx + 4, top + 50, 118, 25, "set MC moves", true, tt_setd);
     run = light(x + 4 + w - 65, top + 50, 48, 25, "run", true, tt_run);
-    sliders[SL_SPEED] = slider(x + 4, y + h - 40, h2 - 14, 20, "simulation speed", -5, 11.5, defaults::speed, tt_speed, false);
-    slider2speed(defaults::speed);
-    sliders[SL_BLOCK] = slider(x + 243, y + h - 40, 232, 20, "measurement block", 0, 2, defaults::block_slider, tt_block,
+    sliders[SL_SPEED] = slider(x + 4, y + h - 40, h2 - 14, 20, "simulation speed", -5, 11.5, app::initial_value("speed"), tt_speed, false);
+    app::speed_from_slider();
+    sliders[SL_BLOCK] = slider(x + 243, y + h - 40, 232, 20, "measurement block", 0, 2, app::initial_value("block"), tt_block,
                                false);
 }
 
@@ -257,37 +241,19 @@ void Panel::request_redraws() {
     // The result panel's own mark: it evaluates the block at every tick but
     // paints only a new block (or after other damage), see ResultPanel::draw.
     result->damage(FL_DAMAGE_USER1);
-    if (printcmd[0]) buttonpanel->expert->redraw();
+    if (app::printline()[0]) buttonpanel->expert->redraw();
 }
 
-// ---- push-button callbacks -------------------------------------------------
+// ---- push-button callbacks: the seam's actions ------------------------------
 
-void cb_plus(Fl_Widget*, void*) {
-    const double v = sliders[SL_N]->value();
-    sliders[SL_N]->value(std::cbrt(static_cast<int>(v * v * v + 1.5)));
-}
-
-void cb_minus(Fl_Widget*, void*) {
-    const double v = sliders[SL_N]->value();
-    sliders[SL_N]->value(std::cbrt(static_cast<int>(v * v * v - 0.5)));
-}
-
-void cb_gzero(Fl_Widget*, void*) { sliders[SL_G]->value(0); }
-
-// Down and right by L/8, up and left by L/13: two different steps, so that
-// repeated shifts reach new positions. Velocities stay as they are.
-void cb_shift_down(Fl_Widget*, void*) { shift(&vector::y, L / 8); }
-void cb_shift_up(Fl_Widget*, void*) { shift(&vector::y, -L / 13); }
-void cb_shift_right(Fl_Widget*, void*) { shift(&vector::x, L / 8); }
-void cb_shift_left(Fl_Widget*, void*) { shift(&vector::x, -L / 13); }
-
-void cb_resetview(Fl_Widget*, void*) {
-    drawmode->value(0);
-    colormode->value(0);
-    molsize->value(0);
-}
-
-// "No graph" as the previous choice: the next block restarts the history.
-void cb_resetgraph(Fl_Widget*, void*) { lastShow = 11; }
+void cb_plus(Fl_Widget*, void*) { app::press("N+"); }
+void cb_minus(Fl_Widget*, void*) { app::press("N-"); }
+void cb_gzero(Fl_Widget*, void*) { app::press("g=0"); }
+void cb_shift_down(Fl_Widget*, void*) { app::press("shift_down"); }
+void cb_shift_up(Fl_Widget*, void*) { app::press("shift_up"); }
+void cb_shift_right(Fl_Widget*, void*) { app::press("shift_right"); }
+void cb_shift_left(Fl_Widget*, void*) { app::press("shift_left"); }
+void cb_resetview(Fl_Widget*, void*) { app::press("reset_view"); }
+void cb_resetgraph(Fl_Widget*, void*) { app::press("reset_graph"); }
 
 }  // namespace partikum

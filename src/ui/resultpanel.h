@@ -1,12 +1,11 @@
 // The result panel: block averages as text and one graph chosen by Show.
 //
-// Every `block` frames the panel's draw has the block evaluated
-// (measure/graphs.h: averages, recording, the ring of convergence values,
-// the normalised and smoothed histogram) and draws what comes back: a few
-// text lines, the neighbour legend, and either the convergence graph of one
-// quantity over the last 429 blocks or a distribution function (RDF,
-// vertical density profile, droplet or cavity radial profile). Between blocks
-// the panel shows the picture of the last block.
+// Every `block` frames the panel's draw has the block evaluated (through the
+// seam: averages, recording, the ring of convergence values, the normalised
+// and smoothed histogram) and paints the picture model of that block
+// (app/resultmodel.h): a few text lines, the neighbour legend, and either the
+// convergence graph of one quantity over the last 429 blocks or a
+// distribution. Between blocks the panel shows the picture of the last block.
 //
 // Layout: x, y the panel's corner; the graph area starts at (x + 41, y + 106)
 // and is 429 pixels wide (one column per block or bin), 100 high (102 for
@@ -22,10 +21,5 @@ public:
     ResultPanel(int x, int y, int w, int h);
     void draw() override;
 };
-
-// Shortens a text line in place until it fits the panel (466 pixels in
-// FL_HELVETICA 16): drops "N/<V>=", abbreviates "acc.r." and "Tbag", closes
-// double blanks and leading zeros of exponents, in at most 8 passes.
-void shorten(char* s);
 
 }  // namespace partikum

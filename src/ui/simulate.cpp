@@ -9,14 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cycle/frame.h"
-#include "model/controls.h"
-#include "model/frontend.h"
-#include "model/random.h"
-#include "model/state.h"
-#include "model/walls.h"
-#include "prepare/colors.h"
-#include "prepare/hands.h"
+#include "app/app.h"
+#include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
 
@@ -64,9 +58,9 @@ void report_timing(double now, bool painted) {
 // staying as with draw mode Nothing.
 double lastpaint = 0;
 bool paint_due() {
-    if (!speed.maxspeed) return true;
-    const double now = mytime();
-    if (now - lastpaint < 0.9 / speed.fps && now >= lastpaint) return false;
+    if (!app::max_speed()) return true;
+    const double now = app::now();
+    if (now - lastpaint < 0.9 / app::frame_rate() && now >= lastpaint) return false;
     lastpaint = now;
     return true;
 }
@@ -76,19 +70,24 @@ bool paint_due() {
 Simulate::Simulate(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
     box(FL_FLAT_BOX);
     color(FL_WHITE);
-    Fl::add_timeout(speed.timer, timer_callback, this);
+    Fl::add_timeout(app::timer_period(), timer_callback, this);
 }
 
 Simulate::~Simulate() { Fl::remove_timeout(timer_callback, this); }
 
 void Simulate::timer_callback(void* view) {
     Simulate* sim = static_cast<Simulate*>(view);
-    if (sim->held) {
-        Fl::repeat_timeout(speed.timer, timer_callback, view);
+    // While held, and while a question's box is open (its event loop runs
+    // this timer too), nothing moves.
+    if (sim->held || question_shown()) {
+        Fl::repeat_timeout(app::timer_period(), timer_callback, view);
         return;
     }
     // Visibility of the controls and the start or stop of a recording.
-    tick_before_flush();
+    app::tick_begin();
+    // The end-of-recording question: in the window's own box, outside the
+    // core's tick; the frame below runs only once it is answered.
+    show_questions();
     // Everything that shows this frame; the view is drawn last by the window
     // (it is its last child), so the panels show the previous frame.
     sim->redraw();
@@ -97,27 +96,29 @@ void Simulate::timer_callback(void* view) {
     // clipped to the view and can no longer paint over the menu titles.
     // Its entries follow the method (greyed ones show when a menu opens).
     update_menu_state();
-    const double colour_mode = colormode->value();
+    Control* colour_choice = app::control("colormode");
+    const double colour_mode = colour_choice->value();
     Fl::flush();  // the frame runs here, inside Simulate::draw
     // The core stopped (the -D-1 dump written, or a fatal condition already
     // shown): the windows close and Fl::run returns.
-    if (core_stopped()) {
+    if (app::stopped()) {
         while (Fl::first_window()) Fl::first_window()->hide();
         return;
     }
     // A one-shot colour mode turns its choice to Keep inside the view's draw,
     // after the choice has been drawn in this flush: it shows in the next.
-    if (colormode->value() != colour_mode)
-        if (Fl_Widget* choice = dynamic_cast<Fl_Widget*>(colormode)) choice->redraw();
+    if (colour_choice->value() != colour_mode)
+        if (Fl_Widget* choice = dynamic_cast<Fl_Widget*>(colour_choice)) choice->redraw();
     // Debug line; after a banner the next tick waits 2 s so that it can be read.
     // repeat_timeout counts from the due time of this tick: a long frame
     // shortens the next wait and the frame rate holds.
-    Fl::repeat_timeout(tick_after_flush(), timer_callback, view);
+    const app::tick_s t = app::tick_end();
+    if (t.quit) after_action();
+    Fl::repeat_timeout(t.next, timer_callback, view);
 }
 
-void Simulate::get_data() { partikum::get_data(); }
-
 bool Simulate::mouse_in_box(double& bx, double& by) const {
+    const double L = app::view().L;
     if (!(L > 0) || boxsize <= 0) return false;
     const double scale = boxsize / L;
     bx = (Fl::event_x() - (x() + 7)) / scale;
@@ -127,40 +128,41 @@ bool Simulate::mouse_in_box(double& bx, double& by) const {
 
 int Simulate::handle(int event) {
     double bx = 0, by = 0;
+    const double L = app::view().L;
     switch (event) {
         case FL_PUSH: {
             if (!mouse_in_box(bx, by)) return Fl_Box::handle(event);
             // a disk is hit within its radius, or within 4 pixels of its centre when drawn small
             const double reach = std::max(0.5, 4 * L / std::max(boxsize, 1));
-            const int i = disk_at(bx, by, reach);
+            const int i = app::disk_at(bx, by, reach);
             if (i < 0) return 1;
-            if (Fl::event_button() == FL_RIGHT_MOUSE) toggle_pin(i);
-            else if (Fl::event_button() == FL_LEFT_MOUSE) hand_grab(i);
+            if (Fl::event_button() == FL_RIGHT_MOUSE) app::toggle_pin(i);
+            else if (Fl::event_button() == FL_LEFT_MOUSE) app::grab(i);
             return 1;
         }
         case FL_DRAG:
-            if (hand_held() < 0) return 1;
+            if (app::held() < 0) return 1;
             if (L > 0 && boxsize > 0) {
                 const double scale = boxsize / L;
-                hand_move((Fl::event_x() - (x() + 7)) / scale, (Fl::event_y() - (y() + 7)) / scale);
+                app::move_hand((Fl::event_x() - (x() + 7)) / scale, (Fl::event_y() - (y() + 7)) / scale);
             }
             return 1;
         case FL_RELEASE:
-            hand_release();
+            app::release();
             return 1;
         default: return Fl_Box::handle(event);
     }
 }
 
-void Simulate::paint_pins(double scale, double R) {
-    if (npinned == 0) return;
+void Simulate::paint_pins(const app::view_s& v, double scale, double R) {
+    if (v.npinned == 0) return;
     const int x0 = x() + 7, y0 = y() + 7;
     const double ring = std::max(R, 2.0) + 2;
     fl_line_style(FL_SOLID, 2);
-    for (int i = 0; i < N; i++) {
-        if (!pinned[i]) continue;
-        fl_color(pinned[i] & PIN_HELD ? ATTRACTIVE : REPULSIVE);  // green in the hand, vermilion pinned
-        fl_circle(r[i].x * scale + x0, r[i].y * scale + y0, ring);
+    for (int i = 0; i < v.n; i++) {
+        if (!v.pinned[i]) continue;
+        fl_color(v.pinned[i] & PIN_HELD ? ATTRACTIVE : REPULSIVE);  // green in the hand, vermilion pinned
+        fl_circle(v.r[i].x * scale + x0, v.r[i].y * scale + y0, ring);
     }
     fl_line_style(0);
 }
@@ -170,15 +172,16 @@ void Simulate::draw() {
         Fl_Box::draw();
         return;
     }
-    const double t0 = debug ? mytime() : 0;
-    frame();  // control values in, one stride of steps, range check and wrap
-    const double t1 = debug ? mytime() : 0;
-    const bool painted =
-        run->value() != 0 && static_cast<int>(drawmode->value()) != DRAW_NOTHING && paint_due();
+    const bool timed = app::debug_level() != 0;
+    const double t0 = timed ? app::now() : 0;
+    app::frame();  // control values in, one stride of steps, range check and wrap
+    const double t1 = timed ? app::now() : 0;
+    const bool painted = app::running() && static_cast<int>(app::control_value("drawmode")) != DRAW_NOTHING &&
+                         paint_due();
     if (painted) paint();
     paint_banner();
-    if (debug) {
-        const double t2 = mytime();
+    if (timed) {
+        const double t2 = app::now();
         timing.simulation += t1 - t0;
         timing.painting += t2 - t1;
         report_timing(t2, painted);
@@ -186,32 +189,33 @@ void Simulate::draw() {
 }
 
 void Simulate::paint() {
-    const int mode = static_cast<int>(drawmode->value());
+    const int mode = static_cast<int>(app::control_value("drawmode"));
     const int x0 = 7, y0 = 7;  // top left corner of the drawn box in the view
     picture.begin(x(), y(), w(), h());
 
     // 1. Movie starts a white picture; Traces and Lines keep the old one.
     if (mode == DRAW_MOVIE) picture.clear();
-    apply_colormode();
+    app::colour_action();
+    const app::view_s v = app::view();
 
     // 2. Traces: white points at random places slowly erase old trails; the
     // count uses the box of the previous frame (7613 points for 698 pixels).
     if (mode == DRAW_TRACES) {
-        const double npoints = static_cast<double>(boxsize) * boxsize / trace;
+        const double npoints = static_cast<double>(boxsize) * boxsize / v.trace;
         picture.begin_fade();
         for (int k = 0; k < npoints; k++) {
-            int py = static_cast<int>(boxsize * rnd() + y0);
-            int px = static_cast<int>(boxsize * rnd() + x0);
+            int py = static_cast<int>(boxsize * app::random01() + y0);
+            int px = static_cast<int>(boxsize * app::random01() + x0);
             picture.fade(px, py);
         }
     }
 
     // 3. The box is always drawn at the same size: density and N rescale the disks.
     boxsize = std::min(w(), h()) - 14;
-    const double scale = boxsize / L;  // pixels per unit length
+    const double scale = boxsize / v.L;  // pixels per unit length
     double R;
     int Ri;
-    switch (static_cast<int>(molsize->value())) {
+    switch (static_cast<int>(app::control_value("molsize"))) {
         case SIZE_REAL: R = scale * 0.5; Ri = static_cast<int>(R + 0.99); break;  // diameter sigma
         case SIZE_SMALL: R = scale * 0.25; Ri = static_cast<int>(R + 0.99); break;
         case SIZE_DOT: R = 1; Ri = 1; break;
@@ -221,12 +225,11 @@ void Simulate::paint() {
     // 4. The disks, each in its colour. Across periodic
     // sides the part outside the box reappears opposite, in every disk mode
     // and at every speed.
-    picture.box(x0, y0, boxsize, bc != BC_BOX, bc == BC_PERIODIC);
-    circle[1] = circle[0];  // one cost for every method now: no cheaper one at maximum speed
-    const bool outline = circle[1] == DISK_CIRCLE;
-    for (int i = 0; i < N; i++) {
-        picture.colour(static_cast<Fl_Color>(molcol[i]));
-        const double px = r[i].x * scale + x0, py = r[i].y * scale + y0;
+    picture.box(x0, y0, boxsize, v.bc != BC_BOX, v.bc == BC_PERIODIC);
+    const bool outline = v.disk_style == DISK_CIRCLE;
+    for (int i = 0; i < v.n; i++) {
+        picture.colour(static_cast<Fl_Color>(v.colour[i]));
+        const double px = v.r[i].x * scale + x0, py = v.r[i].y * scale + y0;
         const int cx = static_cast<int>(px + 0.5), cy = static_cast<int>(py + 0.5);
         if (Ri == 0) {
             picture.point(cx, cy);
@@ -247,12 +250,12 @@ void Simulate::paint() {
     // is periodic.
     const int X0 = x() + x0, Y0 = y() + y0;
     const int left = x() + 3, right = X0 + boxsize + 3, top = y() + 3, bottom = Y0 + boxsize + 3;
-    auto wall_colour = [](pairfn uw) { return uw == uwalla ? ATTRACTIVE : REPULSIVE; };
-    if (bc == BC_BOX) {
+    auto wall_colour = [](int look) { return look == app::WALL_ATTRACTIVE ? ATTRACTIVE : REPULSIVE; };
+    if (v.bc == BC_BOX) {
         fl_line_style(FL_SOLID, 7);
-        fl_color(wall_colour(uwallx));
+        fl_color(wall_colour(v.wall[0]));
         fl_line(left, Y0, left, boxsize + Y0);
-        fl_color(wall_colour(uwallxL));
+        fl_color(wall_colour(v.wall[1]));
         fl_line(right, Y0, right, boxsize + Y0);
     } else {
         fl_line_style(FL_DASH, 7);
@@ -260,27 +263,28 @@ void Simulate::paint() {
         fl_line(left, Y0, left, boxsize + Y0);
         fl_line(right, Y0, right, boxsize + Y0);
     }
-    if (bc == BC_PERIODIC) {
+    if (v.bc == BC_PERIODIC) {
         fl_line_style(FL_DASH, 7);
         fl_color(FL_BACKGROUND_COLOR);
         fl_line(X0, top, boxsize + X0, top);
         fl_line(X0, bottom, boxsize + X0, bottom);
     } else {
         fl_line_style(FL_SOLID, 7);
-        fl_color(wall_colour(uwally));
+        fl_color(wall_colour(v.wall[2]));
         fl_line(X0, top, boxsize + X0, top);
-        fl_color(wall_colour(uwallyL));
+        fl_color(wall_colour(v.wall[3]));
         fl_line(X0, bottom, boxsize + X0, bottom);
     }
     fl_line_style(0);
     fl_color(FL_BLACK);
-    paint_pins(scale, R);  // over the picture, like the walls
+    paint_pins(v, scale, R);  // over the picture, like the walls
 }
 
 void Simulate::paint_banner() {
     fl_line_style(0);
-    wasMDerror = 0;
-    if (errmessage == 0) return;
+    const int e = app::view().errmessage;
+    app::banner_shown();
+    if (e == 0) return;
     // Over the top of the information panel, which was drawn earlier in this
     // flush; its next repaint removes the banner.
     const int bx = x() + w() - 1, by = y();
@@ -288,29 +292,14 @@ void Simulate::paint_banner() {
     const int bw = window() ? std::min(480, window()->w() - bx) : 480;  // a narrower window: its edge
     fl_rectf(bx, by, bw, 72);
     fl_color(REPULSIVE);
-    const char *line1, *line2;
-    switch (errmessage) {
-        case 1:
-            line1 = "Molecular Dynamics failed!";
-            line2 = "Switching temporarily to Monte Carlo\u2026";
-            wasMDerror++;
-            break;
-        case 3:
-            line1 = "Cannot follow periodic b.c.!";
-            line2 = "MSD turned off for now\u2026";
-            break;
-        default:
-            line1 = "Too low density in NPT ensemble!";
-            line2 = "Switching to Metropolis MC\u2026";
-            break;
-    }
     // The lines at 25 points, or smaller where one would run past the
     // banner (the second line of an MD failure does at 25).
-    for (const char* line : {line1, line2}) {
+    for (int k = 0; k < 2; k++) {
+        const char* line = app::banner_line(e, k);
         int size = 25;
         fl_font(FL_HELVETICA, size);
         while (size > 12 && fl_width(line) > bw - 10) fl_font(FL_HELVETICA, --size);
-        fl_draw(line, bx + 5, by + (line == line1 ? 28 : 58));
+        fl_draw(line, bx + 5, by + (k == 0 ? 28 : 58));
     }
     fl_font(FL_HELVETICA, 16);
     fl_color(FL_BLACK);

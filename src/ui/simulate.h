@@ -7,12 +7,13 @@
 // There is no simulation thread. Every timer tick asks for redraws and
 // flushes them at once; the main window draws its children in creation
 // order, so the panels show the previous frame's values and this view, the
-// last child, draws last. Its draw() is the frame: the core advances the
-// simulation by one stride (cycle/frame.h), then the view paints.
+// last child, draws last. Its draw() is the frame: the seam advances the
+// simulation by one stride (app/app.h), then the view paints what it shows.
 #pragma once
 
 #include <FL/Fl_Box.H>
 
+#include "app/app.h"
 #include "ui/picture.h"
 
 namespace partikum {
@@ -26,9 +27,6 @@ public:
 
     // The FLTK timeout; `view` is the Simulate widget.
     static void timer_callback(void* view);
-
-    // Control values into the state (the first part of the frame).
-    void get_data();
 
     // The mouse on the configuration: the left button drags a disk (hands.h),
     // the right button pins or frees the disk under it.
@@ -49,7 +47,7 @@ private:
     DiskPicture picture;  // the configuration, kept from frame to frame
     void paint();        // colour-mode action, fading, disks, walls
     void paint_banner(); // error banner over the information panel
-    void paint_pins(double scale, double R);  // rings round pinned and held disks
+    void paint_pins(const app::view_s& v, double scale, double R);  // rings round pinned and held disks
     // The box coordinates of the mouse (false outside the drawn box).
     bool mouse_in_box(double& bx, double& by) const;
 };

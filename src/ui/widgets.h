@@ -1,6 +1,6 @@
 // FLTK widgets that the simulation core can read and write.
 //
-// The core knows its controls only as partikum::Control (model/controls.h):
+// The core knows its controls only as partikum::Control (the seam, app/app.h):
 // a value, a text and a visibility. Each class here is the FLTK widget itself
 // with that interface added, so the control tables sliders[], buttons[],
 // Parms[] and the single controls can point straight at the widgets of the
@@ -14,7 +14,7 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Light_Button.H>
 
-#include "model/controls.h"
+#include "app/app.h"  // Control
 
 namespace partikum {
 

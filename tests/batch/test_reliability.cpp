@@ -29,6 +29,7 @@
 #include "model/frontend.h"
 #include "model/outfile.h"
 #include "model/potentials.h"
+#include "model/question.h"
 #include "model/random.h"
 #include "io/reset.h"
 #include "model/state.h"
@@ -42,7 +43,11 @@ namespace {
 std::vector<std::string> alerts;
 int answer = 1;  // the end-of-recording dialog: "save"
 void rec_alert(const char* s) { alerts.push_back(s); }
-int rec_choice(const char*, const char*, const char*, const char*) { return answer; }
+// Answers every question as it is asked, with `answer` (a path: cancelled).
+void rec_answer() {
+    if (pending_question().kind == QUESTION_CHOICE) answer_question(answer);
+    else answer_question_path(nullptr);
+}
 
 std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,7 +66,7 @@ protected:
         alerts.clear();
         answer = 1;
         frontend.alert = rec_alert;
-        frontend.choice = rec_choice;
+        answer_at_once = rec_answer;
         enter_scratch_dir("partikum-rel");
     }
     void TearDown() override {
@@ -398,7 +403,7 @@ TEST_F(Reliability, RandomClicksAndCommands) {
         reset_state();
         rndinit(0, static_cast<int>(seed));
         frontend.alert = rec_alert;
-        frontend.choice = rec_choice;  // stopped recordings are saved in the scratch directory
+        answer_at_once = rec_answer;  // stopped recordings are saved in the scratch directory
         N = 20 + any(40);
         initcfg(static_cast<cfg_t>(any(17)));
         if (ss.ff == FF_NONE) ss.ff = FF_LJ;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/resultmodel.h"
 #include "cycle/frame.h"
 #include "io/command.h"
 #include "io/simfile.h"
@@ -68,7 +70,7 @@ double width16(const char* s, int size) {
 class Panels : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_state();
+        app::reset();
         frontend.text_width = width16;
         win.reset(new Fl_Double_Window(1192, 736, "panels"));
         win->color(FL_WHITE);
@@ -88,7 +90,7 @@ protected:
         win->hide();
         win.reset();
         Fl::wait(0.01);
-        reset_state();
+        app::reset();
     }
     // Draws what is damaged now and reads back a rectangle of the window.
     image_s grab(int x, int y, int w, int h) {
@@ -352,7 +354,7 @@ const Fl_Menu_Item* check_mnemonics(const Fl_Menu_Item* m, const std::string& wh
 // Within every menu, the menu bar's and each choice's, no two entries share
 // their underlined shortcut letter: the letter must choose one entry.
 TEST_F(Panels, ShortcutLettersAreUniqueInEveryMenu) {
-    check_mnemonics(menuitems, "menu bar");
+    check_mnemonics(menu_items(), "menu bar");
     for (Control* c : {molsize, drawmode, colormode, incl}) {
         auto* ch = dynamic_cast<Fl_Choice*>(c);
         ASSERT_NE(ch, nullptr);
@@ -403,11 +405,15 @@ TEST_F(Panels, EscapeInTheOverwriteQuestionKeepsTheFile) {
         std::fclose(f);
     }
     install_fltk_frontend();
-    frontend.choose_file = [](const char*, const char*, const char*, int) { return "old"; };
+    const auto saved_file_box = file_box;
+    file_box = [](const char*, const char*, const char*, bool) { return "old"; };
     escape_sent = false;
     Fl::add_timeout(0.05, escape_the_dialog);
-    cb_save();  // the question's own event loop runs the timeout
+    app::menu("file.save");  // posts the question for a name
+    show_questions();        // the chooser's answer asks "Overwrite?", whose own event loop runs the timeout
     Fl::remove_timeout(escape_the_dialog);
+    file_box = saved_file_box;
+    EXPECT_FALSE(app::question_pending());
     EXPECT_TRUE(escape_sent);
     std::string after;
     if (FILE* f = std::fopen("old.sim", "r")) {
@@ -425,7 +431,8 @@ TEST_F(Panels, EscapeInTheOverwriteQuestionKeepsTheFile) {
 // nothing unsaved the close button ends at once.
 TEST_F(Panels, CloseButtonAsksWhileBlocksAreUnsaved) {
     static int answer = 0, asked = 0;
-    frontend.choice = [](const char*, const char*, const char*, const char*) {
+    const auto saved_choice_box = choice_box;
+    choice_box = [](const char*, const char*, const char*, const char*) {
         asked++;
         return answer;
     };
@@ -452,24 +459,25 @@ TEST_F(Panels, CloseButtonAsksWhileBlocksAreUnsaved) {
     EXPECT_FALSE(win->shown());
     EXPECT_EQ(head, nullptr);
     buttons[BT_RECORD]->value(0);
+    choice_box = saved_choice_box;
 }
 
-// shorten: a line too wide for the panel loses "N/<V>=" and is abbreviated
+// The seam's shorten: a line too wide for the panel loses "N/<V>=" and is abbreviated
 // until it fits, first occurrences only; a line that fits stays as it is.
 TEST_F(Panels, ShortenFitsTheLineToThePanel) {
     frontend.text_width = [](const char* s, int) { return 10.0 * std::strlen(s); };  // 10 px a byte
     char fits[64] = "Tkin=1.000  dt->0.0200";
-    shorten(fits);
+    app::shorten(fits);
     EXPECT_STREQ(fits, "Tkin=1.000  dt->0.0200");
 
     // 51 bytes: dropping "N/<V>=" and two letters of "acc.r." gives 43 < 46.6
     char npt[64] = "Tbag=1.000  acc.r.=0.5000 (V 0.1000)  r=N/<V>=0.75";
-    shorten(npt);
+    app::shorten(npt);
     EXPECT_STREQ(npt, "Tbag=1.000  a.r.=0.5000 (V 0.1000)  r=0.75");
 
     // far too long: every pass abbreviates once more, at most 8 passes
     char lng[64] = "Tbag=1.0  acc.r.=0.1  Z=1e-05 Pvir=1e+05  P=-0.5 Q=0.7  W=0.25";
-    shorten(lng);
+    app::shorten(lng);
     EXPECT_LT(std::strlen(lng), std::strlen("Tbag=1.0  acc.r.=0.1  Z=1e-05 Pvir=1e+05  P=-0.5 Q=0.7  W=0.25"));
     EXPECT_EQ(std::strstr(lng, "acc.r."), nullptr);
     EXPECT_NE(std::strstr(lng, "Tbg"), nullptr);

@@ -12,10 +12,11 @@
 
 #include "model/alert_recorder.h"
 #include "model/frontend.h"
+#include "model/question.h"
 
 namespace partikum_test {
 
-// What the file chooser answers, and the questions asked.
+// What a file chooser answers, the choices asked, and the answer given to them.
 inline std::string& chooser_answer() {
     static std::string s;
     return s;
@@ -28,12 +29,20 @@ inline int& choice_answer() {
     static int a = 0;
     return a;
 }
-inline const char* fake_chooser(const char*, const char*, const char*, int) {
-    return chooser_answer().empty() ? nullptr : chooser_answer().c_str();
-}
-inline int fake_choice(const char* text, const char*, const char*, const char*) {
-    questions().push_back(text);
-    return choice_answer();
+
+// Answers the pending questions as a person would who gives these answers:
+// a file name with chooser_answer() (empty: Cancel), a choice with
+// choice_answer(), whose text is recorded in questions().
+inline void answer_questions() {
+    for (int k = 0; k < 8 && partikum::question_pending(); k++) {
+        const partikum::question_s q = partikum::pending_question();
+        if (q.kind == partikum::QUESTION_CHOICE) {
+            questions().push_back(q.text);
+            partikum::answer_question(choice_answer());
+        } else {
+            partikum::answer_question_path(chooser_answer().c_str());
+        }
+    }
 }
 
 // Call after reset_state().
@@ -42,8 +51,6 @@ inline void install_recorders() {
     questions().clear();
     chooser_answer().clear();
     choice_answer() = 0;
-    partikum::frontend.choose_file = fake_chooser;
-    partikum::frontend.choice = fake_choice;
 }
 
 // Works in a fresh temporary directory, removed afterwards.

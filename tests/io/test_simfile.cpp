@@ -386,6 +386,7 @@ TEST_F(SimFile, SaveFromMenu) {
     for (const Case& k : cases) {
         chooser_answer() = k.chosen;
         cb_save();
+        answer_questions();
         EXPECT_FALSE(slurp(k.written).empty()) << k.chosen;
     }
     EXPECT_TRUE(questions().empty());
@@ -393,17 +394,21 @@ TEST_F(SimFile, SaveFromMenu) {
     chooser_answer() = "old";
     choice_answer() = 0;  // "No", also the answer of Escape
     cb_save();
+    answer_questions();
     ASSERT_EQ(questions().size(), 1u);
     EXPECT_EQ(questions()[0], "File \"old.sim\" exists. Overwrite?");
     EXPECT_EQ(slurp("old.sim"), "old");
     choice_answer() = 1;  // "Yes"
     cb_save();
+    answer_questions();
     EXPECT_NE(slurp("old.sim"), "old");
     // a cancelled chooser does nothing; an unwritable name is reported
     chooser_answer().clear();
     cb_save();
+    answer_questions();
     chooser_answer() = "no/such/dir/x";
     cb_save();
+    answer_questions();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0], "cannot write \"no/such/dir/x.sim\"");
     // load from the menu
@@ -413,6 +418,7 @@ TEST_F(SimFile, SaveFromMenu) {
     install_recorders();
     chooser_answer() = "m.sim";
     cb_load();
+    answer_questions();
     EXPECT_EQ(N, 123);
 }
 

@@ -14,6 +14,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
+#include "model/question.h"
 #include "model/random.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
@@ -26,10 +27,13 @@ std::vector<std::string> alerts, questions;
 int answer = 1;
 void rec_alert(const char* s) { alerts.push_back(s); }
 std::string savebutton;
-int rec_choice(const char* s, const char*, const char* b1, const char*) {
-    questions.push_back(s);
-    savebutton = b1 ? b1 : "";
-    return answer;
+// Answers every question as it is asked, with `answer`, as a person at the
+// window would; records its text and the "save" button.
+void rec_answer() {
+    const question_s& q = pending_question();
+    questions.push_back(q.text);
+    savebutton = q.nbuttons > 1 ? q.button[1] : "";
+    answer_question(answer);
 }
 
 class Protocol : public Measure {
@@ -40,7 +44,7 @@ protected:
         questions.clear();
         answer = 1;
         frontend.alert = rec_alert;
-        frontend.choice = rec_choice;
+        answer_at_once = rec_answer;
         N = 40;
         setss(FF_LJ, 4);
         initcfg(CFG_GAS);  // box, automatic MC -> MD start, RDF shown
@@ -172,7 +176,7 @@ TEST_F(Protocol, DeterministicAndAppended) {
     reset_state();
     rndinit(0, 12345);
     frontend.alert = rec_alert;
-    frontend.choice = rec_choice;
+    answer_at_once = rec_answer;
     N = 40;
     setss(FF_LJ, 4);
     initcfg(CFG_GAS);
@@ -240,11 +244,16 @@ TEST_F(Protocol, ContinueKeepsRecording) {
 // with unsaved blocks "cancel" (the answer of Escape) keeps them and the
 // program, "save ... and quit" writes the protocol, "discard" loses them.
 TEST_F(Protocol, QuitAsksWhileBlocksAreUnsaved) {
-    EXPECT_EQ(quit_recording(), 1);
+    static int quits = 0;
+    quits = 0;
+    auto quit = [] { quits++; };
+    EXPECT_EQ(quit_recording(quit), 1);
+    EXPECT_EQ(quits, 1);
     EXPECT_TRUE(questions.empty());
     record(2);
     answer = 0;  // "cancel"
-    EXPECT_EQ(quit_recording(), 0);
+    EXPECT_EQ(quit_recording(quit), 0);
+    EXPECT_EQ(quits, 1);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].rfind("The recording holds 2 unsaved blocks.\n\n", 0), 0u) << questions[0];
     EXPECT_EQ(savebutton, "save (overwrite \"partikum.{txt,csv}\") and quit");
@@ -252,12 +261,14 @@ TEST_F(Protocol, QuitAsksWhileBlocksAreUnsaved) {
     EXPECT_EQ(head->n, 2);
     EXPECT_FALSE(exists("partikum.txt"));
     answer = 2;  // "discard (data lost) and quit"
-    EXPECT_EQ(quit_recording(), 1);
+    quit_recording(quit);
+    EXPECT_EQ(quits, 2);
     EXPECT_EQ(head, nullptr);
     EXPECT_FALSE(exists("partikum.txt"));
     record(2);
     answer = 1;  // "save ... and quit"
-    EXPECT_EQ(quit_recording(), 1);
+    quit_recording(quit);
+    EXPECT_EQ(quits, 3);
     EXPECT_EQ(head, nullptr);
     EXPECT_NE(read_all("partikum.txt").find("=========== MEASUREMENT =========== # 1 ==========="),
               std::string::npos);

@@ -1,0 +1,253 @@
+// app/: the one seam every front end uses (the window, partikum-batch, the
+// Python module, the web page). Above io, below the front ends.
+//
+// Everything a front end does goes through here: the start with the
+// program options, the tick, commands, menu actions by identifier, control
+// values with their visibility, what to paint (positions, colours, walls,
+// the banner), the hand, recording and files by path, the pending question
+// and its answer, the content of the information and result panels as
+// models (infomodel.h, resultmodel.h). The front end owns its event loop,
+// timer, dialogs, file choosers, drawing and exit status; nothing here
+// blocks, sleeps or waits for a person.
+//
+// One program-wide simulation: no handle. The plain C face over this
+// interface is partikum_app.h.
+//
+// The life of a question (model/question.h): an action or the tick posts
+// it; the tick then reports it (tick_s::question) and the simulation stands
+// still; the front end shows it and calls answer() or answer_path(); the
+// answer continues what asked (saves, clears, quits, asks the next question).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "io/options.h"      // startup_s: the program options
+#include "io/startup.h"      // start_status_e
+#include "model/controls.h"  // Control: the seam type a front end's widgets implement
+#include "model/question.h"  // question_s
+#include "model/state.h"     // vector, bc codes
+
+namespace partikum::app {
+
+// ---- start ------------------------------------------------------------------
+
+// --help and --version (before anything is built): see io/version.h.
+int help_or_version(int argc, char** argv, const char* program, void (*usage)(FILE* out));
+void print_usage(FILE* out, double delay);
+void print_help_version_options(FILE* out);
+// The program options into s; see io/options.h (returns -1 to go on, or an exit status).
+int parse_options(int argc, char** argv, startup_s& s, FILE* err);
+std::string file_extension(const std::string& name);
+
+// The window's start, in two steps around building its widgets:
+// apply_options before (the speed slider's default needs the frame rate),
+// start_configuration once the controls are bound (put_data writes them).
+void apply_options(const startup_s& s);
+int start_configuration(const startup_s& s, std::string* refused = nullptr);
+// The start of a program without a window on a fresh state (reset, plain
+// controls, apply_options, the speed stride, the configuration).
+int start_headless(const startup_s& s, std::string* refused = nullptr);
+// Back to the state of a freshly started program without a window.
+void reset();
+
+// Where the installed manual and icon may be, and the text when none is found.
+std::vector<std::string> manual_places();
+std::vector<std::string> icon_places();
+std::string missing_manual(const std::vector<std::string>& tried, const char* source);
+// The window's title and the About text.
+const char* title();
+const char* about_text();
+
+// ---- the tick ---------------------------------------------------------------
+
+struct tick_s {
+    double next = 0;        // seconds until the next tick
+    bool block = false;     // a block was evaluated (last_block_line() has it)
+    bool question = false;  // a question is pending: nothing moves until it is answered
+    bool quit = false;      // Quit was asked and nothing stands in its way: end the program
+    bool stopped = false;   // the core stopped (see stopped()): end the program
+};
+
+// One whole tick without painting, in the window's order.
+tick_s tick();
+// The same tick split for a front end that paints between: tick_begin()
+// (visibility, recording switch; may post the end-of-recording question),
+// the result panel's evaluate() and the view's frame(), then tick_end().
+void tick_begin();
+bool evaluate();  // the block, when one is complete; true then
+void frame();     // one frame (nothing while a question is pending)
+tick_s tick_end();
+// A run without a window (the runner, Python): see cycle/frame.h run_equilibrated.
+void run_frames(long equilibrate, long frames, bool record, void (*on_block)(void* user) = nullptr, void* user = nullptr);
+// Whether Quit has been granted (the front end then ends the program).
+bool quit_requested();
+// The core's stop instead of a process exit (model/frontend.h core_stop):
+// status 0 after the -D-1 dump, 1 after a condition it cannot go on from
+// (the text was shown as a fatal alert). The front end ends its loop and
+// reports it its own way (the window closes, the runner's exit status,
+// Python's exception).
+bool stopped();
+int stop_status();
+const char* stop_text();
+
+// The line of the last evaluated block and its header (the runner prints them).
+std::string block_line();
+std::string block_header();
+// Wall-clock seconds since the program started.
+double now();
+
+// ---- commands and menu ------------------------------------------------------
+
+// One command of the command language (or a comma list, as -P); returns 0
+// when every command was understood. The print line holds the answer.
+int command(const char* text);
+// The cmd: field's Enter: its text is run and the field cleared as the window does.
+void command_field();
+const char* printline();
+
+// The menu: one table for every front end. Entries in order; a submenu
+// starts with an entry whose id is empty and kind MENU_SUBMENU and ends
+// with an entry of kind MENU_END.
+enum menu_kind_e { MENU_ITEM, MENU_SUBMENU, MENU_END };
+struct menu_entry_s {
+    int kind;
+    const char* id;     // "file.quit", "prepare.gas", "method.md_nve", "show.rdf", ...
+    const char* label;  // with '&' before the underlined letter, trailing blanks exact
+    char alt;           // submenu: the Alt shortcut letter
+    bool divider;       // a line after this entry
+};
+const std::vector<menu_entry_s>& menu_entries();
+// Does what the entry does. Returns 0, 1 for an unknown id, 2 for an entry
+// that is greyed now. An entry that needs an answer posts a question.
+// "help.manual" and "help.about" are the front end's (it returns 1 for them).
+int menu(const char* id);
+// Whether the entry can be chosen now (the speed distribution needs velocities).
+bool menu_active(const char* id);
+
+// ---- controls ---------------------------------------------------------------
+
+// The controls by name: sliders "T" "tau" "d" "g" "c" "rho" "P" "N" "speed"
+// "block" (their stored, transformed values: ln T, ...), light buttons
+// "left" "top" "right" "bottom" "record" "csv" "comma" "run" "setd", push
+// buttons "shift_up" "shift_down" "shift_left" "shift_right" "invert" "N+"
+// "N-" "g=0" "reset_view" "reset_graph", choices "molsize" "drawmode"
+// "colormode" "incl" (the item's index), the input "cmd".
+enum control_kind_e { CONTROL_SLIDER, CONTROL_LIGHT, CONTROL_PUSH, CONTROL_CHOICE, CONTROL_INPUT };
+struct control_info_s {
+    const char* id;
+    int kind;
+    double min, max;  // slider: its ends as stored; choice: 0 ... items - 1
+};
+const std::vector<control_info_s>& control_table();
+// The control behind a name (null for an unknown name or a control that is no table entry).
+Control* control(const char* id);
+// A front end's widget becomes the control behind the name (the window binds
+// every widget of its panel so). Returns 0, or 1 for an unknown name.
+int bind(const char* id, Control* c);
+// The value a control starts with (as the headless controls do).
+double initial_value(const char* id);
+const control_info_s* control_info(const char* id);
+// The stride and timer period from the speed slider as it stands (the
+// window's panel, once its speed slider exists).
+void speed_from_slider();
+// The timer period of the simulation speed, in seconds.
+double timer_period();
+double control_value(const char* id);  // 0 for an unknown name
+int set_control(const char* id, double v);  // 0, or 1 for an unknown name
+bool control_visible(const char* id);
+// A push button's action ("N+", "shift_up", "reset_graph", ...). Returns 0, or 1 for an unknown name.
+int press(const char* id);
+// The Method menu entry with value k (0 ... methods() - 1), with its resets.
+void method_entry(int k);
+int methods();
+// The four wall buttons as a bit set (model/walls.h: 1 left, 2 right, 4 top, 8 bottom).
+void set_walls(int mask);
+int walls();
+// The comma button with the CSV separator that goes with it.
+void set_comma(bool on);
+
+// ---- painting ---------------------------------------------------------------
+
+enum wall_look_e { WALL_NONE = 0, WALL_ATTRACTIVE = 1, WALL_REPULSIVE = 2 };
+// What the view paints, pointing straight at the state (no copy per frame).
+struct view_s {
+    int n;
+    const vector* r;               // positions in [0, L]
+    const int* colour;             // per particle: rgbcolor() or an index colour (prepare/colors.h)
+    const unsigned char* pinned;   // per particle: PIN_ bits
+    int npinned;
+    double L;
+    int bc;                        // BC_BOX, BC_SLIT, BC_PERIODIC
+    int wall[4];                   // left, right, top, bottom: wall_look_e
+    int errmessage;                // this frame's failure (1 MD, 2 NPT, 3 MSD), 0 none
+    int disk_style;                // circle[0]: 0 pie, 1 outline, 2 spans
+    double trace;                  // pixels per fading point of the Traces mode
+};
+view_s view();
+// The colour mode's action of this frame (before the disks are painted).
+void colour_action();
+// A random number in [0, 1) of the simulation's generator (the fading points).
+double random01();
+// The banner lines of a failure (errmessage 1, 2, 3), null for none.
+const char* banner_line(int errmessage, int k);
+// After the banner was painted (the MD failure's banner counts as shown).
+void banner_shown();
+// Whether the frame ran the simulation (the run button is on).
+bool running();
+// The speed slider at its right end: frames are not all painted.
+bool max_speed();
+double frame_rate();
+// The -D level: timing lines on standard error when not 0.
+int debug_level();
+
+// ---- the hand ---------------------------------------------------------------
+
+int disk_at(double x, double y, double reach);  // -1 for none
+void grab(int i);
+void move_hand(double x, double y);
+void release();
+int held();  // the disk in the hand, -1 for none
+void toggle_pin(int i);
+
+// ---- recording and files ----------------------------------------------------
+
+bool recording();
+int save_recording();           // the "save" answer of the end-of-recording question
+const char* recording_stats();  // the statistics text as the question shows it
+const char* protocol_name();
+int set_protocol_name(const char* name);
+int continue_protocol();
+int load(const char* path);     // a .sim file; 0 on success
+int save(const char* path);     // a .sim file; 0 on success
+// The exports beside the protocol; *written gets the names ("a, b, c").
+int export_ff(std::string* written = nullptr);
+int export_lammps(std::string* written = nullptr);
+// The text an export reports: the file names and their folder.
+std::string written_message(const char* what, const std::string& names, const char* hint);
+bool folder_writable(const std::string& file);
+
+// The front end's hooks for the core's messages: an alert box, an
+// information box, the width in pixels of Helvetica text of a size, and the
+// end of a program that cannot go on (see model/frontend.h).
+void set_frontend(void (*alert)(const char*), void (*message)(const char*), double (*text_width)(const char*, int),
+                  void (*fatal)(const char*));
+
+// An alert through the front end's hook (the window's box, the runner's standard error).
+void alert(const std::string& text);
+
+// ---- the question -----------------------------------------------------------
+
+bool question_pending();
+const question_s& question();
+int answer(int button);            // see model/question.h answer_question
+int answer_path(const char* path);  // null or "" = Cancel
+// The answer of a front end without a person (the runner): the safe
+// button, a path question cancelled.
+void answer_safely();
+// From now on every question is answered so the moment it is asked (the
+// runner: nobody is there to answer; "save" comes from --record).
+void answer_safely_at_once();
+
+}  // namespace partikum::app
