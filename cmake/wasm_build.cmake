@@ -33,3 +33,16 @@ set_tests_properties(wasm_runner_tests PROPERTIES LABELS wasm TIMEOUT 300
 add_test(NAME wasm_agrees_with_native
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/wasm/agree.py $<TARGET_FILE:partikum-batch> ${PARTIKUM_WASM_BATCH})
 set_tests_properties(wasm_agrees_with_native PROPERTIES LABELS wasm TIMEOUT 300)
+
+# The web page in Debian's Chromium, headless, driven by playwright-core from
+# npm (pinned by tests/web/package-lock.json; installed with npm ci into the
+# build, its cache there too; no browser is downloaded).
+find_program(PARTIKUM_NPM npm REQUIRED)
+set(PARTIKUM_WEB_TEST_DIR ${CMAKE_BINARY_DIR}/web-test)
+add_test(NAME web_npm_ci
+  COMMAND sh -c "mkdir -p '${PARTIKUM_WEB_TEST_DIR}' && cp '${CMAKE_SOURCE_DIR}/tests/web/package.json' '${CMAKE_SOURCE_DIR}/tests/web/package-lock.json' '${PARTIKUM_WEB_TEST_DIR}/' && cd '${PARTIKUM_WEB_TEST_DIR}' && '${PARTIKUM_NPM}' ci --cache ./npm-cache --no-audit --no-fund --ignore-scripts --loglevel=error")
+set_tests_properties(web_npm_ci PROPERTIES LABELS web TIMEOUT 300 FIXTURES_SETUP web_deps)
+add_test(NAME web_page
+  COMMAND ${PARTIKUM_NODE} --test ${CMAKE_SOURCE_DIR}/tests/web/page.test.js)
+set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 FIXTURES_REQUIRED web_deps
+  ENVIRONMENT "NODE_PATH=${PARTIKUM_WEB_TEST_DIR}/node_modules;PARTIKUM_WEB=${CMAKE_BINARY_DIR}/web;PARTIKUM_SHOTS=${CMAKE_BINARY_DIR}/web-shots;PARTIKUM_WASM_BATCH=${PARTIKUM_WASM_BATCH};PARTIKUM_NATIVE_BATCH=$<TARGET_FILE:partikum-batch>")

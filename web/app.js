@@ -241,11 +241,18 @@ var partikumPage = (function () {
 
   // The controls follow the core: values the frame or a command changed,
   // and which are shown for the method and the boundaries.
+  let coreControls = null; // the names the core has controls for
   function syncControls() {
     if (!has('pk_control_get')) return;
+    if (!coreControls && has('pk_control_count')) {
+      coreControls = new Set();
+      for (let k = 0, n = pk.pk_control_count(); k < n; k++) coreControls.add(pk.pk_control_id(k));
+    }
     for (const c of CONTROLS) {
       if (!c.id || c.kind === 'push' || c.kind === 'input') {
-        if (c.id && has('pk_control_visible')) showWidget(c.id, pk.pk_control_visible(c.id));
+        // a push button without a control of its own (reset view) is always there
+        if (c.id && has('pk_control_visible') && coreControls && coreControls.has(c.id))
+          showWidget(c.id, pk.pk_control_visible(c.id));
         continue;
       }
       const el = widgets[c.id];
@@ -457,6 +464,9 @@ var partikumPage = (function () {
       s.style.lineHeight = size + 'px';
       s.style.color = '#' + (pk.pk_info_rgb(k) >>> 0).toString(16).padStart(6, '0');
       s.classList.toggle('changed', !!pk.pk_info_highlight(k));
+      // the core lays text out with estimated widths: nothing runs past the panel
+      const over = s.offsetLeft + s.offsetWidth - 474;
+      if (over > 0) s.style.left = Math.max(0, s.offsetLeft - over) + 'px';
     }
   }
 
@@ -662,7 +672,8 @@ var partikumPage = (function () {
     $('question').addEventListener('cancel', (ev) => {
       ev.preventDefault();
       if (!question) return;
-      if (question.kind === 3) answerPath('');
+      if (question.close) question.close();
+      else if (question.kind === 3) answerPath('');
       else answer(question.safe);
     });
     $('question-input').addEventListener('keydown', (ev) => {
@@ -927,6 +938,8 @@ var partikumPage = (function () {
     syncControls();
     takeAlerts();
     started = true;
+    // ?paused: no tick until the tests (or the benchmark) pace the page
+    paused = new URLSearchParams(location.search).has('paused');
     due = performance.now();
     requestAnimationFrame(loop);
     document.body.dataset.ready = '1';
@@ -938,6 +951,7 @@ var partikumPage = (function () {
     ticks(n) { for (let k = 0; k < n && !question; k++) tickOnce(); paintAll(); },
     stats() { return { ticks, frames, firstFrameAt }; },
     pk: () => pk,
+    module: () => M,
     store: () => store,
     collect: collectFiles,
   };
