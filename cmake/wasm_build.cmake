@@ -22,6 +22,14 @@ ExternalProject_Add(partikum_wasm
   USES_TERMINAL_BUILD OFF)
 set(PARTIKUM_WASM_BATCH ${PARTIKUM_WASM_DIR}/partikum-batch)
 
+# make install puts both forms of the page under share/partikum/web.
+include(GNUInstallDirs)
+set(PARTIKUM_WEB_FILES index.html partikum.js partikum.wasm partikum.html app.js partikum.css manual.html)
+foreach(f ${PARTIKUM_WEB_FILES})
+  install(FILES ${CMAKE_BINARY_DIR}/web/${f} DESTINATION ${CMAKE_INSTALL_DATADIR}/partikum/web)
+endforeach()
+
+if(PARTIKUM_TESTS)
 # The runner's tests that cover a whole run (recording, protocol, CSV, the
 # saved state, the exports, failed starts, the files' modes), against the
 # WebAssembly runner: test_batch takes the runner from PARTIKUM_RUNNER.
@@ -46,3 +54,4 @@ add_test(NAME web_page
   COMMAND ${PARTIKUM_NODE} --test ${CMAKE_SOURCE_DIR}/tests/web/page.test.js)
 set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 FIXTURES_REQUIRED web_deps
   ENVIRONMENT "NODE_PATH=${PARTIKUM_WEB_TEST_DIR}/node_modules;PARTIKUM_WEB=${CMAKE_BINARY_DIR}/web;PARTIKUM_SHOTS=${CMAKE_BINARY_DIR}/web-shots;PARTIKUM_WASM_BATCH=${PARTIKUM_WASM_BATCH};PARTIKUM_NATIVE_BATCH=$<TARGET_FILE:partikum-batch>")
+endif()  # PARTIKUM_TESTS

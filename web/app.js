@@ -241,17 +241,13 @@ var partikumPage = (function () {
 
   // The controls follow the core: values the frame or a command changed,
   // and which are shown for the method and the boundaries.
-  let coreControls = null; // the names the core has controls for
   function syncControls() {
     if (!has('pk_control_get')) return;
-    if (!coreControls && has('pk_control_count')) {
-      coreControls = new Set();
-      for (let k = 0, n = pk.pk_control_count(); k < n; k++) coreControls.add(pk.pk_control_id(k));
-    }
     for (const c of CONTROLS) {
       if (!c.id || c.kind === 'push' || c.kind === 'input') {
-        // a push button without a control of its own (reset view) is always there
-        if (c.id && has('pk_control_visible') && coreControls && coreControls.has(c.id))
+        // the shifts and invert follow the boundaries; the other push buttons
+        // (N+, reset view, ...) are always there
+        if (c.id && /^(shift_|invert)/.test(c.id) && has('pk_control_visible'))
           showWidget(c.id, pk.pk_control_visible(c.id));
         continue;
       }
