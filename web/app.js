@@ -5,9 +5,9 @@
 // knows comes from the core, the page only shows it and passes input on.
 //
 // The simulation runs in slices of the main thread: each animation frame
-// runs the ticks that are due (as many as fit in a few milliseconds at the
-// highest speed), then paints once. Disks are stamped from prepared sprites,
-// one per colour and size, never drawn as paths one by one.
+// runs the ticks that are due (as many as fit in 13 ms at the highest
+// speed), then paints once. Disks are written as prepared row spans into
+// one picture buffer, never drawn as paths one by one.
 'use strict';
 
 var partikumPage = (function () {
@@ -272,75 +272,91 @@ var partikumPage = (function () {
   }
 
   // ---- the view ---------------------------------------------------------------
-  const view = { ctx: null, sprites: new Map(), spriteR: -1, boxsize: 698 };
-  const BOX0 = 7;
+  // The disks are written as row spans into one picture buffer (prepared per
+  // disk radius), put on the canvas once per frame; walls and pins are drawn
+  // over it. Traces and Lines keep the buffer between frames, as the window
+  // keeps its picture.
+  const view = { ctx: null, image: null, px: null, spans: null, spanR: -1, boxsize: 698 };
+  const BOX0 = 7, W = 712;
   const GREEN = 'rgb(0,158,115)', VERMILION = 'rgb(213,94,0)';
+  const WHITE = 0xffffffff;
 
-  function sprite(rgb, R) {
-    if (R !== view.spriteR) { view.sprites.clear(); view.spriteR = R; }
-    let s = view.sprites.get(rgb);
-    if (s) return s;
-    const size = Math.ceil(2 * R) + 2;
-    s = document.createElement('canvas');
-    s.width = s.height = size;
-    const c = s.getContext('2d');
-    c.fillStyle = '#' + rgb.toString(16).padStart(6, '0');
-    c.beginPath();
-    c.arc(size / 2, size / 2, R, 0, 2 * Math.PI);
-    c.fill();
-    s.half = size / 2;
-    view.sprites.set(rgb, s);
-    return s;
+  // The half widths of the rows of a disk of radius R (pixel centres inside).
+  function spans(R) {
+    if (R === view.spanR) return view.spans;
+    const Ri = Math.ceil(R);
+    const half = new Int16Array(2 * Ri + 1);
+    for (let dy = -Ri; dy <= Ri; dy++) {
+      const w = R * R - dy * dy;
+      half[dy + Ri] = w < 0 ? -1 : Math.floor(Math.sqrt(w));
+    }
+    view.spans = half;
+    view.spanR = R;
+    return half;
+  }
+  // 0xRRGGBB as the buffer's little-endian ABGR word.
+  const abgr = (rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >>> 16) & 0xff)) >>> 0;
+
+  function disk(px, half, cx, cy, c, x0, x1, y0, y1) {
+    const Ri = (half.length - 1) >> 1;
+    for (let k = 0; k < half.length; k++) {
+      const w = half[k];
+      if (w < 0) continue;
+      const y = cy + k - Ri;
+      if (y < y0 || y >= y1) continue;
+      const a = Math.max(cx - w, x0), b = Math.min(cx + w, x1 - 1);
+      if (a <= b) px.fill(c, y * W + a, y * W + b + 1);
+    }
   }
 
   function paintView() {
     const ctx = view.ctx;
-    const mode = has('pk_control_get') ? Math.round(pk.pk_control_get('drawmode')) : 0;
-    const running = has('pk_control_get') ? pk.pk_control_get('run') !== 0 : true;
+    const mode = Math.round(pk.pk_control_get('drawmode'));
+    const running = pk.pk_control_get('run') !== 0;
     if (mode === 3 || !running) return; // Nothing, or stopped: the picture stays
     const n = pk.pk_particle_count();
     const L = pk.pk_box_side();
     const bc = pk.pk_boundary();
     const B = view.boxsize;
-    if (mode === 0) { ctx.fillStyle = '#fff'; ctx.fillRect(0, 0, 712, 712); }
-    else if (mode === 1) { ctx.fillStyle = 'rgba(255,255,255,0.06)'; ctx.fillRect(0, 0, 712, 712); }
-    if (!(L > 0)) return;
-    const scale = B / L;
-    const size = Math.round(pk.pk_control_get ? pk.pk_control_get('molsize') : 0);
-    const R = size === 0 ? scale * 0.5 : size === 1 ? scale * 0.25 : size === 2 ? 1.5 : 0.5;
-    const ptr = pk.pk_positions_ptr() >> 3;
-    const xy = M.HEAPF64;
-    const colour = M._pk_colour;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(BOX0, BOX0, B, B);
-    ctx.clip();
-    const wrapX = bc !== 0, wrapY = bc === 2;
-    for (let i = 0; i < n; i++) {
-      const px = xy[ptr + 2 * i] * scale + BOX0, py = xy[ptr + 2 * i + 1] * scale + BOX0;
-      const rgb = colour(i) >>> 0;
-      if (size >= 2) {
-        ctx.fillStyle = '#' + rgb.toString(16).padStart(6, '0');
-        const d = size === 2 ? 3 : 1;
-        ctx.fillRect(Math.round(px) - (d >> 1), Math.round(py) - (d >> 1), d, d);
-        continue;
-      }
-      const s = sprite(rgb, R);
-      const x = px - s.half, y = py - s.half;
-      ctx.drawImage(s, x, y);
-      // the part outside a periodic side reappears opposite
-      if (wrapX) {
-        if (px - R < BOX0) ctx.drawImage(s, x + B, y);
-        else if (px + R > BOX0 + B) ctx.drawImage(s, x - B, y);
-      }
-      if (wrapY) {
-        if (py - R < BOX0) ctx.drawImage(s, x, y + B);
-        else if (py + R > BOX0 + B) ctx.drawImage(s, x, y - B);
-      }
+    const px = view.px;
+    if (mode === 0) px.fill(WHITE);
+    else if (mode === 1) {
+      // Traces: white points at random places slowly erase old trails
+      const trace = 50;
+      const k = Math.floor(B * B / trace);
+      for (let i = 0; i < k; i++) px[(BOX0 + Math.floor(Math.random() * B)) * W + BOX0 + Math.floor(Math.random() * B)] = WHITE;
     }
-    ctx.restore();
-    paintWalls(bc);
-    paintPins(n, scale, R);
+    if (L > 0) {
+      const scale = B / L;
+      const size = Math.round(pk.pk_control_get('molsize'));
+      const R = size === 0 ? scale * 0.5 : size === 1 ? scale * 0.25 : size === 2 ? 1 : 0;
+      const half = spans(R);
+      const ptr = pk.pk_positions_ptr() >> 3;
+      const xy = M.HEAPF64;
+      const colour = M._pk_colour;
+      const x0 = BOX0, x1 = BOX0 + B, y0 = BOX0, y1 = BOX0 + B;
+      const wrapX = bc !== 0, wrapY = bc === 2;
+      const Ri = Math.ceil(R);
+      for (let i = 0; i < n; i++) {
+        const cx = Math.round(xy[ptr + 2 * i] * scale + BOX0), cy = Math.round(xy[ptr + 2 * i + 1] * scale + BOX0);
+        const c = abgr(colour(i) >>> 0);
+        disk(px, half, cx, cy, c, x0, x1, y0, y1);
+        // the part outside a periodic side reappears opposite
+        if (wrapX) {
+          if (cx - Ri < x0) disk(px, half, cx + B, cy, c, x0, x1, y0, y1);
+          else if (cx + Ri >= x1) disk(px, half, cx - B, cy, c, x0, x1, y0, y1);
+        }
+        if (wrapY) {
+          if (cy - Ri < y0) disk(px, half, cx, cy + B, c, x0, x1, y0, y1);
+          else if (cy + Ri >= y1) disk(px, half, cx, cy - B, c, x0, x1, y0, y1);
+        }
+      }
+      ctx.putImageData(view.image, 0, 0);
+      paintWalls(bc);
+      paintPins(n, scale, R);
+    } else {
+      ctx.putImageData(view.image, 0, 0);
+    }
   }
 
   function paintWalls(bc) {
@@ -874,20 +890,34 @@ var partikumPage = (function () {
     }
   }
 
+  let paintCost = 3; // milliseconds a frame's painting took, smoothed
+  const SPEED_MAX = 11.5; // the speed slider's right end
   function loop(now) {
     requestAnimationFrame(loop);
     if (!started || paused || stopped) return;
     if (question) return; // nothing moves while a question waits
+    // The ticks that are due, as long as the next one still fits in 13 ms
+    // of this frame (at the highest speed several; painting and input get
+    // the rest of the frame, so an event waits at most one frame).
+    // At the highest speed the timer does not wait: ticks follow each other
+    // as in the runner, as many as leave room for painting in this frame.
     let ran = 0;
-    const t0 = performance.now();
-    while (now >= due && !question && !stopped) {
+    let t = performance.now();
+    const end = t + Math.max(2, 14.5 - paintCost);
+    const flat = pk.pk_control_get('speed') >= SPEED_MAX;
+    while ((flat || t >= due) && !question && !stopped) {
       tickOnce();
       ran++;
-      const next = (has('pk_tick_next') ? pk.pk_tick_next() : 0.04) * 1000;
-      due = Math.max(due + next, now - 250);
-      if (performance.now() - t0 > 10) break; // the rest in the next frame
+      due = Math.max(due + pk.pk_tick_next() * 1000, t - 250);
+      const t2 = performance.now();
+      const cost = t2 - t;
+      t = t2;
+      if (t + cost > end) break; // the rest in the next frame
     }
-    if (ran) paintAll();
+    if (ran) {
+      paintAll();
+      paintCost = 0.8 * paintCost + 0.2 * (performance.now() - t);
+    }
     if (ran && ticks % 30 === 0) collectFiles();
   }
 
@@ -909,8 +939,10 @@ var partikumPage = (function () {
     fit();
     window.addEventListener('resize', fit);
     view.ctx = $('view').getContext('2d');
-    view.ctx.fillStyle = '#fff';
-    view.ctx.fillRect(0, 0, 712, 712);
+    view.image = view.ctx.createImageData(W, W);
+    view.px = new Uint32Array(view.image.data.buffer);
+    view.px.fill(WHITE);
+    view.ctx.putImageData(view.image, 0, 0);
     M = await factory({
       print: (s) => console.log(s),
       printErr: (s) => console.info(s), // the core's notes, not errors of the page
