@@ -5,7 +5,8 @@
 //     periodic liquid, Bussi MD, maximum speed, N = 300, 1000, 3000
 //     (goal: >= 55 painted frames per second at N = 3000; the page's MD steps
 //     per second >= 0.8 of the node runner's),
-//   - the time from navigation to the first painted frame,
+//   - the time from navigation to the first painted frame, and the longest
+//     wait of a click for its handler while the page runs flat out (goal < 50 ms),
 //   - the size of the single file, gzipped (goal <= 250 KB).
 // Not a test: numbers for the report, on whatever machine runs it.
 //
@@ -49,8 +50,19 @@ async function page(browser, n) {
     return m ? Number(m[1]) : 1;
   });
   const dt = (b.now - a.now) / 1000;
+  // input: the time from a click's event to its handler, while running flat out
+  await p.evaluate(() => {
+    window.latencies = [];
+    document.getElementById('ctl-comma').addEventListener('click', (ev) => latencies.push(performance.now() - ev.timeStamp));
+  });
+  const box = await p.locator('#ctl-comma').boundingBox();
+  for (let k = 0; k < 10; k++) {
+    await p.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await p.waitForTimeout(37);
+  }
+  const lat = await p.evaluate(() => Math.max(...latencies));
   await context.close();
-  return { first, fps: (b.frames - a.frames) / dt, steps: (b.ticks - a.ticks) * stride / dt, stride, errors };
+  return { first, fps: (b.frames - a.frames) / dt, steps: (b.ticks - a.ticks) * stride / dt, stride, errors, lat };
 }
 
 function framesPerSecond(stderr) {
@@ -62,13 +74,14 @@ function framesPerSecond(stderr) {
   const gz = zlib.gzipSync(fs.readFileSync(SINGLE), { level: 9 }).length;
   console.log(`single file: ${(fs.statSync(SINGLE).size / 1024).toFixed(0)} KB, gzipped ${(gz / 1024).toFixed(0)} KB (goal <= 250 KB)`);
   const browser = await launch();
-  console.log('N      first frame  painted fps  page MD steps/s  node steps/s  native steps/s  page/node  page/native');
+  console.log('N      first frame  painted fps  page MD steps/s  node steps/s  native steps/s  page/node  page/native  input (max)');
   for (const n of [300, 1000, 3000]) {
     const r = await page(browser, n);
     const node = framesPerSecond(runnerReport(path.join(BUILD, 'wasm', 'partikum-batch'), n)) * r.stride;
     const native = framesPerSecond(runnerReport(path.join(BUILD, 'partikum-batch'), n)) * r.stride;
     console.log(`${String(n).padEnd(6)} ${r.first.toFixed(0).padStart(8)} ms ${r.fps.toFixed(1).padStart(12)} ${r.steps.toFixed(0).padStart(16)} ` +
       `${node.toFixed(0).padStart(13)} ${native.toFixed(0).padStart(15)} ${(r.steps / node).toFixed(2).padStart(10)} ${(r.steps / native).toFixed(2).padStart(12)}` +
+      `${r.lat.toFixed(0).padStart(10)} ms` +
       (r.errors.length ? '  console errors: ' + r.errors.join('; ') : ''));
   }
   await browser.close();

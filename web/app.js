@@ -628,7 +628,8 @@ var partikumPage = (function () {
     d.dataset.question = id;
     if (kind === 3) { // a name to write: asked in the page, the file is downloaded
       input.hidden = false;
-      input.value = baseName(pk.pk_question_default_path());
+      const preset = baseName(pk.pk_question_default_path());
+      input.value = preset && preset !== '.' ? preset : baseName(pk.pk_protocol_name());
       addButton(box, 'Cancel', () => answerPath(''));
       addButton(box, 'OK', () => answerPath(input.value.trim()), true);
       question.safe = -1;
@@ -667,11 +668,11 @@ var partikumPage = (function () {
   function answerPath(name) {
     const asked = question ? question.id : '';
     closeQuestion();
-    if (name && !/[/]/.test(name)) name = WORK + '/' + name;
-    pk.pk_answer_path(name || '');
+    // a bare name: the core's working folder (its messages say the name as given)
+    pk.pk_answer_path(name ? baseName(name) : '');
     afterAction();
     // a configuration saved is handed to the browser as a download
-    if (name && asked === 'save_as') offerDownload(name);
+    if (name && asked === 'save_as') offerDownload(baseName(name));
   }
   function offerDownload(path) {
     // an "Overwrite?" question may stand before the file exists

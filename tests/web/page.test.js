@@ -100,6 +100,20 @@ test('every menu entry acts', async () => {
     checked++;
   }
   assert.ok(checked >= 60, `${checked} entries`);
+  // Help, Manual: the desktop's manual in a page of its own
+  const [manual] = await Promise.all([context.waitForEvent('page'), clickMenu(page, 'help.manual')]);
+  await manual.waitForLoadState();
+  assert.match(await manual.title(), /PARTIKUM/);
+  await manual.close();
+  // File, Protocol name...: asked in the page; the next files take the name
+  await clickMenu(page, 'file.protocol');
+  await page.waitForSelector('#question[open]');
+  await page.fill('#question-input', 'lesson1');
+  await page.keyboard.press('Enter');
+  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_protocol_name()), 'lesson1');
+  await page.waitForSelector('#question[open]'); // the core's note on the new name
+  assert.match(await page.locator('#question-text').innerText(), /lesson1\.txt/);
+  await page.keyboard.press('Escape');
   // the keyboard reaches every menu: Alt and the underlined letter, arrows, Enter
   await page.keyboard.press('Alt+b');
   await page.keyboard.press('ArrowDown');
