@@ -42,6 +42,7 @@ var partikumPage = (function () {
     pk_control_get: ['number', ['string']], pk_control_set: ['number', ['string', 'number']],
     pk_control_visible: ['number', ['string']], pk_press: ['number', ['string']],
     pk_particle_count: ['number', []], pk_box_side: ['number', []], pk_boundary: ['number', []],
+    pk_trace: ['number', []],
     pk_positions_ptr: ['number', []], pk_colour: ['number', ['number']],
     pk_pinned: ['number', ['number']], pk_wall: ['number', ['number']],
     pk_banner: ['string', ['number']],
@@ -322,7 +323,7 @@ var partikumPage = (function () {
     if (mode === 0) px.fill(WHITE);
     else if (mode === 1) {
       // Traces: white points at random places slowly erase old trails
-      const trace = 50;
+      const trace = has('pk_trace') && pk.pk_trace() > 0 ? pk.pk_trace() : 50;
       const k = Math.floor(B * B / trace);
       for (let i = 0; i < k; i++) px[(BOX0 + Math.floor(Math.random() * B)) * W + BOX0 + Math.floor(Math.random() * B)] = WHITE;
     }
@@ -721,6 +722,7 @@ var partikumPage = (function () {
   // ---- files: the core's working folder, kept in the browser's storage ------------------
   const STORE = 'partikum.files';
   const seen = new Map(); // name -> modification time already taken
+  const made = new Set(); // the files made since the page was opened
   let store = {};
   function loadStore() {
     try { store = JSON.parse(localStorage.getItem(STORE) || '{}'); } catch (e) { store = {}; }
@@ -744,6 +746,7 @@ var partikumPage = (function () {
       const data = M.FS.readFile(WORK + '/' + n);
       store[n] = { b64: toBase64(data), time: Date.now() };
       fresh.push(n);
+      made.add(n);
       changed = true;
     }
     if (changed) { saveStore(); renderFiles(); }
@@ -786,6 +789,10 @@ var partikumPage = (function () {
   function showFiles() { renderFiles(); $('files-dialog').showModal(); }
   function bindFiles() {
     $('files-close').addEventListener('click', () => $('files-dialog').close());
+    $('files-new').addEventListener('click', () => {
+      const names = [...made].filter((n) => n in store).sort();
+      if (names.length) download('partikum-files.zip', zip(names.map((n) => [n, fromBase64(store[n].b64)])));
+    });
     $('files-all').addEventListener('click', () => {
       const names = Object.keys(store).sort();
       if (names.length) download('partikum-files.zip', zip(names.map((n) => [n, fromBase64(store[n].b64)])));

@@ -132,6 +132,7 @@ int pk_press(const char* id) { return app::press(id); }
 
 int pk_particle_count(void) { return app::view().n; }
 double pk_box_side(void) { return app::view().L; }
+double pk_trace(void) { return app::view().trace; }
 int pk_boundary(void) { return app::view().bc; }
 const double* pk_positions_ptr(void) { return &app::view().r[0].x; }
 

@@ -66,6 +66,7 @@ int pk_press(const char* id);
 /* ---- painting ---- */
 int pk_particle_count(void);
 double pk_box_side(void);
+double pk_trace(void);                 /* Traces: pixels per fading point (the command trace) */
 int pk_boundary(void);                 /* 0 box, 1 slit, 2 periodic */
 /* x0 y0 x1 y1 ... of pk_particle_count() particles, straight from the state. */
 const double* pk_positions_ptr(void);

@@ -55,6 +55,29 @@ test('the single file opens from file://, paints within 1 s, no console error', 
   await context.close();
 });
 
+// The form for a web server: index.html with partikum.js and partikum.wasm,
+// served here from the loopback address.
+test('the server form runs from a web server', async () => {
+  const http = require('http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+  const server = http.createServer((req, res) => {
+    const name = path.join(WEB, path.normalize(decodeURIComponent(req.url.split('?')[0])).replace(/^([/\\])+/, '') || 'index.html');
+    if (!name.startsWith(WEB) || !fs.existsSync(name) || fs.statSync(name).isDirectory()) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(name));
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  try {
+    const { page, errors, context } = await open(browser, `http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => partikumPage.test.stats().frames > 5);
+    assert.match(await page.locator('#info').innerText(), /N=300/);
+    assert.deepStrictEqual(errors, []);
+    await context.close();
+  } finally {
+    server.close();
+  }
+});
+
 test('the page fits a window of 1024 x 600', async () => {
   const { page, errors, context } = await open(browser, single(), { viewport: { width: 1024, height: 600 } });
   await page.waitForFunction(() => partikumPage.test.stats().frames > 2);
@@ -210,6 +233,14 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   assert.deepStrictEqual(Object.keys(files).sort(), want);
   for (const n of want) assert.ok(Buffer.from(files[n], 'base64').equals(fs.readFileSync(path.join(dir, n))), n + ' differs');
   assert.ok(got.equals(fs.readFileSync(path.join(dir, 'partikum.txt'))), 'the download differs');
+  // every file of this visit at once, as one zip archive that holds each whole
+  const [all] = await Promise.all([page.waitForEvent('download'), page.locator('#files-new').click()]);
+  const archive = fs.readFileSync(await all.path());
+  for (const n of want) {
+    assert.ok(archive.includes(Buffer.from(n)), n + ' not in the archive');
+    assert.ok(archive.includes(fs.readFileSync(path.join(dir, n))), n + ' not whole in the archive');
+  }
+  await page.locator('#files-close').click();
   fs.rmSync(dir, { recursive: true });
   // the files survive a reload: they are kept in the browser's storage
   await page.reload();
