@@ -20,6 +20,7 @@ endif()
 # The page calls the plain C face of the front-end layer (src/app/partikum_app.h):
 # every pk_ function declared there is exported.
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/app/partikum_app.h WEB_DECLS REGEX "pk_[a-z_0-9]+\\(")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/partikum_app.h)
 set(WEB_EXPORTS _malloc _free)
 foreach(line ${WEB_DECLS})
   string(REGEX MATCH "pk_[a-z_0-9]+\\(" name "${line}")

@@ -8,6 +8,13 @@
 find_program(PARTIKUM_EMCMAKE emcmake REQUIRED)
 find_program(PARTIKUM_NODE node REQUIRED)
 include(ExternalProject)
+# Under make the inner build shares the outer one's job slots.
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(PARTIKUM_EM_BUILD ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs $(MAKE) -C ${CMAKE_BINARY_DIR}/wasm)
+else()
+  cmake_host_system_information(RESULT PARTIKUM_CORES QUERY NUMBER_OF_LOGICAL_CORES)
+  set(PARTIKUM_EM_BUILD ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}/wasm --parallel ${PARTIKUM_CORES})
+endif()
 set(PARTIKUM_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
 set(PARTIKUM_EM_ENV ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 ExternalProject_Add(partikum_wasm
@@ -16,7 +23,7 @@ ExternalProject_Add(partikum_wasm
   PREFIX ${CMAKE_BINARY_DIR}/wasm-ep
   CONFIGURE_COMMAND ${PARTIKUM_EM_ENV} ${PARTIKUM_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}
     -B ${PARTIKUM_WASM_DIR} -DCMAKE_BUILD_TYPE=Release -DPARTIKUM_WEB_DIR=${CMAKE_BINARY_DIR}/web
-  BUILD_COMMAND ${PARTIKUM_EM_ENV} $(MAKE) -C ${PARTIKUM_WASM_DIR}
+  BUILD_COMMAND ${PARTIKUM_EM_BUILD}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD OFF)

@@ -42,7 +42,7 @@ var partikumPage = (function () {
     pk_control_get: ['number', ['string']], pk_control_set: ['number', ['string', 'number']],
     pk_control_visible: ['number', ['string']], pk_press: ['number', ['string']],
     pk_particle_count: ['number', []], pk_box_side: ['number', []], pk_boundary: ['number', []],
-    pk_trace: ['number', []],
+    pk_trace: ['number', []], pk_colour_action: [null, []], pk_banner_shown: [null, []],
     pk_positions_ptr: ['number', []], pk_colour: ['number', ['number']],
     pk_pinned: ['number', ['number']], pk_wall: ['number', ['number']],
     pk_banner: ['string', ['number']],
@@ -321,6 +321,8 @@ var partikumPage = (function () {
     const B = view.boxsize;
     const px = view.px;
     if (mode === 0) px.fill(WHITE);
+    // the colour mode acts before the disks are painted (Black, Random, Art ...)
+    if (has('pk_colour_action')) pk.pk_colour_action();
     else if (mode === 1) {
       // Traces: white points at random places slowly erase old trails
       const trace = has('pk_trace') && pk.pk_trace() > 0 ? pk.pk_trace() : 50;
@@ -403,6 +405,7 @@ var partikumPage = (function () {
       d.textContent = s;
       b.append(d);
     }
+    if (has('pk_banner_shown')) pk.pk_banner_shown();
   }
 
   // ---- the hand: mouse, pen and touch --------------------------------------------

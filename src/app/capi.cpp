@@ -133,6 +133,8 @@ int pk_press(const char* id) { return app::press(id); }
 int pk_particle_count(void) { return app::view().n; }
 double pk_box_side(void) { return app::view().L; }
 double pk_trace(void) { return app::view().trace; }
+void pk_colour_action(void) { app::colour_action(); }
+void pk_banner_shown(void) { app::banner_shown(); }
 int pk_boundary(void) { return app::view().bc; }
 const double* pk_positions_ptr(void) { return &app::view().r[0].x; }
 

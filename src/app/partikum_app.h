@@ -67,6 +67,8 @@ int pk_press(const char* id);
 int pk_particle_count(void);
 double pk_box_side(void);
 double pk_trace(void);                 /* Traces: pixels per fading point (the command trace) */
+void pk_colour_action(void);           /* the colour mode's action, once before each painting */
+void pk_banner_shown(void);            /* after this frame's banner was painted */
 int pk_boundary(void);                 /* 0 box, 1 slit, 2 periodic */
 /* x0 y0 x1 y1 ... of pk_particle_count() particles, straight from the state. */
 const double* pk_positions_ptr(void);

@@ -371,6 +371,20 @@ test('screenshots of the prepared systems and the graphs', async () => {
     await page.evaluate(() => partikumPage.test.ticks(30));
     await shot(page, 'graph-' + id.replace('show.', ''));
   }
+  // the view's choices: every molecule size, draw mode and colour mode
+  const choose = (id, k) => page.evaluate(([i, v]) => {
+    const el = document.getElementById('ctl-' + i);
+    el.value = String(v);
+    el.dispatchEvent(new Event('change'));
+    partikumPage.test.ticks(30);
+  }, [id, k]);
+  for (const [id, n] of [['molsize', 4], ['drawmode', 4], ['colormode', 7]]) {
+    for (let k = 1; k < n; k++) {
+      await choose(id, k);
+      await shot(page, `view-${id}-${k}`);
+    }
+    await page.locator('#ctl-reset_view').click();
+  }
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
