@@ -178,6 +178,15 @@ test('each slider changes its parameter', async () => {
     const got = parseFloat(await query(page, q, q === 'tau' ? 'τ' : q === 'rho' ? 'ρ' : q));
     assert.ok(Math.abs(got - want) <= 0.02 * Math.abs(want) + 1e-9, `${id}: ${q}=${got}, want ${want}`);
   }
+  // the cmd: field runs a command on Enter and shows the print line
+  await page.fill('#ctl-cmd', 'T=1.25');
+  await page.locator('#ctl-cmd').press('Enter');
+  await page.evaluate(() => partikumPage.test.ticks(1));
+  assert.match(await page.locator('#printline').innerText(), /T=1.25 *$/);
+  assert.strictEqual(await page.locator('#ctl-cmd').inputValue(), '');
+  // each control carries the window's tooltip
+  assert.match(await page.locator('#ctl-T').getAttribute('title'), /^THERMOSTAT TEMPERATURE T\n/);
+  assert.match(await page.locator('#ctl-record').getAttribute('title'), /^RECORDING\n/);
   // d: shown for Metropolis with "set MC moves" off; c: Vicsek only; speed: the stride
   await clickMenu(page, 'method.mc_nvt');
   await page.evaluate(() => partikumPage.test.ticks(1));
@@ -347,6 +356,13 @@ test('dragging a disk by touch', async () => {
   });
   assert.strictEqual(held, 2, 'the disk is in the hand');
   assert.ok(Math.hypot(now.x - to.x, now.y - to.y) < 1.5, JSON.stringify({ at, now, to }));
+  // a long press pins the disk, the right mouse button frees it again
+  const pinned = () => page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(px(now.x), py(now.y)) });
+  await page.waitForFunction(() => partikumPage.test.pk().pk_pinned(0) === 1, null, { timeout: 3000 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.mouse.click(px(now.x), py(now.y), { button: 'right' });
+  assert.strictEqual(await pinned(), 0);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
