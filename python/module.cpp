@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
+#include "app/infomodel.h"
+#include "app/resultmodel.h"
 #include "cycle/frame.h"
 #include "engine/methods.h"
 #include "io/command.h"
@@ -99,7 +102,7 @@ void clear_rows() {
 // -N, -Z, -O and -P. Returns the start's status (start_status_e) and the
 // -P command it refused, if any.
 py::tuple start(int init, const std::string& file, int n, int seed, const std::string& name, py::object commands) {
-    reset_state();
+    app::reset();
     install_frontend();
     alerts.clear();
     clear_rows();
@@ -121,7 +124,7 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
 
 // Back to the state of a freshly started program.
 void reset() {
-    reset_state();
+    app::reset();
     install_frontend();
     clear_rows();
 }
@@ -382,6 +385,54 @@ py::dict last_block() {
     return d;
 }
 
+// ---- the seam: questions, menu, panels -----------------------------------
+
+// The pending question: None, or its id, kind ("choice", "open", "save"),
+// text, buttons, safe button and default path.
+py::object question() {
+    if (!app::question_pending()) return py::none();
+    const question_s& q = app::question();
+    py::dict d;
+    d["id"] = q.id;
+    d["kind"] = q.kind == QUESTION_CHOICE ? "choice" : q.kind == QUESTION_OPEN_PATH ? "open" : "save";
+    d["text"] = q.text;
+    py::list b;
+    for (int i = 0; i < q.nbuttons; i++) b.append(py::str(q.button[i]));
+    d["buttons"] = b;
+    d["safe"] = q.safe;
+    d["default"] = q.preset;
+    return d;
+}
+
+// The result panel's picture of the last block (app/resultmodel.h), as meaning.
+py::dict result_panel() {
+    const app::result_model_s& m = app::result_model(480, 250);
+    py::dict d;
+    d["valid"] = m.valid;
+    d["show"] = m.show;
+    d["lines"] = m.lines;
+    d["title"] = m.title;
+    d["ylabel"] = m.ylabel;
+    d["notice"] = m.notice;
+    d["history"] = m.history;
+    d["range"] = py::make_tuple(m.vmin, m.vmax);
+    d["stdev"] = m.stdev;
+    d["bars"] = m.bars;
+    d["top"] = m.top;
+    d["reference"] = m.reference;
+    d["reference_label"] = m.reference_label;
+    d["bin_width"] = m.bin_width;
+    return d;
+}
+
+// The information panel's lines: (row, text, highlighted, 0xRRGGBB) per span.
+py::list info_panel() {
+    py::list out;
+    for (const app::info_span_s& s : app::info_model(480, 92).spans)
+        out.append(py::make_tuple(s.row, s.text, s.highlight, app::colour_rgb(s.colour)));
+    return out;
+}
+
 int errno_of(int rc) { return rc == 0 ? 0 : (errno != 0 ? errno : EIO); }
 
 }  // namespace
@@ -447,6 +498,14 @@ PYBIND11_MODULE(_core, m) {
         return std::string(files.name);
     });
     m.def("set_protocol_name", [](const std::string& name) { return set_protocol_name(name.c_str()); });
+
+    m.def("question", &question, "The pending question, or None.");
+    m.def("answer", [](int button) { return app::answer(button); });
+    m.def("answer_path", [](const std::string& path) { return app::answer_path(path.c_str()); });
+    m.def("menu", [](const std::string& id) { return app::menu(id.c_str()); });
+    m.def("quit_requested", []() { return app::quit_requested(); });
+    m.def("result_panel", &result_panel);
+    m.def("info_panel", &info_panel);
 
     py::list methods;
     for (const char* s : methodinfo) methods.append(py::str(s));

@@ -43,7 +43,7 @@ var partikumPage = (function () {
     pk_control_visible: ['number', ['string']], pk_press: ['number', ['string']],
     pk_particle_count: ['number', []], pk_box_side: ['number', []], pk_boundary: ['number', []],
     pk_trace: ['number', []], pk_colour_action: [null, []], pk_banner_shown: [null, []],
-    pk_positions_ptr: ['number', []], pk_colour: ['number', ['number']],
+    pk_positions_ptr: ['number', []], pk_colour: ['number', ['number']], pk_colours: ['number', ['number', 'number']],
     pk_pinned: ['number', ['number']], pk_wall: ['number', ['number']],
     pk_banner: ['string', ['number']],
     pk_disk_at: ['number', ['number', 'number', 'number']], pk_grab: [null, ['number']],
@@ -277,7 +277,7 @@ var partikumPage = (function () {
   // disk radius), put on the canvas once per frame; walls and pins are drawn
   // over it. Traces and Lines keep the buffer between frames, as the window
   // keeps its picture.
-  const view = { ctx: null, image: null, px: null, spans: null, spanR: -1, boxsize: 698 };
+  const view = { ctx: null, image: null, px: null, spans: null, spanR: -1, boxsize: 698, rgb: 0, rgbCap: 0 };
   const BOX0 = 7, W = 712;
   const GREEN = 'rgb(0,158,115)', VERMILION = 'rgb(213,94,0)';
   const WHITE = 0xffffffff;
@@ -336,13 +336,20 @@ var partikumPage = (function () {
       const half = spans(R);
       const ptr = pk.pk_positions_ptr() >> 3;
       const xy = M.HEAPF64;
-      const colour = M._pk_colour;
+      // every colour in one call, into a buffer of the module's memory
+      if (view.rgbCap < n) {
+        if (view.rgb) M._free(view.rgb);
+        view.rgbCap = Math.max(n, 3000);
+        view.rgb = M._malloc(4 * view.rgbCap);
+      }
+      pk.pk_colours(view.rgb, n);
+      const rgbs = M.HEAPU32, rgb0 = view.rgb >> 2;
       const x0 = BOX0, x1 = BOX0 + B, y0 = BOX0, y1 = BOX0 + B;
       const wrapX = bc !== 0, wrapY = bc === 2;
       const Ri = Math.ceil(R);
       for (let i = 0; i < n; i++) {
         const cx = Math.round(xy[ptr + 2 * i] * scale + BOX0), cy = Math.round(xy[ptr + 2 * i + 1] * scale + BOX0);
-        const c = abgr(colour(i) >>> 0);
+        const c = abgr(rgbs[rgb0 + i]);
         disk(px, half, cx, cy, c, x0, x1, y0, y1);
         // the part outside a periodic side reappears opposite
         if (wrapX) {

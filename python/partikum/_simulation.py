@@ -720,7 +720,48 @@ class Simulation:
             raise OSError(text)
         raise ValueError(text)
 
+    # ---- questions -------------------------------------------------------------------------
+
+    def menu(self, entry):
+        """Does what a menu entry of the window does, by its identifier
+        ("file.save", "show.rdf", "method.md_nve", ...). An entry that needs
+        an answer leaves a question (see question); nothing moves until it
+        is answered. Returns False for an unknown or greyed entry."""
+        self._live()
+        return _core.menu(entry) == 0
+
+    @property
+    def question(self):
+        """The question the simulation waits for, or None: a dict with id,
+        kind ("choice", "open" or "save"), text, buttons, the safe button
+        (Escape's answer) and the default path."""
+        self._live()
+        return _core.question()
+
+    def answer(self, reply):
+        """Answers the pending question: a button's index, or a path (None
+        or "" cancels a file question)."""
+        self._live()
+        q = _core.question()
+        if q is None:
+            raise ValueError("no question is pending")
+        if q["kind"] == "choice":
+            if not isinstance(reply, int) or _core.answer(reply) != 0:
+                raise ValueError(f"answer one of the buttons 0 ... {len(q['buttons']) - 1}")
+        else:
+            _core.answer_path(reply or "")
+        _warn_alerts(_core.take_alerts())
+
     # ---- pictures --------------------------------------------------------------------------
+
+    def panel(self, ax=None):
+        """Draws the result panel of the window for the last block (its
+        graph with title, bars, reference curve or notice, the same picture
+        model the window paints) into a matplotlib axes and returns it."""
+        from ._view import draw_panel
+
+        self._live()
+        return draw_panel(ax, _core.result_panel())
 
     def snapshot(self, ax=None):
         """Draws the live view's picture into a matplotlib axes and returns it.

@@ -129,3 +129,28 @@ def draw_recording(rec, fig=None):
         ax.set_title(f"{tag}, {rec.nblocks} blocks", fontsize="medium")
     fig.tight_layout()
     return fig
+
+
+def draw_panel(ax, picture):
+    """The result panel's picture model: the convergence history, or the
+    bars of a distribution with its reference curve, or the notice."""
+    ax = _axes(ax, size=(6, 3))
+    ax.set_title(picture["title"] or "result panel", fontsize="medium")
+    if picture["notice"]:
+        ax.text(0.5, 0.5, picture["notice"], ha="center", va="center", transform=ax.transAxes,
+                color=_REPULSIVE)
+    elif picture["bars"]:
+        bars = np.asarray(picture["bars"])
+        ax.bar(np.arange(bars.size), bars, width=1.0, color=(1.0, 240 / 255, 128 / 255))
+        if picture["reference"]:
+            ax.plot(np.asarray(picture["reference"]), color=_REPULSIVE, lw=2, label=picture["reference_label"])
+            ax.legend(fontsize="small")
+        ax.set_ylim(0, picture["top"])
+    elif picture["history"]:
+        h = np.asarray(picture["history"])
+        filled = h > -8e99
+        ax.plot(np.flatnonzero(filled), h[filled], color=(0, 120 / 255, 0))
+        ax.set_ylim(*picture["range"])
+    ax.set_ylabel(picture["ylabel"])
+    ax.set_xlabel("\n".join(picture["lines"][:2]), fontsize="small")
+    return ax

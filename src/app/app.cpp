@@ -51,10 +51,7 @@ void apply_options(const startup_s& s) { partikum::apply_options(s); }
 int start_configuration(const startup_s& s, std::string* refused) {
     return partikum::start_configuration(s, refused);
 }
-int start_headless(const startup_s& s, std::string* refused) {
-    reset();
-    return partikum::start_headless(s, refused);
-}
+int start_headless(const startup_s& s, std::string* refused) { return partikum::start_headless(s, refused); }
 void reset() {
     reset_state();
     reset_menu_state();

@@ -46,8 +46,8 @@ std::string file_extension(const std::string& name);
 // start_configuration once the controls are bound (put_data writes them).
 void apply_options(const startup_s& s);
 int start_configuration(const startup_s& s, std::string* refused = nullptr);
-// The start of a program without a window on a fresh state (reset, plain
-// controls, apply_options, the speed stride, the configuration).
+// The start of a program without a window on a state fresh from reset():
+// apply_options, the speed stride, the configuration.
 int start_headless(const startup_s& s, std::string* refused = nullptr);
 // Back to the state of a freshly started program without a window.
 void reset();
@@ -64,7 +64,7 @@ const char* about_text();
 
 struct tick_s {
     double next = 0;        // seconds until the next tick
-    bool block = false;     // a block was evaluated (last_block_line() has it)
+    bool block = false;     // a block was evaluated (block_line() has it)
     bool question = false;  // a question is pending: nothing moves until it is answered
     bool quit = false;      // Quit was asked and nothing stands in its way: end the program
     bool stopped = false;   // the core stopped (see stopped()): end the program

@@ -78,9 +78,7 @@ int pk_start(int argc, const char* const* argv) {
     if (rc >= 0) return rc;
     if (!s.problems.empty() || s.fltk_args.size() > 1) return START_BAD_OPTION;
     if (file) s.file = file;
-    const int started = app::start_headless(s);
-    install_queue();  // the start installs the printing hooks
-    return started;
+    return app::start_headless(s);
 }
 
 void pk_reset(void) {
@@ -153,6 +151,13 @@ unsigned pk_colour(int i) {
     return i >= 0 && i < w.n ? app::colour_rgb(w.colour[i]) : 0;
 }
 
+int pk_colours(unsigned* rgb, int n) {
+    const app::view_s w = app::view();
+    const int k = n < w.n ? n : w.n;
+    for (int i = 0; rgb && i < k; i++) rgb[i] = app::colour_rgb(w.colour[i]);
+    return rgb ? k : 0;
+}
+
 int pk_pinned(int i) {
     const app::view_s w = app::view();
     if (i < 0 || i >= w.n) return 0;
@@ -222,7 +227,7 @@ int pk_info_highlight(int k) { return span(k) && span(k)->highlight ? 1 : 0; }
 int pk_result_update(void) {
     const bool fresh = result_fresh;
     result_fresh = false;
-    result = &app::result_model(fresh, 480, 250);
+    result = &app::result_model(480, 250);
     return fresh ? 1 : 0;
 }
 int pk_result_count(void) { return result ? static_cast<int>(result->ops.size()) : 0; }

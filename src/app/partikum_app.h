@@ -76,6 +76,8 @@ const double* pk_positions_ptr(void);
 int pk_positions(double* xy, int n);
 /* The colour of particle i as 0xRRGGBB. */
 unsigned pk_colour(int i);
+/* The colours of at most n particles into rgb; returns the number copied. */
+int pk_colours(unsigned* rgb, int n);
 int pk_pinned(int i);                  /* 0 free, 1 pinned, 2 held by the hand */
 int pk_wall(int side);                 /* side 0 left 1 right 2 top 3 bottom: 0 none 1 attractive 2 repulsive */
 const char* pk_banner(int k);          /* this frame's failure banner, lines 0 and 1; "" for none */

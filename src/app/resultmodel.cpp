@@ -531,13 +531,20 @@ void shorten(char* s) {
     }
 }
 
-const result_model_s& result_model(bool fresh, int w, int h) {
+namespace {
+long pictured = 0;  // blocks_evaluated when the picture was taken
+}  // namespace
+
+const result_model_s& result_model(int w, int h) {
+    const bool fresh = blocks_evaluated != pictured;
+    pictured = blocks_evaluated;
     if (fresh) take_picture();
     if (fresh || w != model.w || h != model.h || model.valid != pic.valid) layout(w, h);
     return model;
 }
 
 void reset_result_state() {
+    pictured = 0;
     pic = picture_s();
     lmin = lmax = 0;
     model = result_model_s();

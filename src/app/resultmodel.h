@@ -61,10 +61,10 @@ struct result_model_s {
     double bin_width = 0;            // speed distribution: the speed per bin
 };
 
-// When `fresh` (a block was evaluated since the last call), the picture of
-// that block is taken and laid out for a panel of w x h; otherwise the last
-// picture stays (laid out again only for another size). Returns the model.
-const result_model_s& result_model(bool fresh, int w, int h);
+// When a block was evaluated since the last call, the picture of that block
+// is taken and laid out for a panel of w x h; otherwise the last picture
+// stays (laid out again only for another size). Returns the model.
+const result_model_s& result_model(int w, int h);
 
 // Shortens a text line in place until it fits the panel (466 pixels in
 // Helvetica 16): drops "N/<V>=", abbreviates "acc.r." and "Tbag", closes

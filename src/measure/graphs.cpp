@@ -200,6 +200,7 @@ int block_header(char* buf, int size) {
 }
 
 void reset_graph_state() {
+    blocks_evaluated = 0;
     Show = showQuantities;
     lastShow = 11;
     itot = 431;
@@ -209,8 +210,11 @@ void reset_graph_state() {
     izmax = 9;
 }
 
+long blocks_evaluated = 0;
+
 int evaluate_block() {
     if (iblock < block || iblock <= 0) return 0;
+    blocks_evaluated++;
     blockresult_s& b = lastblock;
     const double ib = iblock;
     const bool mc = isMC(method), npt = isNPT(method);

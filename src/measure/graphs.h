@@ -62,6 +62,9 @@ struct blockresult_s {
     double dv, Tcurve;
 };
 extern blockresult_s lastblock;
+// How many blocks evaluate_block() has evaluated (a picture of lastblock
+// knows by it whether it is the latest).
+extern long blocks_evaluated;
 
 enum {
     MARK_T = 1u << 0, MARK_V = 1u << 1, MARK_PVIR = 1u << 2, MARK_Z = 1u << 3, MARK_PXX = 1u << 4,

@@ -16,7 +16,7 @@ ResultPanel::ResultPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
 
 void ResultPanel::draw() {
     const bool fresh = app::evaluate();
-    const app::result_model_s& m = app::result_model(fresh, w(), h());
+    const app::result_model_s& m = app::result_model(w(), h());
     // Between blocks the tick's own request (FL_DAMAGE_USER1 alone) leaves
     // the last picture, which the double-buffered window still holds; any
     // other damage (a widget shown or hidden beside the panel, a redraw of

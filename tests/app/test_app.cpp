@@ -108,7 +108,7 @@ TEST_F(Seam, QuitQuestionStopsTheSimulationAndSavesOneState) {
     EXPECT_EQ(blocks, blocks0);
     // the frames of the variances: the recorded blocks and the one in progress
     EXPECT_GE(points, blocks * length);
-    EXPECT_LT(points, (blocks + 1) * length);
+    EXPECT_LE(points, (blocks + 1) * length);  // a block complete, evaluated at the next tick
     for (const char* q : {"Etot", "Epot", "Pvir"})
         EXPECT_EQ(mean_in(p, "quantity = average ± standard error", q),
                   mean_in(p, "Correlation-corrected standard errors", q))
@@ -298,7 +298,7 @@ TEST_F(Seam, PanelModels) {
         pk_menu(c.show);
         ticks(40);  // the history restarts over two blocks
         pk_result_update();
-        const app::result_model_s& m = app::result_model(false, 480, 250);
+        const app::result_model_s& m = app::result_model(480, 250);
         ASSERT_TRUE(m.valid) << c.show;
         EXPECT_EQ(m.title, c.title) << c.show;
         EXPECT_EQ(m.bars.size(), c.bars ? 429u : 0u) << c.show;

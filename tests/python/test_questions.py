@@ -1,0 +1,75 @@
+"""Questions as state: the simulation waits for the answer, Python gives it
+through the API; the result panel's picture model drawn from Python."""
+
+import os
+
+import pytest
+
+import partikum
+
+
+@pytest.fixture
+def sim(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    with partikum.Simulation("gas", N=60, seed=5) as s:
+        s.run(60)
+        yield s
+
+
+def test_end_of_recording_question_waits_and_is_answered(sim):
+    partikum._core.set_button(9, True)
+    sim.run(31)
+    partikum._core.set_button(9, False)
+    sim.run(1)
+    q = sim.question
+    assert q["id"] == "end_of_recording"
+    assert q["buttons"][0] == "continue" and q["safe"] == 0
+    t = sim.t
+    sim.run(20)  # nothing moves while the question is open
+    assert sim.t == t
+    with pytest.raises(ValueError):
+        sim.answer(5)
+    sim.answer(1)  # save and clear
+    assert sim.question is None
+    assert os.path.exists("partikum.txt")
+
+
+def test_file_questions_take_paths(sim):
+    assert sim.menu("file.save")
+    assert sim.question["kind"] == "save"
+    sim.answer("conf")
+    assert os.path.exists("conf.sim")
+    assert sim.menu("file.save")
+    sim.answer("conf")
+    assert sim.question["id"] == "overwrite"
+    sim.answer(sim.question["safe"])  # "No"
+    assert sim.menu("file.load")
+    sim.answer(None)  # cancelled
+    assert sim.question is None
+    assert not sim.menu("no.such.entry")
+
+
+def test_quit_question(sim):
+    partikum._core.set_button(9, True)
+    sim.run(31)
+    assert sim.menu("file.quit")
+    assert sim.question["id"] == "quit"
+    sim.answer(0)  # cancel
+    assert not partikum._core.quit_requested()
+    sim.menu("file.quit")
+    sim.answer(2)  # discard and quit
+    assert partikum._core.quit_requested()
+
+
+def test_panel_from_the_picture_model(sim):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    sim.menu("method.md_bussi")
+    sim.menu("show.speed")
+    sim.run(40)
+    picture = partikum._core.result_panel()
+    assert picture["title"] == "Speed distribution"
+    assert len(picture["bars"]) == 429 and picture["reference_label"].startswith("Maxwell")
+    ax = sim.panel()
+    assert ax.get_title() == "Speed distribution"
