@@ -28,12 +28,14 @@
 #include "app/resultmodel.h"
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "io/checkpoint.h"
 #include "io/command.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
 #include "io/startup.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
@@ -60,10 +62,20 @@ namespace {
 std::vector<std::string> alerts;
 void py_alert(const char* text) { alerts.emplace_back(text); }
 
+// A failure of molecular dynamics and its recovery: a warning with when,
+// what failed and what runs instead (the runner's line on standard error).
+void py_recovery(const recovery_s& e) {
+    char line[320];
+    std::snprintf(line, sizeof line, "t=%g: %s: %s", e.t, methodinfo[e.failed], e.what);
+    alerts.emplace_back(line);
+}
+
 void install_frontend() {
     install_headless_frontend();
     frontend.alert = py_alert;
     frontend.message = py_alert;
+    on_clamp = py_alert;  // a value not taken as given: a warning naming both
+    recovery_hook = py_recovery;
 }
 
 py::list take_alerts() {
@@ -122,6 +134,19 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
     return py::make_tuple(rc, refused);
 }
 
+// The state of a checkpoint in place of the present one: (0, "") or (1, why),
+// the state then reset to the defaults.
+py::tuple resume(const std::string& path) {
+    reset_state();
+    install_frontend();
+    alerts.clear();
+    clear_rows();
+    std::string why;
+    int rc = read_checkpoint(path.c_str(), &why);
+    if (rc) install_frontend();  // the failed read reset the state
+    return py::make_tuple(rc, why);
+}
+
 // Back to the state of a freshly started program.
 void reset() {
     app::reset();
@@ -134,7 +159,7 @@ void reset() {
 // After every evaluated block of a run: the interpreter may take a pending
 // signal (Ctrl-C). The run then stops there, between two frames, with the
 // frames done so far kept, and the exception rises.
-void check_signals(void*) {
+void check_signals() {
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
@@ -144,10 +169,27 @@ void raise_on_core_stop() {
     if (core_stopped() && core_stop_status() != 0) throw std::runtime_error(core_stop_text());
 }
 
+// The ticks of run_equilibrated (cycle/frame.h), with the front end's
+// hooks: progress(frames done) after every frame, callback() after every
+// evaluated block (lastblock holds it), a pending signal checked after
+// every block and every 64 frames.
+void run_ticks(long equilibrate, long frames, bool record, py::object progress, py::object callback) {
+    const long total = equilibrate + frames;
+    for (long k = 0; k < total && !core_stopped(); k++) {
+        if (k == equilibrate && record) buttons[BT_RECORD]->value(1);
+        int evaluated = 0;
+        headless_tick(&evaluated);
+        if (evaluated && !callback.is_none()) callback();
+        if (!progress.is_none()) progress(k + 1);
+        if (evaluated || (k & 63) == 63) check_signals();
+    }
+    if (total > 0 && !core_stopped() && evaluate_block() && !callback.is_none()) callback();
+}
+
 // Runs `frames` timer ticks as partikum-batch --frames does (the block
 // completed by the last frame evaluated at the end, as the next tick would).
-void run_frames(long frames) {
-    run_equilibrated(0, frames, false, check_signals);
+void run_frames(long frames, py::object progress, py::object callback) {
+    run_ticks(0, frames, false, progress, callback);
     raise_on_core_stop();
 }
 
@@ -161,8 +203,8 @@ void begin_record(int include) {
 
 // equilibrate frames, then the record button on for `frames` frames, as
 // partikum-batch --equilibrate --frames --record runs them.
-void record_frames(long equilibrate, long frames) {
-    run_equilibrated(equilibrate, frames, true, check_signals);
+void record_frames(long equilibrate, long frames, py::object progress, py::object callback) {
+    run_ticks(equilibrate, frames, true, progress, callback);
     raise_on_core_stop();
 }
 
@@ -223,7 +265,8 @@ py::dict end_record() {
         py::array_t<double> x(NBINS), value(NBINS), cumul(NBINS);
         if (profile_table(nb, x.mutable_data(), value.mutable_data(), cumul.mutable_data()))
             out["distribution"] =
-                py::make_tuple(profile_tag(), Show == showYprofile ? "y" : "r", x, value, cumul);
+                py::make_tuple(profile_tag(), Show == showYprofile ? "y" : Show == showSpeed ? "v" : "r", x, value,
+                               cumul);
     }
     py::dict var;
     if (head && measureVar > 1) {
@@ -232,7 +275,26 @@ py::dict end_record() {
         var["Var(Upot)"] = recording_variance(0);
         var[isMC(method) ? "Var(Tbag)" : "Var(Ekin)"] = recording_variance(1);
     }
+    double fv = 0;
+    const char* fname = nullptr;
+    if (head && fluctuation_variance(&fv, &fname)) {  // Var(Etot) of canonical MD, beside the protocol's
+        const py::str key(std::string("Var(") + fname + ")");
+        if (!var.contains(key)) var[key] = fv;
+    }
     out["variances"] = var;
+    // the protocol's heat capacity: ("Cv/N" or "Cp/N", value, error), or
+    // (None, the protocol's sentence why there is none)
+    if (head) {
+        const heatcap_s h = heat_capacity();
+        char text[200];
+        heatcap_text(text, sizeof text, h);
+        if (h.kind == HC_CV || h.kind == HC_CP)
+            out["heatcap"] = py::make_tuple(h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error, py::str(text));
+        else
+            out["heatcap"] = py::make_tuple(py::none(), nan_unless(false, 0), nan_unless(false, 0), py::str(text));
+    } else {
+        out["heatcap"] = py::none();
+    }
     out["text"] = head ? py::str(recording_stats()) : py::str("");
     return out;
 }
@@ -446,9 +508,19 @@ PYBIND11_MODULE(_core, m) {
     m.attr("START_BAD_FILE") = static_cast<int>(START_BAD_FILE);
     m.attr("START_BAD_OPTION") = static_cast<int>(START_BAD_OPTION);
     m.def("reset", &reset, "Back to the state of a freshly started program.");
-    m.def("run", &run_frames, "Runs frames timer ticks.");
+    m.def("resume", &resume, "The state of a checkpoint file.");
+    m.def("checkpoint", [](const std::string& path) {
+        std::string why;
+        errno = 0;
+        int err = write_checkpoint(path.c_str(), &why);
+        return py::make_tuple(err, why);
+    });
+    m.def("run", &run_frames, "Runs frames timer ticks.", py::arg("frames"), py::arg("progress") = py::none(),
+          py::arg("callback") = py::none());
     m.def("begin_record", &begin_record);
-    m.def("record_frames", &record_frames);
+    m.def("record_frames", &record_frames, py::arg("equilibrate"), py::arg("frames"),
+          py::arg("progress") = py::none(), py::arg("callback") = py::none());
+    m.def("stride", []() { return speed.stride; });
     m.def("end_record", &end_record);
     m.def("discard_record", &discard_record);
     m.def("save_record", &save_record);

@@ -6,6 +6,35 @@ import weakref
 
 from . import _core
 
+# One set of names for the protocol, the CSV files and Python. Where a file's
+# own name must stay as it is, Python takes it as an alias of the one name:
+ALIASES = {
+    "enthalpy": "H",            # the summary CSV's column of H
+    "Var(Upot)": "Var(Epot)",   # the protocol's line of the variance of Epot
+    "Cv": "Cv/N",
+    "Cp": "Cp/N",
+}
+
+
+class Aliased(dict):
+    """A dict that also takes the aliases of its names (partikum.ALIASES):
+    rec.variances["Var(Upot)"] is rec.variances["Var(Epot)"]."""
+
+    def _name(self, key):
+        return key if dict.__contains__(self, key) else ALIASES.get(key, key)
+
+    def __getitem__(self, key):
+        return dict.__getitem__(self, self._name(key))
+
+    def __contains__(self, key):
+        return dict.__contains__(self, self._name(key))
+
+    def get(self, key, default=None):
+        return dict.get(self, self._name(key), default)
+
+    def __reduce__(self):  # pickled as its class, for partikum.scan
+        return (type(self), (dict(self),))
+
 
 class Recording:
     """What one recording measured (Simulation.record returns it).
@@ -13,9 +42,15 @@ class Recording:
     Attributes (they stay valid after the simulation has moved on or closed):
 
     stats         dict: quantity name -> (mean, standard error), in the order
-                  of the protocol; the error is NaN where the protocol gives
-                  none (a single block, or the mean-square displacements,
-                  whose "mean" is the last value)
+                  of the protocol, then the heat capacity "Cv/N" (or "Cp/N"
+                  under NPT) when the protocol gives one; the error is NaN
+                  where the protocol gives none (a single block, or the
+                  mean-square displacements, whose "mean" is the last value).
+                  Aliases (partikum.ALIASES) work as keys: "enthalpy" is "H"
+    summary       the same as a pandas.DataFrame indexed by quantity, numeric
+                  columns "mean", "error", "at_t" (the MSD's time), NaN where
+                  there is none
+    heatcap_text  the protocol's line of the heat capacity (or why none)
     msd_time      dict: "MSDx", "MSDy" -> the time of their last value
     blocks        pandas.DataFrame, one row per recorded block (index: block
                   number from 1), columns "t" and the quantities as in the
@@ -27,13 +62,18 @@ class Recording:
                   DataFrame with columns "r", "RDF", "cumul" (or "y", "VDP",
                   ..., for the density profiles: "VDP", "DRDP", "CRDP");
                   None unless recorded (include "dp" or "both")
-    errors        pandas.DataFrame indexed by quantity, columns "mean",
-                  "error" (the protocol's standard error), "corrected" (the
-                  correlation-corrected error of the blocking analysis) and
-                  "s" (statistical inefficiency), as the protocol's section
-                  on correlation-corrected errors gives them
-    variances     dict of the frame-level variances of the protocol
-                  ("Var(V)", "Var(H)", "Var(Upot)", "Var(Ekin)" or "Var(Tbag)")
+    errors        pandas.DataFrame indexed by quantity, numeric columns
+                  "mean", "error" (the protocol's standard error),
+                  "corrected" (the correlation-corrected error of the
+                  blocking analysis) and "s" (statistical inefficiency), as
+                  the protocol's section on correlation-corrected errors
+                  gives them; then the heat capacity's row (its error is
+                  already the corrected one, s is NaN)
+    variances     dict of the frame-level variances of the protocol:
+                  "Var(V)", "Var(H)", "Var(Epot)" (the protocol's
+                  "Var(Upot)", also taken as a key), "Var(Ekin)" or
+                  "Var(Tbag)", and "Var(Etot)" under canonical MD (the
+                  fluctuation its Cv/N comes from)
     text          the statistics text as the protocol and partikum-batch show it
     nblocks, block, stride, include   blocks recorded, frames per block,
                   steps per frame, the "include:" choice (0 ... 3)
@@ -50,13 +90,18 @@ class Recording:
         self.stride = data["stride"]
         self.include = data["include"]
         self.text = data["text"]
-        self.variances = dict(data["variances"])
-        self.stats = {}
+        self.variances = Aliased((ALIASES.get(k, k), v) for k, v in data["variances"].items())
+        self.stats = Aliased()
         self.msd_time = {}
         for name, mean, se, time in data["stats"]:
             self.stats[name] = (mean, se)
             if not math.isnan(time):
                 self.msd_time[name] = time
+        heatcap = data.get("heatcap")
+        self.heatcap_text = heatcap[3] if heatcap else ""
+        if heatcap and heatcap[0]:
+            self.stats[heatcap[0]] = (heatcap[1], heatcap[2])
+        self._heatcap = heatcap
         self._names = list(data["names"])
         self._rows = data["blocks"]
         self._cp = data["cp"]
@@ -75,8 +120,17 @@ class Recording:
         if self._cp:
             self.profile = pd.DataFrame(self._profile_rows(), columns=columns)
             self.profile.index = pd.RangeIndex(1, len(self.profile) + 1, name="block")
-        self.errors = pd.DataFrame([e[1:] for e in self._errors], columns=["mean", "error", "corrected", "s"],
-                                   index=pd.Index([e[0] for e in self._errors], name="quantity"))
+        rows = [e[1:] for e in self._errors]
+        names = [e[0] for e in self._errors]
+        hc = self._heatcap
+        if hc and hc[0]:  # its error is already the blocking-corrected one
+            rows.append((hc[1], hc[2], hc[2], math.nan))
+            names.append(hc[0])
+        self.errors = pd.DataFrame(rows, columns=["mean", "error", "corrected", "s"],
+                                   index=pd.Index(names, name="quantity"), dtype=float)
+        self.summary = pd.DataFrame(
+            [(m, e, self.msd_time.get(n, math.nan)) for n, (m, e) in self.stats.items()],
+            columns=["mean", "error", "at_t"], index=pd.Index(list(self.stats), name="quantity"), dtype=float)
         self.distribution = None
         if self._table is not None:
             tag, xname, x, value, cumul = self._table

@@ -15,10 +15,25 @@ class ScanError(RuntimeError):
 
 
 def _cores():
+    """The processes a scan runs at once by default: the cores this process
+    may use (os.sched_getaffinity), at most PARTIKUM_PROCESSES when set."""
     try:
-        return len(os.sched_getaffinity(0))
+        n = len(os.sched_getaffinity(0))
     except (AttributeError, OSError):
-        return os.cpu_count() or 1
+        n = os.cpu_count() or 1
+    limit = os.environ.get("PARTIKUM_PROCESSES", "").strip()
+    if limit:
+        try:
+            k = int(limit)
+        except ValueError:
+            raise ValueError(f"PARTIKUM_PROCESSES must be a whole number >= 1, not {limit!r}") from None
+        if k < 1:
+            raise ValueError(f"PARTIKUM_PROCESSES must be a whole number >= 1, not {limit!r}")
+        n = min(n, k)
+    return max(n, 1)
+
+
+_in_child = False  # True in a process of a scan: a scan in there runs serially
 
 
 def _forget_parent():
@@ -34,6 +49,8 @@ def _forget_parent():
 
 
 def _child(function, value, conn):
+    global _in_child
+    _in_child = True
     _forget_parent()
     try:
         result = function(value)
@@ -52,7 +69,10 @@ def scan(function, values, processes=None, context="fork"):
     """Calls function(value) for every value, each in a process of its own.
 
     At most `processes` run at once (default: the cores this process may
-    use); the results come back in the order of `values`. The function
+    use, os.sched_getaffinity, and at most the environment variable
+    PARTIKUM_PROCESSES when it is set); the results come back in the order
+    of `values`. A scan called inside a scan's function runs its values one
+    after the other in that process. The function
     makes its own Simulation (one per process) and returns something
     picklable: a Recording (without its save()), rec.stats, a number. With the default "fork"
     context the function may be a lambda or a closure defined anywhere;
@@ -61,7 +81,8 @@ def scan(function, values, processes=None, context="fork"):
 
     An exception in the function is raised here (with the child's
     traceback as a note) after the running processes are stopped; a process
-    that dies without a result raises ScanError.
+    that dies without a result, or whose function calls sys.exit(), raises
+    ScanError.
 
         import partikum
 
@@ -79,6 +100,10 @@ def scan(function, values, processes=None, context="fork"):
     processes = _simulation._index(processes, "processes")
     if processes < 1:
         raise ValueError(f"processes must be >= 1, not {processes}")
+    if _in_child:
+        # The processes of a scan may not start processes of their own: a
+        # scan inside one runs its values one after the other, in there.
+        return [function(value) for value in values]
     ctx = multiprocessing.get_context(context)
     results = [None] * len(values)
     waiting = collections.deque(enumerate(values))
@@ -112,7 +137,14 @@ def scan(function, values, processes=None, context="fork"):
                 error, text = payload
                 if error is None:
                     raise ScanError(f"values[{i}] = {values[i]!r}: {text}")
-                error.add_note(f"in partikum.scan, values[{i}] = {values[i]!r}; the child's traceback:\n{text}")
+                if isinstance(error, SystemExit):  # it would end this process as well, silently
+                    raise ScanError(
+                        f"the function called sys.exit({error.code!r}) for values[{i}] = {values[i]!r}, "
+                        "without a result"
+                    )
+                note = f"in partikum.scan, values[{i}] = {values[i]!r}; the child's traceback:\n{text}"
+                if hasattr(error, "add_note"):  # Python 3.11 on
+                    error.add_note(note)
                 raise error
     finally:
         for conn, (i, p) in running.items():

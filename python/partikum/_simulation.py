@@ -1,9 +1,14 @@
 """The Simulation: one PARTIKUM system in this process."""
 
+import enum
+import html
+import io
 import math
 import numbers
 import operator
 import os
+import re
+import sys
 import warnings
 import weakref
 
@@ -53,6 +58,67 @@ _METHOD_MENU = (
     "Vicsek with NVT (Langevin)",
 )
 
+
+class Method(enum.IntEnum):
+    """The methods of the Method menu by their number (sim.method = Method.BUSSI)."""
+
+    AUTO = 0               # Metropolis first, then Bussi CSVR
+    CREUTZ = 1             # Monte Carlo NVE
+    METROPOLIS = 2         # Monte Carlo NVT
+    METROPOLIS_NPT = 3     # Monte Carlo NPT
+    NVE = 4                # molecular dynamics, microcanonical
+    BERENDSEN = 5          # MD NVT
+    NOSE_HOOVER = 6
+    ANDERSEN = 7
+    MAXWELL_BOLTZMANN = 8
+    LANGEVIN = 9
+    BUSSI = 10             # Bussi CSVR
+    BERENDSEN_NPT = 11     # MD NPT
+    MTK = 12               # MD NPT, Martyna, Tobias and Klein
+    VICSEK = 13            # Vicsek with NVT (Langevin)
+
+
+# Short ASCII names of the methods (compared as _fold does: case, blanks,
+# dashes and underscores ignored), beside the enum's own names.
+_METHOD_ALIASES = {
+    "auto": 0, "automatic": 0,
+    "creutz": 1, "mc-nve": 1,
+    "metropolis": 2, "mc": 2, "mc-nvt": 2,
+    "metropolis-npt": 3, "mc-npt": 3,
+    "nve": 4, "md": 4, "md-nve": 4,
+    "berendsen": 5,
+    "nose-hoover": 6, "nose hoover": 6,
+    "andersen": 7,
+    "maxwell-boltzmann": 8,
+    "langevin": 9,
+    "bussi": 10, "csvr": 10, "bussi-csvr": 10,
+    "berendsen-npt": 11,
+    "mtk": 12, "martyna": 12, "martyna-tobias-klein": 12,
+    "vicsek": 13,
+}
+
+
+class Show(enum.IntEnum):
+    """The graph choices of the Show menu (sim.show = Show.RDF); the
+    distributions RDF ... CAVITY_PROFILE and SPEED are what include="dp"
+    records."""
+
+    QUANTITIES = 0
+    ENERGY = 1
+    TEMPERATURE = 2
+    PRESSURE = 3
+    VOLUME = 4
+    MOMENTUM = 5
+    INTERNAL_MOTION = 6
+    RDF = 7
+    VERTICAL_PROFILE = 8
+    DROPLET_PROFILE = 9
+    CAVITY_PROFILE = 10
+    SPEED = 12             # molecular dynamics only
+
+
+_DISTRIBUTIONS = (Show.RDF, Show.VERTICAL_PROFILE, Show.DROPLET_PROFILE, Show.CAVITY_PROFILE, Show.SPEED)
+
 # The names of the command language (sim[name], command()). Names are
 # compared without regard to case; "tau", "rho" and "qtau" may also be
 # written "τ", "ρ", "qτ"; "h" is "dt".
@@ -71,6 +137,9 @@ MOLSIZES = ("real", "small", "dot", "pixel")
 COLORMODES = ("black", "one", "y-split", "neighbors", "random", "art", "keep")
 _INCLUDE = ("nothing", "cp", "dp", "both")
 
+# A number as the command language must be given it: the whole value text
+# (C's atof would read "1.0.0" as 1 and "5x" as 5).
+_NUMBER = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\Z")
 
 
 class PartikumWarning(UserWarning):
@@ -90,9 +159,26 @@ def current():
     return sim if sim is not None and not sim.closed else None
 
 
+_PACKAGE_DIR = os.path.dirname(os.path.abspath(__file__))
+
+
+def _outside():
+    """The stacklevel of warnings.warn that names the caller's own line, the
+    first frame outside this package."""
+    level, frame = 1, sys._getframe(1)
+    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) == _PACKAGE_DIR:
+        frame = frame.f_back
+        level += 1
+    return level
+
+
+def _warn(text):
+    warnings.warn(text, PartikumWarning, stacklevel=_outside())
+
+
 def _warn_alerts(alerts=None):
     for text in _core.take_alerts() if alerts is None else alerts:
-        warnings.warn(text, PartikumWarning, stacklevel=3)
+        _warn(text)
 
 
 def _index(value, what):
@@ -109,6 +195,22 @@ def _fold(text):
     """A label as compared: case, blanks, dashes and accents ignored."""
     t = text.casefold().replace("é", "e").replace("–", "-").replace("_", "-")
     return " ".join(t.replace("-", " ").split())
+
+
+def _method_number(label):
+    """The Method-menu number of a method label, menu entry or short name."""
+    key = _fold(label)
+    for table in (METHODS, _METHOD_MENU, [m.name for m in Method]):
+        labels = [_fold(m) for m in table]
+        if key in labels:
+            return labels.index(key)
+    aliases = {_fold(a): k for a, k in _METHOD_ALIASES.items()}
+    if key in aliases:
+        return aliases[key]
+    raise ValueError(
+        f"unknown method {label!r}; partikum.METHODS lists the labels, partikum.Method the names; "
+        "short names: " + ", ".join(_METHOD_ALIASES)
+    )
 
 
 def _system_number(system):
@@ -130,6 +232,8 @@ def _protocol_name(name):
         raise TypeError("the protocol name must be text")
     if not name:
         raise ValueError("the protocol name must not be empty")
+    if "\x00" in name:
+        raise ValueError(f"the protocol name {name!r} holds a NUL character")
     stem = name[:-4] if name.endswith(".txt") else name  # the name without ".txt" counts
     if len(stem.encode()) > _core.PROTOCOL_NAME_MAX:
         raise ValueError(
@@ -150,6 +254,34 @@ def _format_number(value, what):
     return repr(x)
 
 
+def _output_path(path, what):
+    """A file name to write, checked before the core sees it (the core's C
+    strings would end at a NUL; a folder cannot become a file)."""
+    path = os.fspath(path)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    if not isinstance(path, str):
+        raise TypeError(f"{what}: the path must be text or a path, not {type(path).__name__}")
+    if not path:
+        raise ValueError(f"{what}: the path is empty")
+    if "\x00" in path:
+        raise ValueError(f"{what}: the path {path!r} holds a NUL character")
+    if path.endswith(os.sep) or os.path.isdir(path):
+        raise IsADirectoryError(21, f"{what}: {path!r} is a folder, not a file name", path)
+    return path
+
+
+def _input_path(path, what):
+    path = os.fspath(path)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    if not isinstance(path, str):
+        raise TypeError(f"{what}: the path must be text or a path, not {type(path).__name__}")
+    if "\x00" in path:
+        raise ValueError(f"{what}: the path {path!r} holds a NUL character")
+    return path
+
+
 def _check_readable(path):
     """OSError (FileNotFoundError, PermissionError, ...) unless path can be read."""
     with open(path, "rb"):
@@ -160,7 +292,7 @@ class Simulation:
     """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
 
     Simulation(system=None, file=None, N=None, seed=1, name="partikum",
-    commands=None) starts as partikum-batch does:
+    commands=None, checkpoint=None) starts as partikum-batch does:
 
     system    a prepared system of the Prepare menu, by number (0 ... 16)
               or by name (partikum.SYSTEMS); None and no file: the gas (0)
@@ -173,14 +305,17 @@ class Simulation:
               <name>.txt, <name>.csv, <name>-CP1.csv, ...
     commands  a comma list of commands performed during the start, exactly
               as option -P (for example "T=0.7,rho=0.5")
+    checkpoint  a file of sim.checkpoint() to continue from, exactly (then
+              no system, file, N or seed; name and commands apply after it)
 
     Bad arguments raise ValueError (or TypeError); a file that cannot be
     read raises OSError, one that is no usable .sim file SimFileError.
 
     The core's state is program-wide, so one Simulation lives in a process
-    at a time: a second raises RuntimeError while the first is open.
-    close() it (or leave a with block, or drop the last reference) to start
-    the next one from the defaults.
+    at a time: making a second closes the first with a PartikumWarning (the
+    old object then raises RuntimeError when used), so a notebook cell that
+    makes one can run again. close() it (or leave a with block) to start
+    the next one from the defaults without the warning.
 
     Parameters are set as in the window: sim["T"] = 0.7 works like typing
     T=0.7 into the "cmd:" field and, like a slider, takes effect at the
@@ -188,19 +323,17 @@ class Simulation:
     PartikumWarning.
     """
 
-    def __init__(self, system=None, file=None, N=None, seed=1, name="partikum", commands=None):
+    def __init__(self, system=None, file=None, N=None, seed=None, name=None, commands=None, checkpoint=None):
         global _open
         self._closed = True
         self._pending = None  # the Recording whose data the core still holds
-        other = current()
-        if other is not None:
-            raise RuntimeError(
-                "a partikum.Simulation is already open in this process (the simulation core is "
-                "program-wide, so there can be only one): close it first with sim.close() "
-                "(or partikum.current().close() when no name holds it any more, as after a "
-                "notebook cell ran again), or use 'with partikum.Simulation(...) as sim:', which "
-                "closes it at the end; partikum.scan runs one Simulation in each of several processes"
-            )
+        if checkpoint is not None:
+            if system is not None or file is not None or N is not None or seed is not None:
+                raise ValueError("a checkpoint holds its own system, particles and random state: give none of "
+                                 "system, file, N and seed with it")
+            resume_from = _input_path(checkpoint, "checkpoint")
+            _check_readable(resume_from)
+        seed = 1 if seed is None else seed
         if system is not None and file is not None:
             raise ValueError("give either a prepared system or a file, not both")
         init = 0 if system is None else _system_number(system)
@@ -209,6 +342,8 @@ class Simulation:
             path = os.fspath(file)
             if not isinstance(path, str):
                 raise TypeError("file must be a path")
+            if "\x00" in path:
+                raise ValueError(f"file: the path {path!r} holds a NUL character")
             if not path.endswith(".sim"):
                 raise ValueError(f"file must be a .sim configuration file, not {path!r}")
             if N is not None:
@@ -220,9 +355,24 @@ class Simulation:
         seed = _index(seed, "seed")
         if not -(2**31) <= seed < 2**31:
             raise ValueError("seed must fit 32 bits")
-        name = _protocol_name(name)
+        if name is not None or checkpoint is None:
+            name = _protocol_name("partikum" if name is None else name)
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
+        other = current()
+        if other is not None:
+            # A notebook cell run again: the core is program-wide, so the
+            # open Simulation ends here (and raises when used again).
+            other.close()
+            other._replaced = True
+            _warn(
+                "the open partikum.Simulation was closed: the simulation core is program-wide, so "
+                "there is one Simulation per process (partikum.scan runs one in each of several "
+                "processes; close() or a with block ends one without this warning)"
+            )
+        if checkpoint is not None:
+            self._resume(resume_from, name, commands)
+            return
         status, refused = _core.start(init, path, n, seed, name, commands)
         alerts = _core.take_alerts()
         if status != 0:
@@ -233,6 +383,21 @@ class Simulation:
         self._closed = False
         _open = weakref.ref(self)
         _warn_alerts(alerts)
+
+    def _resume(self, path, name, commands):
+        global _open
+        rc, why = _core.resume(path)
+        alerts = _core.take_alerts()
+        if rc != 0:
+            _core.reset()
+            raise SimFileError(why or f"cannot continue from {path!r}")
+        self._closed = False
+        _open = weakref.ref(self)
+        _warn_alerts(alerts)
+        if name is not None:
+            self.name = name
+        if commands is not None:
+            self.command(commands)
 
     # ---- life cycle -------------------------------------------------------
 
@@ -274,9 +439,54 @@ class Simulation:
             return "<partikum.Simulation (closed)>"
         return f"<partikum.Simulation N={self.N} L={self.L:.6g} method={self.method!r} t={self.t:.6g}>"
 
+    def _repr_html_(self):
+        """The notebook's view: the snapshot picture beside the values the
+        information panel shows (method, N, box, the last block's averages)."""
+        if self._closed:
+            return "<p><b>partikum.Simulation</b> (closed)</p>"
+        rows = [("method", self.method), ("N", self.N), ("L", f"{self.L:.6g}"), ("t", f"{self.t:.6g}"),
+                ("T (set)", f"{self['T']:.6g}"), ("stride", self.stride), ("block", self.block)]
+        b = self.last_block
+        if b is not None:
+            for key in ("Tkin", "Tbag", "Epot", "Etot", "Pvir", "rho", "Z", "H", "acc"):
+                if key in b:
+                    rows.append((f"{key} (last block)", f"{b[key]:.6g}"))
+        table = "".join(f"<tr><td>{html.escape(str(k))}</td><td>{html.escape(str(v))}</td></tr>" for k, v in rows)
+        picture = ""
+        try:
+            import base64
+
+            import matplotlib
+
+            from matplotlib.figure import Figure
+
+            fig = Figure(figsize=(3.2, 3.2), dpi=80)
+            self.snapshot(fig.add_subplot())
+            buf = io.BytesIO()
+            fig.savefig(buf, format="png", bbox_inches="tight")
+            picture = '<img src="data:image/png;base64,' + base64.b64encode(buf.getvalue()).decode() + '"/>'
+        except Exception:  # no matplotlib: the values alone
+            picture = ""
+        return ('<div style="display:flex;gap:1em;align-items:flex-start">' + picture +
+                '<table><caption><b>partikum.Simulation</b></caption>' + table + "</table></div>")
+
     def _live(self):
         if self._closed:
+            if getattr(self, "_replaced", False):
+                raise RuntimeError("this Simulation is closed: a newer partikum.Simulation took the core over")
             raise RuntimeError("this Simulation is closed")
+
+    def __setattr__(self, name, value):
+        # Only the properties (and the object's own underscore names): a
+        # misspelt parameter (sim.temperature = 1) must not pass unnoticed.
+        if name.startswith("_") or isinstance(getattr(type(self), name, None), property):
+            object.__setattr__(self, name, value)
+            return
+        raise AttributeError(
+            f"partikum.Simulation has no parameter {name!r}; the parameters are "
+            + ", ".join(_settable())
+            + " (and every name of the command language as sim[name])"
+        )
 
     def _settle(self):
         """Before the core moves on: a recording not saved by now is dropped."""
@@ -300,6 +510,15 @@ class Simulation:
         self._live()
         if not isinstance(text, str):
             raise TypeError("a command is text, for example 'T=0.7'")
+        if "\x00" in text:
+            raise ValueError(f"command {text!r} holds a NUL character")
+        for item in text.split(","):
+            name, eq, number = item.partition("=")
+            number = "".join(number.split())
+            if eq and not _NUMBER.match(number):
+                raise ValueError(
+                    f"command {item.strip()!r}: {number!r} is not a number (nothing of {text!r} was performed)"
+                )
         self._settle()
         line, rejected = _core.command(text)
         _warn_alerts()
@@ -361,14 +580,7 @@ class Simulation:
     def method(self, value):
         self._live()
         if isinstance(value, str):
-            key = _fold(value)
-            for table in (METHODS, _METHOD_MENU):
-                labels = [_fold(m) for m in table]
-                if key in labels:
-                    k = labels.index(key)
-                    break
-            else:
-                raise ValueError(f"unknown method {value!r}; partikum.METHODS lists them: " + ", ".join(METHODS))
+            k = _method_number(value)
         else:
             k = _index(value, "method")
             if not 0 <= k < len(METHODS):
@@ -540,33 +752,92 @@ class Simulation:
 
     # ---- the cycle ------------------------------------------------------------
 
-    def run(self, frames):
-        """Runs `frames` frames of the simulation cycle, as partikum-batch
-        --frames does: the control values are taken over, then the stride of
-        MC sweeps or MD steps (the speed slider, sim["speed"]) with the
-        measurement pass; every `block` frames a block is evaluated.
-        Ctrl-C stops the run at the end of the block in progress."""
-        frames = _index(frames, "frames")
-        if frames < 0:
-            raise ValueError(f"frames must be >= 0, not {frames}")
+    @property
+    def stride(self):
+        """MC sweeps or MD steps per frame, 1 ... 10 (set by the speed
+        slider; setting it moves the slider to that stride)."""
+        self._live()
+        return _core.stride()
+
+    @stride.setter
+    def stride(self, value):
+        n = _index(value, "stride")
+        if not 1 <= n <= 10:
+            taken = min(max(n, 1), 10)
+            _warn(f"stride={n}: {taken} taken (stride is held within 1 ... 10)")
+            n = taken
+        self["speed"] = n
+
+    def _frames(self, frames, steps, least):
+        """The frames of run() or record(), given as frames or as steps."""
+        if (frames is None) == (steps is None):
+            raise TypeError("give either frames or steps")
+        if frames is not None:
+            frames = _index(frames, "frames")
+            if frames < least:
+                raise ValueError(f"frames must be >= {least}, not {frames}")
+            return frames
+        steps = _index(steps, "steps")
+        stride = self.stride
+        if steps < least or steps % stride:
+            raise ValueError(
+                f"steps must be a multiple >= {least * stride} of the stride ({stride} MC sweeps or MD steps "
+                f"per frame; sim.stride sets it), not {steps}"
+            )
+        return steps // stride
+
+    @staticmethod
+    def _hooks(total, progress, callback, what):
+        """The core's progress and block hooks of a run of `total` frames."""
+        bar = None
+        if progress:
+            from ._progress import bar_for
+
+            bar = bar_for(total, what)
+        block = None
+        if callback is not None:
+            if not callable(callback):
+                raise TypeError("callback must be callable; it is called with the block's values")
+
+            def block():
+                callback(dict(_core.last_block()))
+
+        return bar, (bar.update if bar else None), block
+
+    def run(self, frames=None, *, steps=None, progress=False, callback=None):
+        """Runs frames of the simulation cycle, as partikum-batch --frames does.
+
+        Each frame takes the control values over, then runs the stride of
+        MC sweeps or MD steps (sim.stride, set by the speed slider) with the
+        measurement pass; every `block` frames a block is evaluated. steps
+        instead of frames gives the sweeps or steps (a multiple of the
+        stride). progress=True shows a progress bar (tqdm when installed, a
+        line of text otherwise); callback(values) is called after every
+        evaluated block with the block's averages (as last_block). Ctrl-C
+        stops the run between two frames; the frames done are kept."""
+        frames = self._frames(frames, steps, 0)
         self._settle()
+        bar, tick, block = self._hooks(frames, progress, callback, "run")
         try:
-            _core.run(frames)
+            _core.run(frames, tick, block)
         finally:
+            if bar:
+                bar.close()
             _warn_alerts()
 
-    def record(self, frames, include="nothing", equilibrate=0):
+    def record(self, frames=None, include="nothing", equilibrate=0, *, steps=None, progress=False, callback=None):
         """Runs a recording and returns its Recording.
 
         equilibrate frames run first without recording (for the automatic
         Monte Carlo start of a prepared system, equilibrate past its switch
         to molecular dynamics); then the record button goes on for `frames`
         frames, exactly as partikum-batch --equilibrate=E --frames=K --record
-        does. The first recorded block holds only frames of the recording.
-        include is the "include:" choice: "nothing", "cp" (the convergence
-        profile), "dp" (the distribution chosen in the Show menu, for example
-        sim["show"] = 7 for the RDF; the prepared systems show the RDF) or
-        "both".
+        does (steps instead of frames: the recorded sweeps or steps, a
+        multiple of the stride). The first recorded block holds only frames
+        of the recording. include is the "include:" choice: "nothing", "cp"
+        (the convergence profile), "dp" (the distribution chosen in the Show
+        menu, for example sim.show = partikum.Show.RDF; the prepared systems
+        show the RDF) or "both". progress and callback as in run().
 
         The Recording holds the numbers for good; its save() writes the
         protocol files as long as this simulation has not changed: the next
@@ -577,9 +848,7 @@ class Simulation:
         """
         from ._recording import Recording
 
-        frames = _index(frames, "frames")
-        if frames < 1:
-            raise ValueError(f"frames must be >= 1, not {frames}")
+        frames = self._frames(frames, steps, 1)
         equilibrate = _index(equilibrate, "equilibrate")
         if equilibrate < 0:
             raise ValueError(f"equilibrate must be >= 0, not {equilibrate}")
@@ -592,31 +861,31 @@ class Simulation:
             if not 0 <= inc <= 3:
                 raise ValueError(f"include must be 0 ... 3 or one of {', '.join(_INCLUDE)}, not {inc}")
         self._settle()
-        if (inc & 2) and not 7 <= _core.show() <= 10:
-            warnings.warn(
-                "include='dp' records the distribution of the Show menu, and none is shown: "
-                "set sim['show'] = 7 (RDF), 8 (vertical profile), 9 (droplet) or 10 (cavity) first",
-                PartikumWarning,
-                stacklevel=2,
+        if (inc & 2) and _core.show() not in _DISTRIBUTIONS:
+            _warn(
+                "include='dp' records the distribution of the Show menu, and none is shown: set sim.show = "
+                "partikum.Show.RDF (7), VERTICAL_PROFILE (8), DROPLET_PROFILE (9), CAVITY_PROFILE (10) "
+                "or, in molecular dynamics, SPEED (12) first"
             )
+        if (inc & 2) and _core.show() == Show.SPEED and 1 <= _core.method() <= 3:
+            _warn("the speed distribution (show=12) is one of molecular dynamics: Monte Carlo records none")
+        bar, tick, block = self._hooks(equilibrate + frames, progress, callback, "record")
         try:
             _core.begin_record(inc)
-            _core.record_frames(equilibrate, frames)
+            _core.record_frames(equilibrate, frames, tick, block)
             data = _core.end_record()
         except BaseException:
             _core.discard_record()
             raise
         finally:
+            if bar:
+                bar.close()
             _warn_alerts()
         rec = Recording(self, data)
         if rec.nblocks == 0:
             _core.discard_record()
             rec._ended = True
-            warnings.warn(
-                f"no block was completed: record at least block={data['block']} frames",
-                PartikumWarning,
-                stacklevel=2,
-            )
+            _warn(f"no block was completed: record at least block={data['block']} frames")
         else:
             self._pending = rec
         return rec
@@ -670,6 +939,8 @@ class Simulation:
         usable configuration; the simulation is unchanged then."""
         self._settle()
         path = os.fspath(path)
+        if "\x00" in path:
+            raise ValueError(f"load: the path {path!r} holds a NUL character")
         _check_readable(path)
         rc = _core.loadsim(path)
         alerts = _core.take_alerts()
@@ -679,14 +950,34 @@ class Simulation:
 
     def save(self, path):
         """Writes the configuration to the .sim file path (as partikum-batch
-        --save does: the name is used as given). OSError when it cannot be
-        written."""
+        --save does: the name is used as given) and returns the path.
+        ValueError for an empty path or one with a NUL character,
+        IsADirectoryError for a folder, OSError when it cannot be written."""
         self._live()
-        path = os.fspath(path)
+        path = _output_path(path, "save")
         err = _core.savesim(path)
         _warn_alerts()
         if err:
             raise OSError(err, os.strerror(err), path)
+        return path
+
+    def checkpoint(self, path):
+        """Writes the whole state to path, exactly, and returns the path:
+        positions, velocities and forces at full precision, every parameter
+        and control, the thermostat and barostat variables, the random
+        generator and the neighbour lists in their order. Simulation(
+        checkpoint=path) continues from it with the same numbers, bit for
+        bit, as this simulation has from here on (in this build of the
+        program). An unsaved Recording ends here, as at the next run.
+        OSError when it cannot be written."""
+        self._live()
+        path = _output_path(path, "checkpoint")
+        self._settle()
+        err, why = _core.checkpoint(path)
+        _warn_alerts()
+        if err:
+            raise OSError(err, f"cannot write the checkpoint: {why or os.strerror(err)}", path)
+        return path
 
     def export_lammps(self, name=None):
         """Writes <name>-lammps.data, .table and .in for LAMMPS (File → Export
@@ -777,3 +1068,72 @@ class Simulation:
         self._live()
         view = _core.view()
         return draw_snapshot(ax, self.positions, view, title=f"{self.method}, N={self.N}, t={self.t:.4g}")
+
+
+# ---- every name of the command language as a property ---------------------
+
+def _parameter(name, doc):
+    def get(self):
+        return self[name]
+
+    def put(self, value):
+        self[name] = value
+
+    return property(get, put, doc=doc + f" (the command {name}; sim[{name!r}] is the same)")
+
+
+for _name, _doc in (
+    ("tau", "Time constant τ of the Berendsen, Andersen, Langevin and Bussi thermostats and the barostats"),
+    ("d", "Monte Carlo move size (the d slider)"),
+    ("g", "Gravity, -10 ... 10 (the g slider)"),
+    ("rho", "Number density (the density slider; the box follows it at the next frame)"),
+    ("P", "Pressure of the NPT methods (the P slider)"),
+    ("speed", "The speed slider: reads {'stride': steps per frame, 'timer': ms}; set by slider value"),
+    ("block", "Frames per block of the block averages, 1 ... 1000"),
+    ("dV", "Monte Carlo volume move size of MC NPT"),
+    ("qtau", "Time constant qτ of the Nosé–Hoover thermostat and the MTK barostat"),
+    ("wall", "Density of the wall material"),
+    ("fps", "Frames per second of the window's timer"),
+    ("ff", "Force field: 0 Lennard-Jones 8-4, 1 its repulsive part, 2 penetrable disks, 3 double well"),
+    ("c", "Cutoff of the pair potential"),
+    ("a", "First shape parameter of the penetrable disks and the double well"),
+    ("b", "Second shape parameter of the double well"),
+    ("trace", "Length of the particle traces in the view"),
+    ("nbr", "Neighbour distance of the colouring by neighbours"),
+    ("ncell", "Linked cells per side (0: chosen by N)"),
+    ("v", "Speed of the droplets of the prepared systems"),
+    ("circle", "Disk-drawing method of the view, 0 ... 2"),
+):
+    setattr(Simulation, _name, _parameter(_name, _doc))
+del _name, _doc
+
+
+def _show_get(self):
+    """The graph of the Show menu as a partikum.Show (set by number or
+    Show member; the distributions are what include="dp" records)."""
+    self._live()
+    k = _core.show()
+    try:
+        return Show(k)
+    except ValueError:
+        return k
+
+
+def _show_set(self, value):
+    if isinstance(value, str):
+        try:
+            value = Show[value.upper().replace(" ", "_").replace("-", "_")]
+        except KeyError:
+            raise ValueError(f"show is one of {', '.join(m.name for m in Show)}, not {value!r}") from None
+    self["show"] = value
+
+
+Simulation.show = property(_show_get, _show_set, doc=_show_get.__doc__)
+
+
+def _settable():
+    """The names of the properties that can be set."""
+    return sorted(
+        (n for n, p in vars(Simulation).items() if isinstance(p, property) and p.fset is not None),
+        key=str.casefold,
+    )

@@ -84,8 +84,9 @@ void run_frames(long equilibrate, long frames, bool record, void (*on_block)(voi
 // Whether Quit has been granted (the front end then ends the program).
 bool quit_requested();
 // The core's stop instead of a process exit (model/frontend.h core_stop):
-// status 0 after the -D-1 dump, 1 after a condition it cannot go on from
-// (the text was shown as a fatal alert). The front end ends its loop and
+// its status is the exit status to end with (model/frontend.h: after the
+// dump of a negative -D, or a condition it cannot go on from, whose text was
+// shown as a fatal alert). The front end ends its loop and
 // reports it its own way (the window closes, the runner's exit status,
 // Python's exception).
 bool stopped();

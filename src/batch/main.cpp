@@ -22,13 +22,17 @@
 #include <vector>
 
 #include "app/app.h"
+// The checkpoints and the command language's clamp note are io's, with no
+// wrapper in the front-end layer yet: the runner's --checkpoint and --resume.
+#include "io/checkpoint.h"
+#include "io/command.h"
+#include "model/potentials.h"
+#include "model/state.h"
 
 using namespace partikum;
 namespace app = partikum::app;
 
 namespace {
-
-const int RUN_FATAL = 3;  // the core stopped on a condition it cannot go on from
 
 struct batch_s {
     long frames = 0;
@@ -41,6 +45,8 @@ struct batch_s {
     int method = -1;    // Method menu entry, -1 = none
     int walls = -1;     // wall buttons, -1 = leave
     std::string save;
+    std::string checkpoint;  // the whole state written after the last frame
+    std::string resume;      // the run continued from this checkpoint
     bool export_ff = false;
     bool export_lammps = false;
 };
@@ -85,6 +91,10 @@ void batch_usage(FILE* out) {
         "  --method=K          the Method menu entry with value K (0 ... 13)\n"
         "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
         "  --save=FILE.sim     write the configuration after the last frame\n"
+        "  --checkpoint=FILE   write the whole state after the last frame, exactly; a recording\n"
+        "                      is not saved then but goes on in the checkpoint\n"
+        "  --resume=FILE       continue the run of a checkpoint (not with -I, -N or FILE.sim);\n"
+        "                      -P, -O and the long options apply after it\n"
         "  --export-ff         write the force-field table\n"
         "  --export-lammps     write the system for LAMMPS\n",
         out);
@@ -153,6 +163,13 @@ int parse_long(int argc, char** argv, batch_s& b) {
                 return START_BAD_OPTION;
             }
             b.save = s;
+        } else if ((s = value("--checkpoint=")) || (s = value("--resume="))) {
+            const bool resume = a[2] == 'r';
+            if (!*s) {
+                std::fprintf(stderr, "partikum-batch: %s needs a file name\n", resume ? "--resume" : "--checkpoint");
+                return START_BAD_OPTION;
+            }
+            (resume ? b.resume : b.checkpoint) = s;
         } else if (!std::strcmp(a, "--export-ff")) {
             b.export_ff = true;
         } else if (!std::strcmp(a, "--export-lammps")) {
@@ -170,6 +187,38 @@ void print_block_header() { std::puts(app::block_header().c_str()); }
 
 // The line of the last evaluated block.
 void print_block(void* = nullptr) { std::puts(app::block_line().c_str()); }
+
+// A -P value the command language did not take as given, one line each.
+void print_clamp(const char* line) { std::fprintf(stderr, "partikum-batch: -P %s\n", line); }
+
+// The start of --resume: the program options that can go with it, the
+// checkpoint's state, then -O and the -P commands on top. Returns what
+// start_headless would, or -1 when the checkpoint is refused (said).
+int resume_headless(const startup_s& s, const std::string& path, const char* file, const std::vector<char*>& args,
+                    std::string* refused) {
+    bool system = file != nullptr;
+    for (size_t i = 1; i < args.size(); i++)
+        if (std::strncmp(args[i], "-I", 2) == 0 || std::strncmp(args[i], "-N", 2) == 0) system = true;
+    if (system) {
+        std::fprintf(stderr, "partikum-batch: --resume continues the system of the checkpoint: -I, -N and a "
+                             "start-up file cannot go with it\n");
+        return START_BAD_OPTION;
+    }
+    app::apply_options(s);
+    std::string why;
+    if (read_checkpoint(path.c_str(), &why) != 0) {
+        std::fprintf(stderr, "partikum-batch: cannot resume: %s\n", why.c_str());
+        return -1;
+    }
+    if (!s.protocol.empty()) app::set_protocol_name(s.protocol.c_str());
+    // commands change the continued run as typed into its "cmd:" field; the
+    // force field is set up again only when they may have changed it
+    if (s.have_commands) {
+        if (run_commands(s.commands.c_str(), refused) > 0) return START_BAD_OPTION;
+        setss(ss.ff, ss.c);
+    }
+    return START_OK;
+}
 
 }  // namespace
 
@@ -219,7 +268,14 @@ int main(int argc, char** argv) {
         s.file = file;
     }
     std::string refused;
-    rc = app::start_headless(s, &refused);
+    on_clamp = print_clamp;
+    if (b.resume.empty()) {
+        rc = app::start_headless(s, &refused);
+    } else {
+        rc = resume_headless(s, b.resume, file, args, &refused);
+        if (rc < 0) return START_BAD_FILE;
+    }
+    on_clamp = nullptr;
     if (rc == START_BAD_FILE) {
         std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
         return rc;
@@ -244,6 +300,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum-batch: cannot write files named \"%s...\" (-O)\n", app::protocol_name());
         return START_BAD_FILE;
     }
+    if (!b.checkpoint.empty() && !app::folder_writable(b.checkpoint)) {
+        std::fprintf(stderr, "partikum-batch: cannot write \"%s\" (--checkpoint)\n", b.checkpoint.c_str());
+        return START_BAD_FILE;
+    }
     if (!b.save.empty() && !app::folder_writable(b.save)) {
         std::fprintf(stderr, "partikum-batch: cannot write \"%s\" (--save)\n", b.save.c_str());
         return START_BAD_FILE;
@@ -265,13 +325,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", total, elapsed,
                      elapsed > 0 ? total / elapsed : 0.0);
 
-    // A stop of the core: the -D-1 dump written (status 0), or a state the
+    // A stop of the core: the dump of a negative -D written, or a state the
     // simulation cannot go on from, said on standard error by the fatal
-    // hook (RUN_FATAL). Nothing more is written.
-    if (app::stopped()) return app::stop_status() == 0 ? 0 : RUN_FATAL;
+    // hook. Nothing more is written; its status is the exit status.
+    if (app::stopped()) return app::stop_status();
 
     int status = 0;
-    if (b.record && app::recording()) {
+    if (!b.checkpoint.empty()) {
+        std::string why;
+        if (write_checkpoint(b.checkpoint.c_str(), &why) != 0) {
+            std::fprintf(stderr, "partikum-batch: cannot write the checkpoint \"%s\": %s\n", b.checkpoint.c_str(),
+                         why.c_str());
+            status = 1;
+        } else if (app::recording()) {  // the recording goes on in the checkpoint
+            std::fprintf(stderr, "partikum-batch: the recording goes on in the checkpoint \"%s\" (not saved)\n",
+                         b.checkpoint.c_str());
+        }
+    }
+    // a recording continued from a checkpoint is saved as one of this run
+    if ((b.record || !b.resume.empty()) && app::recording() && (b.checkpoint.empty() || status != 0)) {
         if (app::save_recording() == 0) {
             std::fputs(app::recording_stats(), stdout);
         } else {

@@ -25,6 +25,7 @@
 #include "prepare/initcfg.h"
 #include "prepare/hands.h"
 #include "prepare/insdel.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -250,5 +251,7 @@ void reset_frame_state() {
     dbg_mylast = dbg_avclock = 0;
     // t0_mytime stays: wall-clock time keeps one origin for the whole process.
 }
+
+void frame_archive(archive_s& a) { a.pod(lastT); }
 
 }  // namespace partikum

@@ -25,6 +25,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Debug timing report on standard error (every `debug` calls); called after
 // each MC sweep with "MC" and each MD step with "MD" when debug != 0.
 void debugtimer(const char* MM);
@@ -79,5 +81,8 @@ void run_equilibrated(long equilibrate, long frames, bool record, void (*on_bloc
 
 // Back to the static defaults (speed, the timing statics, lastT).
 void reset_frame_state();
+
+// The frame's own memory (the temperature of the last B2), for a checkpoint.
+void frame_archive(archive_s& a);
 
 }  // namespace partikum

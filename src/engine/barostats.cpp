@@ -7,6 +7,7 @@
 #include "engine/thermostats.h"
 #include "engine/methods.h"
 #include "model/controls.h"
+#include "model/frontend.h"
 #include "model/state.h"
 
 namespace partikum {
@@ -24,7 +25,30 @@ void scalebox(double s) {
     }
 }
 
+bool bound_said = false;  // the alert of the density bound given, not yet left
+
 }  // namespace
+
+bool npt_box_allowed(double Lnew) {
+    // how far a box side lies outside the allowed range (0 inside)
+    const double lo = rho2L(RHO_MAX), hi = rho2L(RHO_MIN);
+    auto outside = [lo, hi](double x) { return x < lo ? lo - x : x > hi ? x - hi : 0.0; };
+    // a box already outside (a state from before these bounds) may come back
+    if (!density_allowed(Lnew) && outside(Lnew) < outside(L)) return true;
+    if (density_allowed(Lnew)) {
+        // well inside again (a factor 2 from either bound): the next approach is said again
+        const double rho = L2rho(Lnew);
+        if (rho > 2 * RHO_MIN && rho < RHO_MAX / 2) bound_said = false;
+        return true;
+    }
+    if (!bound_said) {
+        bound_said = true;
+        const bool low = Lnew > hi;
+        fe_alert("The box has reached the %s density of the program, rho=%g,\nand stays there (P=%g).",
+                 low ? "lowest" : "highest", low ? RHO_MIN : RHO_MAX, P);
+    }
+    return false;
+}
 
 void mtk_force() {
     xivpred = vpred(xiv, xivlast, xivllast);
@@ -47,7 +71,9 @@ void npt_berendsen() {
         method = MC_NVT;
         d = 0.3 / Lh;
         x = -0.1;
+        note_recovery(MD_NPT_BERENDSEN, "the density fell below 1e-05; the box shrunk, %s", methodinfo[method]);
     }
+    if (x != 0 && !npt_box_allowed(L * std::exp(x))) x = 0;
     scalebox(std::exp(x));
     berendsen_velocity();
 }
@@ -70,6 +96,7 @@ void npt_mtk() {
     // the failure recovery calls the box lost) the images per pair, c/L, would
     // run into the millions.
     if (L * s > 1e10 || L * s < 0.1 * std::sqrt(static_cast<double>(N))) s = 1;
+    if (s != 1 && !npt_box_allowed(L * s)) s = 1;
     scalebox(s);
 }
 

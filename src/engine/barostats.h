@@ -20,4 +20,11 @@ void npt_berendsen();
 // Velocity side of MD_NPT_MTK (Pinst of the current step).
 void npt_mtk();
 
+// Whether the barostat of any NPT method (MC or MD) may change the box side
+// from L to Lnew: false when Lnew leaves the density bounds of the program
+// (density_allowed), said once in an alert until the box is well inside
+// again. The box then stays where it is. A box already outside may move
+// towards the bounds.
+bool npt_box_allowed(double Lnew);
+
 }  // namespace partikum

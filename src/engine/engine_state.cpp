@@ -12,6 +12,7 @@ void reset_engine_state() {
     reset_thermostats();
     reset_verlet();
     mcgrid_wide(true);
+    reset_recoveries();
 }
 
 }  // namespace partikum

@@ -220,10 +220,20 @@ linklist_s** linklist() {
 }
 
 void lc(lckernel kernel) {
+    const bool dump = kernel == debuglc;
+    // The dump sets the scan beside the direct list of all pairs, both
+    // judged by the cutoff: the scan must search the cutoff's radius, not
+    // what the last pass used (nothing on the Verlet path).
+    if (dump) ss.rlc = ss.c;
     linklist_s** cell = linklist();
-    if (kernel == debuglc) debugdump_header(ss.ncell / L * q);
+    if (dump) debugdump_header(ss.ncell / L * q);
     scan(cell, CellVisit{kernel, cell, ss.ncell});
-    if (kernel == debuglc) core_stop(0, "the diagnostic dump is written");  // it ends the run
+    if (dump) {  // the diagnostic dump ends the run, and says that nothing was recorded
+        std::fflush(stdout);
+        std::fprintf(stderr, "The linked-cell dump of -D%d is written; the program ends here, nothing recorded.\n",
+                     debug);
+        core_stop(DUMP_EXIT_STATUS, "the linked-cell dump is written");  // the front end ends
+    }
 }
 
 void cells_forces(bool Pneeded) {

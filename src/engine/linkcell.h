@@ -59,6 +59,8 @@ void MCNPTlc(linklist_s* head);      // ss.dU += lcf(rrscale*rr) - lcf(rr)
 // and every pair of the double loop ("P" lines), then one "L" line per pair
 // of the scan, then asks the front end to end the run (core_stop, status 0).
 void debuglc(linklist_s* head);
+// The exit status of the program after the dump: no recording was made.
+constexpr int DUMP_EXIT_STATUS = 5;
 // The kernels of the measurement pass and of the colouring four candidates
 // at a time where the processor has 256-bit vectors (on by default; off: the
 // portable loops everywhere).

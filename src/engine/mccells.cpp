@@ -22,6 +22,7 @@
 #include "engine/pairs.h"
 #include "model/potentials.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -453,6 +454,40 @@ bool mcgrid_move(int i, double x, double y) {
     sx[k] = p.x;
     sy[k] = p.y;
     return true;
+}
+
+void mcgrid_archive(archive_s& a) {
+    a.pod(m);
+    a.pod(builtL);
+    a.pod(builtbc);
+    a.pod(builtN);
+    bool current = builtgen == ssgen && m > 0;
+    a.pod(current);
+    a.pod(colcap);
+    a.pod(rw);
+    a.pod(R);
+    a.vec(sx);
+    a.vec(sy);
+    a.vec(sid);
+    a.vec(rowbeg);
+    a.array(cellof_, NMAX);
+    a.array(slot_, NMAX);
+    if (a.saving) return;
+    spans.resize(static_cast<size_t>(9) * (m > 0 ? m : 0) + 9);
+    // slots that do not match the particles make the next sweep build anew
+    // (mcgrid_build checks that the grid holds r)
+    bool sane = current && m > 0 && m <= NMAX && colcap > 0 && builtN == N && sy.size() == sx.size() &&
+                sid.size() == static_cast<size_t>(m) * colcap && sid.size() <= sx.size() &&
+                rowbeg.size() == static_cast<size_t>(m) * (m + 1);
+    for (size_t k = 0; sane && k < sid.size(); k++) sane = sid[k] >= -1 && sid[k] < N;
+    for (size_t k = 0; sane && k < rowbeg.size(); k++) sane = rowbeg[k] >= 0 && rowbeg[k] <= colcap;
+    for (int i = 0; sane && i < N; i++)
+        sane = cellof_[i] >= 0 && cellof_[i] < m * m && slot_[i] >= 0 && static_cast<size_t>(slot_[i]) < sid.size();
+    if (current && !sane) {
+        m = 0;
+        builtN = -1;
+    }
+    builtgen = sane ? ssgen : ssgen - 1;  // not current: the next sweep builds anew, as it would have
 }
 
 }  // namespace partikum

@@ -17,6 +17,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Sorts r[0..N) into cells for the pair range R under the current bc and L;
 // a grid that already holds every particle where r has it (the last sweep
 // moved them through mcgrid_move only, same R, L, bc and N) is kept as it is.
@@ -37,5 +39,9 @@ bool mcgrid_move(int i, double x, double y);
 // Lets the Lennard-Jones sums use the four-site loop where the processor has
 // 256-bit vectors (on, the default) or keeps them on the portable loop (off).
 void mcgrid_wide(bool on);
+
+// The grid with its slots in their present order, for an exact checkpoint
+// (a particle's partners are summed in slot order).
+void mcgrid_archive(archive_s& a);
 
 }  // namespace partikum

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/barostats.h"
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
 #include "engine/methods.h"
@@ -131,7 +132,9 @@ void volumetrial(bool adjust) {
     // Jacobian of scaling the coordinates, one more V'/V because the trial is
     // uniform in ln V rather than in V (without it <rho> = P/T N/(N-1) for
     // the ideal gas)
-    if (std::exp(2 * (N + 1) * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd()) {
+    // a box beyond the density bounds is refused like any rejected trial
+    // (the acceptance number is drawn all the same, so the sequence stays)
+    if (std::exp(2 * (N + 1) * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd() && npt_box_allowed(L * s)) {
         Vaccepted++;
         if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
         if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT
@@ -140,6 +143,7 @@ void volumetrial(bool adjust) {
             method = MC_NVT;
             d = 0.3 / Lh;
             s = 0.8;
+            note_recovery(MC_NPT, "the density fell below 1e-05; the box shrunk, %s", methodinfo[method]);
         }
         L *= s;
         Lh = L / 2;

@@ -14,6 +14,7 @@
 #include "model/frontend.h"
 #include "model/random.h"
 #include "model/state.h"
+#include "model/walls.h"
 
 namespace partikum {
 
@@ -95,6 +96,9 @@ double step_setup() {
 }  // namespace
 
 void MDforces(bool Pneeded) {
+    // the wall functions of the present wall bits: a command or a loaded
+    // file may have changed them since the frame last set them
+    setwalls();
     onebody(Pneeded);
     if (method == MD_VICSEK)
         for (int i = 0; i < N; i++) {
@@ -213,9 +217,13 @@ void MDstep(int Pneeded_arg) {
                  "No degree of freedom!\n(Periodic boundary conditions, N=1,\nand momentum "
                  "conservation.)\nSwitching to Metropolis Monte Carlo...");
         En.Nf = 2;
+        const int failed = method;
         method = MC_NVT;
-        r[0].x = Lh;
-        r[1].x = Lh;
+        note_recovery(failed, "no degree of freedom left; %s", methodinfo[method]);
+        // the one free disk of a periodic box to the middle; a pinned disk
+        // stays where it is held (with every disk pinned nothing moves, and
+        // no two disks are put on one point)
+        if (!(npinned > 0 && pinned[0])) r[0].x = Lh;
         velocity_side = false;
     }
 

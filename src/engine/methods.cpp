@@ -2,15 +2,45 @@
 #include "engine/methods.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
 void (*failure_snapshot)() = nullptr;
+void (*recovery_hook)(const recovery_s&) = nullptr;
+
+namespace {
+int recoveries = 0;
+recovery_s last;
+}  // namespace
+
+void note_recovery(int failed, const char* fmt, ...) {
+    last = recovery_s{};
+    last.t = t;
+    last.failed = failed;
+    last.now = method;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(last.what, sizeof last.what, fmt, ap);
+    va_end(ap);
+    recoveries++;
+    if (recovery_hook) recovery_hook(last);
+}
+
+int recovery_count() { return recoveries; }
+const recovery_s& last_recovery() { return last; }
+
+void reset_recoveries() {
+    recoveries = 0;
+    last = recovery_s{};
+}
 
 void keep_failure() {
     if (debug && failure_snapshot) failure_snapshot();
@@ -29,7 +59,10 @@ void degrees_of_freedom() {
     En.Nf = 2 * (N - npinned);  // a pinned disk has no degree of freedom
     if (isMC(method)) return;
     if (conserves_momentum(method)) {
-        // N = 1 has no momentum-free motion left; keep the factor finite
+        // N = 1 has no momentum-free motion left; keep the factor finite.
+        // MTK takes the same factors: its barostat is driven by the pressure
+        // the program reports, kinetic term N T/V, else it would sample the
+        // pressure P + T/V.
         const double q = N > 1 ? static_cast<double>(N) / (N - 1) : 1;
         if (bc == BC_SLIT) {
             En.Nf -= 1;
@@ -38,7 +71,6 @@ void degrees_of_freedom() {
             En.Nf -= 2;
             En.qx = En.qy = q;
         }
-        if (method == MD_NPT_MTK) En.qx = En.qy = 1;
     }
 }
 
@@ -91,6 +123,7 @@ void MDreset(method_e m) {
 
 void MDerror() {
     keep_failure();
+    const int failed = method;
     if (mauto == 0) errmessage = 1;
     mcstart = N > 500 ? 128000 / N : 256;
     d = 0.1;
@@ -100,16 +133,26 @@ void MDerror() {
                                                                                     : MC_NVT;
     degrees_of_freedom();
     const double sq = std::sqrt(static_cast<double>(N));
-    if (std::isnan(L) || L > 100 * sq || L < 0.1 * sq) {  // the box is lost: rebuild it
+    const bool lost = std::isnan(L) || L > 100 * sq || L < 0.1 * sq;
+    if (lost) {  // the box is lost: rebuild it
         L = 10 * sq;
         Lh = L / 2;
         sliders[SL_RHO]->value(std::log(L2rho(L)));
         for (int i = 0; i < N; i++) {
             r[i].x = (L - 1) * rnd() + 0.5;
             r[i].y = (L - 1) * rnd() + 0.5;
-            v[i] = zero;
         }
     }
+    // The velocities of a step that exploded (up to 1e43 under a stochastic
+    // thermostat) must not stay in the state: Monte Carlo does not use them,
+    // but a configuration saved now would hold them. Fresh ones at T.
+    const double s = std::sqrt(T);
+    for (int i = 0; i < N; i++) {
+        if (pinned[i]) v[i] = zero;
+        else randomv(i, s);
+    }
+    note_recovery(failed, "molecular dynamics failed; %s for %d sweeps%s, then %s again", methodinfo[method], mcstart,
+                  lost ? " in a rebuilt box" : "", methodinfo[failed]);
 }
 
 void cb_AUTO(Fl_Widget*, void*) {
@@ -141,6 +184,14 @@ methodcb method_callback(int m) {
         cb_AUTO, cb_MC_C,   cb_MC,       cb_MC_NPT,   cb_MD,     cb_MD_B,     cb_MD_NH,
         cb_MD_A, cb_MD_M,   cb_MD_L,     cb_MD_BUSSI, cb_MD_MDNPT, cb_MD_MTK, cb_VICSEK};
     return m >= 0 && m < NMETHODS ? table[m] : nullptr;
+}
+
+void recoveries_archive(archive_s& a) {
+    a.bounded(recoveries, 0, 1 << 30);
+    a.pod(last);
+    last.what[sizeof last.what - 1] = 0;
+    if (last.failed < 0 || last.failed >= NMETHODS) last.failed = 0;
+    if (last.now < 0 || last.now >= NMETHODS) last.now = 0;
 }
 
 }  // namespace partikum

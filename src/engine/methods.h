@@ -13,6 +13,8 @@ class Fl_Widget;  // only named: the Method menu calls these with FLTK's signatu
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Starts MC method m: bag := T; a pending return to MD after a failure that
 // is still on screen (wasMDerror) is cancelled.
 void MCreset(method_e m);
@@ -39,6 +41,28 @@ extern void (*failure_snapshot)();
 // Calls failure_snapshot when debug != 0 and one is installed.
 void keep_failure();
 
+// A departure of the run from what was asked: the method failed and the
+// recovery went on with another. Every front end can learn of each one: the
+// runner prints it on standard error, the window shows its banner, the
+// Python module turns it into a warning, and a protocol saved from a
+// recording during which one happened says so.
+struct recovery_s {
+    double t = 0;        // simulation time of the failure
+    int failed = 0;      // the method that failed (method_e)
+    int now = 0;         // the method the run goes on with
+    char what[160] = ""; // what went wrong and what was done, one line
+};
+// Records a recovery (the time and methods from the state, `failed` given,
+// the text formatted) and calls recovery_hook with it.
+void note_recovery(int failed, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// How many recoveries since the start (reset_engine_state), and the last one.
+int recovery_count();
+const recovery_s& last_recovery();
+// Called with each recovery as it is recorded; null tells nobody. The
+// start-up installs the line on standard error (io/), a front end may
+// replace it.
+extern void (*recovery_hook)(const recovery_s&);
+
 // The Method-menu callbacks.
 void cb_AUTO(Fl_Widget*, void*);
 void cb_MC_C(Fl_Widget*, void*);
@@ -63,5 +87,10 @@ methodcb method_callback(int m);
 // This layer's program-wide variables back to their static defaults
 // (engine_state.cpp; the whole program: io/reset.h).
 void reset_engine_state();
+// The record of recoveries back to none (part of reset_engine_state).
+void reset_recoveries();
+
+// The record of recoveries, for a checkpoint (a protocol names those of its recording).
+void recoveries_archive(archive_s& a);
 
 }  // namespace partikum

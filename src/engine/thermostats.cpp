@@ -7,6 +7,7 @@
 #include "engine/methods.h"
 #include "model/random.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -175,5 +176,7 @@ void thermostat_velocity(int m) {
         default: break;
     }
 }
+
+void thermostats_archive(archive_s& a) { a.pod(counter); }
 
 }  // namespace partikum

@@ -18,6 +18,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Force-side hook (before the leap-frog move): the Nose-Hoover friction; the
 // draws of Andersen, Maxwell-Boltzmann and Langevin. Other methods: nothing.
 void thermostat_force(int m);
@@ -44,5 +46,8 @@ double chisquare(int n);
 
 // Back to the static defaults (the Maxwell resampling clock).
 void reset_thermostats();
+
+// The thermostats' own state (the Maxwell-Boltzmann countdown), for a checkpoint.
+void thermostats_archive(archive_s& a);
 
 }  // namespace partikum

@@ -14,6 +14,7 @@
 #include "engine/pairs.h"
 #include "model/potentials.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -686,6 +687,55 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     if (lj) listenergy(LJenergy{}, LJforce{}, epot, wxx, wyy);
     else listenergy(anypair{u}, anypair{f}, epot, wxx, wyy);
     return true;
+}
+
+void verlet_archive(archive_s& a) {
+    a.vec(tab.perm);
+    a.vec(tab.first);
+    a.vec(tab.segbeg);
+    a.vec(tab.segimg);
+    a.vec(tab.nbr);
+    a.vec(bx);
+    a.vec(by);
+    a.vec(pxy);
+    a.vec(fxy);
+    a.vec(cellof);
+    a.vec(cellbeg);
+    a.vec(cellfill);
+    a.vec(bucket);
+#ifdef PARTIKUM_WIDE
+    a.vec(fx);
+    a.vec(fy);
+#endif
+    uint64_t rl = rowlen;
+    a.pod(rl);
+    // built for the force field now set up (the function and its generation
+    // are those of this process: a restored list is current or not at all)
+    bool current = valid && bf == f && bgen == ssgen;
+    a.pod(current);
+    a.pod(bN);
+    a.pod(bbc);
+    a.pod(bL);
+    a.pod(bcut);
+    a.pod(nbuilds);
+    if (a.saving) return;
+    rowlen = static_cast<size_t>(rl);
+    // a list whose indices do not fit its particles is built anew
+    const size_t n = tab.perm.size();
+    bool sane = current && bN == N && n == static_cast<size_t>(N) && tab.first.size() > n && bx.size() >= n &&
+                by.size() >= n && pxy.size() >= n && fxy.size() >= n && !tab.segbeg.empty() &&
+                tab.segimg.size() + 1 >= tab.segbeg.size() && static_cast<size_t>(tab.segbeg.back()) <= tab.nbr.size();
+    for (size_t k = 0; sane && k < n; k++) sane = tab.perm[k] >= 0 && tab.perm[k] < N;
+    for (size_t k = 0; sane && k <= n; k++)
+        sane = tab.first[k] >= 0 && static_cast<size_t>(tab.first[k]) < tab.segbeg.size();
+    for (size_t k = 0; sane && k < tab.segbeg.size(); k++)
+        sane = tab.segbeg[k] >= 0 && static_cast<size_t>(tab.segbeg[k]) <= tab.nbr.size();
+    for (size_t k = 0; sane && k < tab.segimg.size(); k++) sane = tab.segimg[k] < 9;
+    for (size_t k = 0; sane && k < static_cast<size_t>(tab.segbeg.back()); k++)
+        sane = tab.nbr[k] >= 0 && static_cast<size_t>(tab.nbr[k]) < 2 * n;
+    valid = sane;
+    bf = sane ? f : nullptr;
+    bgen = ssgen;
 }
 
 }  // namespace partikum

@@ -18,6 +18,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Adds the pair forces to a (and with Pneeded the pair virial to En.Pxx,
 // En.Pyy) through the list, rebuilding it when needed. Returns false and
 // does nothing when the list cannot serve: the cutoff plus skin reaches half
@@ -48,5 +50,9 @@ namespace partikum {
 // that the forces at the same positions find it ready). Returns false and
 // gives zeros when the list cannot serve (as verlet_forces).
 bool verlet_energy_virial(double& epot, double& wxx, double& wyy);
+
+// The list in its build order, for an exact checkpoint: a restored run
+// sums the pair forces in the order the uninterrupted one would.
+void verlet_archive(archive_s& a);
 
 }  // namespace partikum

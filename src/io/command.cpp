@@ -27,6 +27,7 @@ namespace partikum {
 char printcmd[PRINTCMD_SIZE];
 char* printcmd0 = printcmd;
 cmdresult_s lastcmd;
+void (*on_clamp)(const char* line) = nullptr;
 
 void reset_command_state() {
     printcmd[0] = '\0';
@@ -51,8 +52,48 @@ void drop_first_word() {
     printcmd0 = printcmd + std::strlen(printcmd);
 }
 
-double clamp(double x, double lo, double hi) { return x < lo ? lo : x > hi ? hi : x; }
-int clampi(int x, int lo, int hi) { return x < lo ? lo : x > hi ? hi : x; }
+// What the command of the moment did to its value, for on_clamp: the range
+// it was held in, or (no range) the rule that replaced it.
+struct clampnote_s {
+    double lo, hi;
+    const char* rule;  // when not a range: why the value taken differs
+};
+clampnote_s clampnote;
+
+// x limited to [lo, hi]; a value outside is noted as clamped.
+double clamp(double x, double lo, double hi) {
+    double y = x < lo ? lo : x > hi ? hi : x;
+    if (y != x && !lastcmd.clamped) {
+        lastcmd.clamped = true;
+        lastcmd.asked = x;
+        lastcmd.taken = y;
+        clampnote = {lo, hi, nullptr};
+    }
+    return y;
+}
+int clampi(int x, int lo, int hi) { return static_cast<int>(clamp(x, lo, hi)); }
+
+// A value replaced by a rule rather than a range (bc=7 is the box).
+void replaced(double asked, double taken, const char* rule) {
+    if (asked == taken || lastcmd.clamped) return;
+    lastcmd.clamped = true;
+    lastcmd.asked = asked;
+    lastcmd.taken = taken;
+    clampnote = {0, 0, rule};
+}
+
+// The line of on_clamp for the command `name` just performed.
+void tell_clamp(const char* name) {
+    if (!lastcmd.clamped || !on_clamp) return;
+    char line[200];
+    if (clampnote.rule)
+        std::snprintf(line, sizeof line, "%s=%.15g: %.15g taken (%s)", name, lastcmd.asked, lastcmd.taken,
+                      clampnote.rule);
+    else
+        std::snprintf(line, sizeof line, "%s=%.15g: %.15g taken (%s is held within %g ... %g)", name,
+                      lastcmd.asked, lastcmd.taken, name, clampnote.lo, clampnote.hi);
+    on_clamp(line);
+}
 
 // atoi, with numbers beyond the int range held at its ends.
 int to_int(const char* s) {
@@ -126,6 +167,11 @@ void parse_cmd(char* text) {
         }
         append(label, p);
     };
+    // a whole-number command: a value with a fraction is noted as cut
+    auto whole = [x](int taken) {
+        replaced(x, taken, "a whole number");
+        return taken;
+    };
     auto is = [text](const char* name) { return nocasecmp(text, name) == 0; };
     auto is_exact = [text](const char* name) { return std::strcmp(text, name) == 0; };
 
@@ -147,7 +193,7 @@ void parse_cmd(char* text) {
         if (assign) sliders[SL_G]->value(clamp(x, -10, 10));
         append("g", sliders[SL_G]->value());
     } else if (is("rho") || is_exact("ρ")) {
-        if (assign) sliders[SL_RHO]->value(std::log(clamp(x, 1e-4, 2)));
+        if (assign) sliders[SL_RHO]->value(std::log(clamp(x, RHO_MIN, RHO_MAX)));
         append("ρ", std::exp(sliders[SL_RHO]->value()));
     } else if (is("P")) {
         if (assign) sliders[SL_P]->value(clamp(x, -10, 100));
@@ -156,13 +202,17 @@ void parse_cmd(char* text) {
         if (assign) {
             // the box follows the density slider; coordinates are not scaled
             L = x;
-            double rho = clamp(L2rho(L), 1e-4, 2);
+            double rho = clamp(L2rho(L), RHO_MIN, RHO_MAX);
             sliders[SL_RHO]->value(std::log(rho));
             L = rho2L(rho);
+            if (lastcmd.clamped) {
+                lastcmd.clamped = false;
+                replaced(x, L, "the box side follows the density, held within 0.0001 ... 2");
+            }
         }
         append("L", L);
     } else if (is("N")) {
-        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(clampi(i, 1, NMAX))));
+        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(whole(clampi(i, 1, NMAX)))));
         double n = sliders[SL_N]->value();
         append("N", n * n * n);
     } else if (is("speed")) {
@@ -175,7 +225,7 @@ void parse_cmd(char* text) {
         append("timer", 1000 * speed.timer);
     } else if (is("block")) {
         if (assign) {
-            block = clampi(i, 1, 1000);
+            block = whole(clampi(i, 1, 1000));
             sliders[SL_BLOCK]->value(std::log10(static_cast<double>(block)));
         }
         append("block", block);
@@ -202,7 +252,7 @@ void parse_cmd(char* text) {
         if (assign) speed.fps = clamp(x, 1, 240);
         append("FPS", speed.fps);
     } else if (is("ff")) {
-        if (assign) setss(static_cast<int>(clamp(x, 0, 3)), ss.c);
+        if (assign) setss(whole(static_cast<int>(clamp(x, 0, 3))), ss.c);
         append("ff", ss.ff);
     } else if (is("c")) {
         if (assign) setss(ss.ff, clamp(x, 1, 100));
@@ -216,8 +266,7 @@ void parse_cmd(char* text) {
         shape_parameter(ss.b, "b");
     } else if (is("nbr")) {
         if (assign) {
-            if (x <= 0) x = 1.55;
-            ss.nbr = x < 4 ? x : 4;
+            ss.nbr = x > 0 ? clamp(x, 0, 4) : 1.55;
             ss.nbrq = ss.nbr * ss.nbr;
         }
         append("nbr", ss.nbr);
@@ -225,7 +274,7 @@ void parse_cmd(char* text) {
         if (assign) {
             ss.lcauto = i <= 0;
             if (i > 0)
-                ss.ncell = i < 34 ? i : 34;
+                ss.ncell = whole(clampi(i, 1, 34));
             else
                 ss.ncell = ncellauto(N);
         }
@@ -234,7 +283,10 @@ void parse_cmd(char* text) {
         if (assign) dropvel = clamp(x, 0, 10);
         append("v", dropvel);
     } else if (is("circle")) {
-        if (assign) circle[0] = ((i % 3) + 3) % 3;  // always a method 0..2, also for i < 0
+        if (assign) {
+            circle[0] = ((i % 3) + 3) % 3;  // always a method 0..2, also for i < 0
+            replaced(x, circle[0], "circle takes 0, 1 or 2, counted round");
+        }
         append("circle", circle[0]);
     } else if (is("method")) {
         if (assign) {
@@ -242,6 +294,7 @@ void parse_cmd(char* text) {
             // variables and the demon keep their values
             mauto = 0;
             method = i;
+            replaced(x, i >= 0 && i <= 13 ? i : 0, "method takes 0 ... 13; any other is the automatic start 0");
             // the count of degrees of freedom follows the method (MD recounts
             // at every step anyway; MC would keep a stale count)
             degrees_of_freedom();
@@ -253,16 +306,27 @@ void parse_cmd(char* text) {
         }
         append("method", method);
     } else if (is("bc")) {
-        if (assign) bc = (i >= 0 && i <= 2) ? i : 0;
+        if (assign) {
+            bc = (i >= 0 && i <= 2) ? i : 0;
+            replaced(x, bc, "bc takes 0, 1 or 2; any other is the box 0");
+        }
         append("bc", bc);
     } else if (is("reverse")) {
         reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
         append("reversed at t", t);
     } else if (is("show")) {
-        if (assign) Show = (i >= 0 && i <= 10) || i == showSpeed ? i : 0;
+        if (assign) {
+            Show = (i >= 0 && i <= 10) || i == showSpeed ? i : 0;
+            replaced(x, Show, "show takes 0 ... 10 or 12; any other is 0");
+        }
         append("Show", Show);
     } else {
         append("Error:variable", NONE);
+    }
+
+    if (lastcmd.clamped) {
+        lastcmd.asked = x;  // as typed (a whole-number command clamps its integer reading)
+        tell_clamp(text);
     }
 
     // 5. the field is empty again

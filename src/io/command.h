@@ -27,8 +27,21 @@ struct cmdresult_s {
     const char* name[2];      // their names as printed ("τ" for tau)
     double value[2];
     bool error;               // "Error:syntax" or "Error:variable"
+    // An assignment whose value was not taken as given (held at the end of
+    // its range, cut to a whole number, or replaced by the default a value
+    // outside its choices stands for): the value asked for and the one taken.
+    bool clamped;
+    double asked, taken;
 };
 extern cmdresult_s lastcmd;
+
+// Called after every assignment whose value was not taken as given, with a
+// line that names the command, the value asked for and the value taken
+// ("T=-3: 1e-09 taken (T is held within 1e-09 ... 100)"). Nothing is told
+// when it is null (the "cmd:" field of the window shows the value taken on
+// its print line); partikum-batch prints the line on standard error, the
+// Python module raises a warning with it.
+extern void (*on_clamp)(const char* line);
 
 // Appends "name=value " (or "name " for value <= -9e99, the error words) to
 // the print line, dropping its leading words while it is wider than 220

@@ -144,7 +144,15 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
                 }
                 s.protocol = val;
                 break;
-            case 'P': s.commands = val; s.have_commands = true; break;
+            case 'P':
+                // the last list holds, as always; a list dropped without a word
+                // would be a setting silently not made
+                if (s.have_commands && err)
+                    std::fprintf(err, "option -P%s replaces the earlier -P%s: only the last list is performed\n",
+                                 shown(val).c_str(), shown(s.commands.c_str()).c_str());
+                s.commands = val;
+                s.have_commands = true;
+                break;
             case 'T': s.timeout = std::atof(val); s.timeout_set = true; break;
             case 'U': {
                 // held within 0 ... 1000 s: the microseconds must fit an int, and a

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,52 @@ struct reject_s {
     char detail[160] = "";
 };
 
+// The seventeen fields of the header, each one blank-separated word read
+// whole: a word with anything left over (an integer field with a fraction,
+// an exponent, trailing text) is refused with its field named, since a
+// number read only in part would shift every field after it. An integer
+// written with a decimal point and only zeros after it ("11.0") is that
+// integer. False, with the field in `why`, otherwise.
+bool read_header_fields(const char* text, header_s& h, reject_s& why) {
+    int* const ints[17] = {&h.N, &h.bc, &h.walls, nullptr, nullptr, nullptr, nullptr, nullptr, &h.method,
+                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    double* const reals[17] = {nullptr, nullptr, nullptr, &h.T, &h.L, &h.walldens, &h.dt, &h.d, nullptr,
+                               &h.P, &h.dV, &h.tau, &h.qtau, &h.gravity, &h.a, &h.b, &h.c};
+    auto bad = [&why](int k, const char* how, const std::string& word) {
+        why.what = "read \"%s\": bad header or bad format";
+        std::snprintf(why.detail, sizeof why.detail, "field %d, %s, %s%s%.40s%s", k + 1, FIELD[k], how,
+                      word.empty() ? "" : ": \"", word.c_str(), word.empty() ? "" : "\"");
+        return false;
+    };
+    const char* p = text;
+    for (int k = 0; k < 17; k++) {
+        while (*p == ' ' || *p == '\t') p++;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\r') p++;
+        const std::string word(start, static_cast<size_t>(p - start));
+        if (word.empty() || word[0] == '#') return bad(k, "is missing", "");
+        if (ints[k]) {
+            char* end = nullptr;
+            errno = 0;
+            const long x = std::strtol(word.c_str(), &end, 10);
+            if (end == word.c_str() || errno == ERANGE || x < INT_MIN || x > INT_MAX)
+                return bad(k, "is not a whole number", word);
+            if (*end == '.') {
+                end++;
+                while (*end == '0') end++;
+            }
+            if (*end) return bad(k, "is not a whole number", word);
+            *ints[k] = static_cast<int>(x);
+        } else {
+            char* end = nullptr;
+            const double x = std::strtod(word.c_str(), &end);
+            if (end == word.c_str() || *end) return bad(k, "does not read as a number", word);
+            *reals[k] = x;
+        }
+    }
+    return true;
+}
+
 // A header the simulation can run with, in the ranges of the command
 // language: what no command could set (N beyond the particle arrays, an
 // unknown boundary code or method, a number that is none, a temperature,
@@ -139,12 +187,17 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
     clampf(h.c, 1, 100, "c");
     // the box: the density of the slider's range, as the command L does
     double rho = L2rho(h.L, h.N, h.bc), r2 = rho;
-    clampf(r2, 1e-4, 2, "rho");
+    const size_t said = changed.size();
+    clampf(r2, RHO_MIN, RHO_MAX, "rho");
     if (r2 != rho) {
         const double L2 = rho2L(r2, h.N, h.bc);
-        char line[96];
-        std::snprintf(line, sizeof line, " (L=%g -> %g)", h.L, L2);
-        changed += line;
+        // the box side with it; a bound met within the six digits of a file
+        // (the box a barostat held at the bound) is taken without a word
+        if (changed.size() != said) {
+            char line[96];
+            std::snprintf(line, sizeof line, " (L=%g -> %g)", h.L, L2);
+            changed += line;
+        }
         h.L = L2;
     }
     return true;
@@ -165,11 +218,11 @@ bool check_particle(const vector& p, const vector& q, double L, const char* wher
         std::snprintf(why.detail, sizeof why.detail, "%s %d: %s", where, line, part);
         return false;
     };
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("the position is not a number");
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return bad("%s", "the position is not a number");
     const double m = 1e-5 * (L + 1);  // the rounding of L and of the coordinates in a file
     if (!(p.x >= -L - m && p.x <= 2 * L + m && p.y >= -L - m && p.y <= 2 * L + m))
         return bad("the position %g %g is far outside the box of side %g", p.x, p.y, L);
-    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return bad("the velocity is not a number");
+    if (!std::isfinite(q.x) || !std::isfinite(q.y)) return bad("%s", "the velocity is not a number");
     if (std::fabs(q.x) > VMAX || std::fabs(q.y) > VMAX)
         return bad("the velocity %g %g is larger than %g", q.x, q.y, VMAX);
     return true;
@@ -300,7 +353,15 @@ int save_checked(const char* name, bool quiet) {
         return 2;
     }
     outfile_s o;
-    if (!out_open(o, name)) return 1;
+    if (!out_open(o, name)) {
+        if (!o.refused) return 1;
+        // a write-protected file, a pipe nobody reads: said, not waited for
+        char msg[1200];
+        std::snprintf(msg, sizeof msg, "cannot save \"%s\": %s", name, out_reason(o));
+        if (quiet) std::fprintf(stderr, "%s\n", msg);
+        else fe_alert("%s", msg);
+        return 2;
+    }
     write_sim(o.fp);
     return out_commit(o) ? 0 : 1;
 }
@@ -344,17 +405,7 @@ int loadsim(const char* name) {
         if (!std::strstr(line, HEADER_COMMENT)) return reject("read \"%s\": is not a PARTIKUM file");
         // a byte-order mark of an editor that saved the file as UTF-8 is no part of N
         const char* text = std::strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line;
-        int n = std::sscanf(text, "%d %d %d %lf %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf %lf", &h.N, &h.bc,
-                            &h.walls, &h.T, &h.L, &h.walldens, &h.dt, &h.d, &h.method, &h.P, &h.dV, &h.tau,
-                            &h.qtau, &h.gravity, &h.a, &h.b, &h.c);
-        // every field must read: a missing one would keep the value of the
-        // previous system (its box, its boundaries) without a word
-        if (n != 17) {
-            why.what = "read \"%s\": bad header or bad format";
-            std::snprintf(why.detail, sizeof why.detail, "field %d, %s, does not read as a number",
-                          n < 0 ? 1 : n + 1, FIELD[n < 0 ? 0 : n]);
-            return fail();
-        }
+        if (!read_header_fields(text, h, why)) return fail();
         header_read = true;
     }
     got = read_line(in, line, sizeof line);
@@ -415,6 +466,10 @@ int loadsim(const char* name) {
             v[i] = zero;
         }
     Lh = L / 2;
+    // the file holds no demon: a Creutz run starts it at T, as choosing the
+    // method does (an empty demon among disks that never exchange energy
+    // would stay empty and give no temperature)
+    if (method == MC_CREUTZ) bag = T;
     // N, bc and the method came from the file: the degrees of freedom must
     // follow, or a Monte Carlo run would take its kinetic pressure from the
     // count of the previous system.
@@ -475,7 +530,7 @@ namespace {
 std::string save_name;  // the name of "Save as" while "Overwrite?" is asked
 
 void save_now() {
-    if (savesim(save_name.c_str()) != 0) fe_alert("cannot write \"%s\"", save_name.c_str());
+    if (savesim(save_name.c_str()) == 1) fe_alert("cannot write \"%s\"", save_name.c_str());  // 2: already said
 }
 
 void on_overwrite(int a, const char*) {

@@ -19,7 +19,8 @@ namespace partikum {
 // Returns 0 on success; 1 when the file could not be written (no message:
 // the callers decide whether the user must be told); 2, with an alert and
 // the old file kept, when a number of the state is not finite (such a file
-// could not be loaded again).
+// could not be loaded again) or the name itself refuses to be written (a
+// write-protected file, a pipe nobody reads: see model/outfile.h).
 int savesim(const char* name);
 
 // Reads a configuration. Every problem is reported through fe_alert and

@@ -11,6 +11,7 @@
 #include "measure/profiles.h"
 #include "model/controls.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -179,6 +180,69 @@ void free_recording() {
     nline = 0;
     heatcap_clear();
     for (double& x : rhosum) x = 0;
+}
+
+void blocks_archive(archive_s& a) {
+    constexpr int MAXQ = 1000, MAXVALUES = 1 << 27, MAXLINES = 1 << 24;
+    int nq = 0;
+    for (quantity_s* q = head; a.saving && q; q = q->next) nq++;
+    a.bounded(nq, 0, MAXQ);
+    quantity_s** tail = &head;
+    for (int k = 0; k < nq && !a.failed; k++) {
+        quantity_s* q = *tail;
+        if (!a.saving) {
+            q = static_cast<quantity_s*>(std::calloc(1, sizeof(quantity_s)));
+            if (!q) {
+                a.failed = true;
+                return;
+            }
+            *tail = q;
+        }
+        a.name(q->name);
+        a.bounded(q->n, 0, MAXVALUES);
+        a.pod(q->sumx);
+        a.pod(q->sumxx);
+        int kept = q->x ? std::min(q->n, q->cap) : -1;  // the values in x
+        a.bounded(kept, -1, MAXVALUES);
+        a.bounded(q->cap, kept > 0 ? kept : 0, MAXVALUES);
+        if (!a.saving && kept >= 0 && q->cap > 0) {
+            q->x = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(q->cap)));
+            if (!q->x) a.failed = true;
+        }
+        if (kept > 0 && q->x) a.array(q->x, static_cast<size_t>(kept));
+        if (!a.saving && !q->name) a.failed = true;
+        tail = &q->next;
+    }
+    int nl = 0;
+    for (cpline_s* c = CPhead; a.saving && c; c = c->next) nl++;
+    a.bounded(nl, 0, MAXLINES);
+    cpline_s* c = CPhead;
+    for (int k = 0; k < nl && !a.failed; k++) {
+        double time = a.saving ? c->t : 0;
+        int n = a.saving ? c->n : 0;
+        a.pod(time);
+        a.bounded(n, 0, LINEMAX);
+        nline = 0;
+        for (int j = 0; j < n; j++) {
+            cpvalue_s value = a.saving ? c->v[j] : cpvalue_s{nullptr, 0};
+            a.name(value.name);
+            a.pod(value.value);
+            if (!a.saving) line[nline++] = value;
+        }
+        if (a.saving) {
+            c = c->next;
+        } else {
+            const double now = t;
+            t = time;  // a line is stamped with the time it was closed
+            append_line();
+            t = now;
+        }
+    }
+    a.bounded(nline, 0, LINEMAX);  // the line under construction
+    for (int j = 0; j < nline; j++) {
+        a.name(line[j].name);
+        a.pod(line[j].value);
+    }
 }
 
 }  // namespace partikum

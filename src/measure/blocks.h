@@ -16,6 +16,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 struct quantity_s {
     quantity_s* next;
     const char* name;  // the caller's constant string, not copied
@@ -94,5 +96,9 @@ double recording_variance(int k);
 // Frees every registry node and every profile line (head = CPhead = null),
 // measureVar = 0 and the recorded distribution sums cleared.
 void free_recording();
+
+// The registry with every kept value and the convergence-profile lines (the
+// one under construction too), for an exact checkpoint of a recording.
+void blocks_archive(archive_s& a);
 
 }  // namespace partikum

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/speed.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/protocol.h"
 #include "model/controls.h"
@@ -82,12 +83,13 @@ void info2csv(const char* name) {
 
 void csv_header() {
     if (!files.csv) return;
-    // The last field of a line is the standard error of the momentum; the
-    // header names it, so that header and lines have the same field count.
+    // Every value is followed by its standard error, also the last ones, the
+    // heat capacities (appended after the momentum, so that the columns of
+    // older files keep their places); header and lines have the same count.
     char h[] = "#,N,bc,method,T,P,g,walls,rho_wall,L,rho,c,a,b,tau,qtau,dt|d,dV,speed.stride,block,"
                "Etot,err,Tkin,err,Epot,err,V,err,Z,err,Pvir,err,Pxx,err,Pyy,err,γ,err,enthalpy,err,"
                "P(right_wall),err,P(left_wall),err,P(top_wall),err,P(bottom_wall),err,"
-               "Econserved,err,MSDx,at_t,MSDy,at_t,momentum,err\n";
+               "Econserved,err,MSDx,at_t,MSDy,at_t,momentum,err,Cv/N,err,Cp/N,err\n";
     for (char* c = h; *c; c++)
         if (*c == ',') *c = files.sep;  // a spreadsheet splits header and lines alike
     std::fputs(h, files.csv);
@@ -123,6 +125,17 @@ void csv_quantities() {
         "Etot", "Tkin", "Epot", "V", "Z", "Pvir", "Pxx", "Pyy", "γ", "H", "P(right_wall)",
         "P(left_wall)", "P(top_wall)", "P(bottom_wall)", "Econserved", "MSDx", "MSDy", "momentum"};
     for (const char* n : names) info2csv(n);
+    // the heat capacity of the protocol's line: Cv/N, or Cp/N under NPT
+    const heatcap_s h = heat_capacity();
+    for (int kind : {HC_CV, HC_CP}) {
+        if (h.kind == kind) {
+            prtcsv(h.value);
+            prtcsv(h.error);
+        } else {
+            prtcsv("n.a.");
+            prtcsv("n.a.");
+        }
+    }
     std::fputs("\n", files.csv);
 }
 

@@ -11,6 +11,7 @@
 #include "measure/msd.h"
 #include "measure/profiles.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -242,9 +243,14 @@ int evaluate_block() {
     b.accV = sum[13] / ib;
     b.Epot = sum[2] / ib;
     b.Etot = (sum[2] + sum[3]) / ib;
-    b.Z = (sum[0] + sum[1]) / (2 * ib * (method == MC_CREUTZ ? b.T : T) * L2rho(L));
+    // Creutz's temperature is the demon's: a demon that has stayed empty
+    // (disks that never exchange energy) gives no temperature and no Z
+    const double TZ = method == MC_CREUTZ ? b.T : T;
+    const bool has_Z = TZ > 0;
+    b.Z = has_Z ? (sum[0] + sum[1]) / (2 * ib * TZ * L2rho(L)) : 0;
     b.Zshown = npt ? P / (b.rho * T)
                    : (method == MC_CREUTZ || method == MD_NVE) ? b.Pvir / (b.T * b.rho) : b.Pvir / (b.rho * T);
+    if (!std::isfinite(b.Zshown)) b.Zshown = 0;  // no temperature of the state (an empty demon)
     b.gamma = L * (sum[1] - sum[0]) / ib;
     b.Pleft = sum[8] / ib;
     b.Pright = sum[9] / ib;
@@ -272,7 +278,7 @@ int evaluate_block() {
         addM("Pyy", b.Pyy);
         addM("Pxx", b.Pxx);
         addM("Pvir", b.Pvir);
-        addM("Z", b.Z);
+        if (has_Z) addM("Z", b.Z);
         addM("V", b.V);
         b.n = addM("Epot", b.Epot);
         if (mc) addM("Tbag", b.Tbag);
@@ -294,6 +300,26 @@ int evaluate_block() {
     distribution(b, rec);
     clear_block();
     return 1;
+}
+
+void graphs_archive(archive_s& a) {
+    a.array(etot, NRING);
+    a.bounded(itot, 0, 431);
+    a.pod(avzmax);
+    a.pod(izmax);
+    blockresult_s b;
+    std::memcpy(&b, &lastblock, sizeof b);
+    const char* Tname = b.Tname;
+    const char* graphlabel = b.graphlabel;
+    b.Tname = b.graphlabel = nullptr;  // the labels go as text
+    a.pod(b);
+    a.name(Tname);
+    a.name(graphlabel);
+    if (a.saving) return;
+    b.Tname = Tname;
+    b.graphlabel = graphlabel;
+    if (b.nbars < 0 || b.nbars > 429) b.nbars = 0;
+    std::memcpy(&lastblock, &b, sizeof b);
 }
 
 }  // namespace partikum

@@ -13,6 +13,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 extern const char* const Showinfo[13];  // "Quantities", "Energy", ...; [11] unused
 
 // Ring of the convergence graph: one value per block, -9e99 = empty slot (a
@@ -89,5 +91,8 @@ void reset_graph_state();
 // When iblock >= block: evaluates the block as described above, fills
 // lastblock, and clears the block (iblock, sum, hist). Returns 1 then, else 0.
 int evaluate_block();
+
+// The graph ring and the last block (with its labels as text), for a checkpoint.
+void graphs_archive(archive_s& a);
 
 }  // namespace partikum

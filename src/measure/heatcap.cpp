@@ -7,6 +7,7 @@
 
 #include "measure/blocking.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -88,6 +89,19 @@ heatcap_s heat_capacity() {
     return h;
 }
 
+bool fluctuation_variance(double* var, const char** name) {
+    const size_t n = series.size();
+    if (series_method < 0 || mixed || n < 2) return false;
+    double mean = 0, q = 0;
+    for (double x : series) mean += x;
+    mean /= static_cast<double>(n);
+    for (double x : series) q += (x - mean) * (x - mean);
+    *var = q / static_cast<double>(n - 1);
+    const int m = series_method;
+    *name = m == MC_NVT ? "Epot" : m == MD_NVE ? "Ekin" : isNPT(m) ? "H" : "Etot";
+    return true;
+}
+
 int heatcap_text(char* buf, int size, const heatcap_s& h) {
     const size_t n = static_cast<size_t>(size);
     switch (h.kind) {
@@ -104,6 +118,13 @@ int heatcap_text(char* buf, int size, const heatcap_s& h) {
                                  mixed ? " (the method changed during the recording)" : "");
         default: return std::snprintf(buf, n, "Cv/N: not given, too few frames recorded");
     }
+}
+
+void heatcap_archive(archive_s& a) {
+    a.vec(series, MAXFRAMES);
+    a.bounded(series_method, -1, NMETHODS - 1);
+    a.pod(mixed);
+    a.pod(series_Nf);
 }
 
 }  // namespace partikum

@@ -23,6 +23,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 enum heatcap_kind_e {
     HC_NONE = 0,        // not enough frames recorded
     HC_CV = 1,          // value is Cv/N
@@ -48,8 +50,17 @@ void heatcap_clear();
 // The heat capacity per particle of the recording so far.
 heatcap_s heat_capacity();
 
+// The variance of the fluctuating energy of the recording's frames (the
+// one its heat capacity comes from) and that energy's name ("Etot",
+// "Epot", "Ekin" or "H"); false when there is none (fewer than two frames,
+// or the method changed during the recording).
+bool fluctuation_variance(double* var, const char** name);
+
 // The protocol line without its newline, e.g. "Cv/N = 1.57 ± 0.05", or the
 // sentence that says why there is no number; returns what snprintf returns.
 int heatcap_text(char* buf, int size, const heatcap_s& h);
+
+// The recorded energies of the frames, for an exact checkpoint.
+void heatcap_archive(archive_s& a);
 
 }  // namespace partikum

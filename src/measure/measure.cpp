@@ -16,6 +16,7 @@
 #include "measure/protocol.h"
 #include "model/defaults.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
@@ -150,7 +151,10 @@ void frame_sums() {
         sum[7] += Econserved;
     }
     const double V = Vpass;
-    En.H = isNPT(method) ? P * V + Etot : (En.Pxx + En.Pyy) / 2 * V + Etot;
+    // NPT exchanges the whole box area L^2 with the pressure bath (the work
+    // P dV of the MC trial and of both barostats): that is the volume of its
+    // enthalpy, also under walls, where V counts only the free area
+    En.H = isNPT(method) ? P * L * L + Etot : (En.Pxx + En.Pyy) / 2 * V + Etot;
     sum[6] += En.H;
     iblock += 1;
     sum[3] += En.Ekin;
@@ -171,6 +175,20 @@ void frame_sums() {
             sumq[k] += dd * dd;
         }
     }
+}
+
+void measure_archive(archive_s& a) {
+    a.array(sum, NSUM);
+    a.bounded(iblock, 0, 1 << 30);
+    a.bounded(block, 1, 1000);
+    a.bounded(measureVar, 0, 1 << 30);
+    a.array(sum0, 4);
+    a.array(sums, 4);
+    a.array(sumq, 4);
+    a.pod(Vpass);
+    bool rdf = addP == addPRDF;
+    a.pod(rdf);
+    addP = rdf ? addPRDF : addPonly;
 }
 
 }  // namespace partikum

@@ -17,6 +17,8 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 // Block sums, one term per frame unless noted:
 //  0 Pxx, 1 Pyy, 2 Epot, 3 Ekin (as left by the last step), 4 Tk/stride per
 //  step, 5 V, 6 H, 7 conserved quantity, 8 P(left wall) x=0, 9 P(right wall)
@@ -60,5 +62,8 @@ void clear_block();
 // This layer's program-wide variables back to their static defaults
 // (measure_state.cpp; the whole program: io/reset.h).
 void reset_measure_state();
+
+// The sums of the block in progress and of the recording, for a checkpoint.
+void measure_archive(archive_s& a);
 
 }  // namespace partikum

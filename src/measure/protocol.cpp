@@ -1,8 +1,14 @@
 // The end-of-recording dialog, the measurement protocol and its CSV files.
 #include "measure/protocol.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -29,10 +35,15 @@
 #include "model/outfile.h"
 #include "model/question.h"
 #include "model/state.h"
+#include "model/archive.h"
 
 namespace partikum {
 
 files_s files;
+
+namespace {
+int recoveries_before = 0;  // recovery_count() when the recording started
+}  // namespace
 
 namespace {
 constexpr double PI = 3.14159265358979323846;
@@ -124,14 +135,23 @@ void write_blocking(std::FILE* out) {
                      short_names);
 }
 
+// B2 as the protocol writes it, or "not available" when it is beyond the
+// doubles (a deep well at a low temperature makes exp(-u/T) overflow).
+const char* b2_text() {
+    static char buf[32];
+    if (std::isfinite(ss.B2)) std::snprintf(buf, sizeof buf, "%g", ss.B2);
+    else std::snprintf(buf, sizeof buf, "not available");
+    return buf;
+}
+
 void write_measurement(std::FILE* out) {
     const char* bcname = bc == BC_BOX ? "Box" : bc == BC_SLIT ? "Slit" : "Periodic";
     piece(out, true,
           "\n=========== MEASUREMENT =========== # %d ===========\n%s\nParameters:\n"
           "  N=%d number of particles\n  bc=%s boundary conditions\n  method=\"%s\"\n"
           "  Nf=%d degrees of freedom\n  qx,qy=%g,%g kinetic pressure correction factors\n"
-          "  T=%g temperature -> B=%g (2nd virial coefficient)\n  P=%g pressure\n  g=%g gravity\n",
-          files.num, FFinfo(1), N, bcname, methodinfo[method], En.Nf, En.qx, En.qy, T, ss.B2, P,
+          "  T=%g temperature -> B=%s (2nd virial coefficient)\n  P=%g pressure\n  g=%g gravity\n",
+          files.num, FFinfo(1), N, bcname, methodinfo[method], En.Nf, En.qx, En.qy, T, b2_text(), P,
           gravity);
     csv_parameters();
     const double rhow = walldens / PI;
@@ -161,6 +181,13 @@ void write_measurement(std::FILE* out) {
           "  stride=%d quantities are measured every %d%s MD step or MC sweep\n"
           "  block=%d quantities are averaged in blocks by %d measured points\n",
           speed.stride, speed.stride, ordinal(speed.stride), block, block);
+    // a recording during which the method failed: not what was asked
+    const int failures = recovery_count() - recoveries_before;
+    if (failures > 0) {
+        const recovery_s& e = last_recovery();
+        piece(out, true, "  recovery: %d failure%s during the recording, the last at t=%g: %s: %s\n", failures,
+              failures == 1 ? "" : "s", e.t, methodinfo[e.failed], e.what);
+    }
     std::fputs("\n----------------------------------------\n", out);
     std::fputs(files.stats, out);
     write_blocking(out);
@@ -248,6 +275,84 @@ bool commit_all(measurement_files_s& m) {
     return whole;
 }
 
+// A file for reading, only when it is a regular file; opened without
+// waiting, so that a pipe of that name is refused instead of blocking.
+// Null with errno set otherwise (ENOENT when there is none).
+std::FILE* open_regular(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    std::FILE* in = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(in = fdopen(fd, "r"))) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return in;
+}
+
+// What reading a protocol's last measurement number found.
+enum proto_read_e { PROTO_OK, PROTO_ABSENT, PROTO_UNREADABLE, PROTO_FOREIGN };
+
+// The number of the last "MEASUREMENT" line of the protocol `path` into
+// `last` (0 when it has none). Only a regular file is read, opened without
+// waiting (a pipe of that name is refused, not waited for); lines are read
+// in pieces, and a piece that begins a line is all that is looked at.
+proto_read_e last_measurement(const char* path, int& last) {
+    last = 0;
+    std::FILE* in = open_regular(path);
+    if (!in) return errno == ENOENT ? PROTO_ABSENT : PROTO_UNREADABLE;
+    char buf[512];
+    bool first = true, protocol = false, at_start = true;
+    while (std::fgets(buf, sizeof buf, in)) {
+        if (first) protocol = std::strncmp(buf, "PARTIKUM VERSION ", 17) == 0;
+        first = false;
+        int k = 0;
+        if (at_start && std::sscanf(buf, "=========== MEASUREMENT =========== # %d ===========", &k) == 1 &&
+            k > last)
+            last = k;
+        at_start = std::strchr(buf, '\n') != nullptr;
+    }
+    const bool bad = std::ferror(in) != 0;
+    std::fclose(in);
+    if (bad) return PROTO_UNREADABLE;
+    return protocol ? PROTO_OK : PROTO_FOREIGN;
+}
+
+// The summary file continued: its lines copied, except the rows of
+// measurements after `last`, the protocol's last. Such a row was left by a
+// run killed before its protocol was renamed: that measurement was never
+// committed, and its number is the one the present save writes.
+bool copy_committed_rows(const std::string& from, std::FILE* to, int last) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return errno == ENOENT;
+    char* line = nullptr;
+    size_t cap = 0;
+    ssize_t n;
+    while ((n = getline(&line, &cap, in)) > 0) {
+        char* end = line;
+        const long k = std::isdigit(static_cast<unsigned char>(line[0])) ? std::strtol(line, &end, 10) : 0;
+        if (end != line && k > last) continue;
+        std::fwrite(line, 1, static_cast<size_t>(n), to);
+    }
+    const bool ok = !std::ferror(in);
+    std::free(line);
+    std::fclose(in);
+    return ok;
+}
+
+// The folder's lock for the time of one save (out_lock).
+struct save_lock_s {
+    out_lock_s l;
+    ~save_lock_s() { out_unlock(l); }
+};
+
+// The alert of a file of the measurement that was refused or failed.
+void open_failed(const char* what, const outfile_s& o) {
+    if (o.refused) fe_alert("%s\n\"%s\": %s", what, o.path.c_str(), out_reason(o));
+    else fe_alert("%s", what);
+}
+
 // The save: protocol, summary line and the CSV tables. Returns 0 when
 // written, 1 when the protocol could not be opened (nothing has been touched
 // then) or a file of the measurement could not be written completely (the
@@ -256,20 +361,47 @@ bool commit_all(measurement_files_s& m) {
 int save() {
     ensure_ext();
     const bool wantcsv = buttons[BT_CSV]->value() != 0;
+    const std::string txtname = with_suffix(".txt", nullptr, 0);
+    *files.ext = 0;
+    save_lock_s lock;
+    if (!out_lock(lock.l, txtname.c_str())) {
+        fe_alert("cannot write the protocol: \"%s\" is being written by another run (waited %g s)",
+                 txtname.c_str(), out_lock_wait);
+        return 1;
+    }
+    // A protocol that goes on takes its number from the disk, under the lock:
+    // another run may have added measurements since.
+    if (files.cont || files.num > 0) {
+        int last = 0;
+        const proto_read_e got = last_measurement(txtname.c_str(), last);
+        if (got == PROTO_UNREADABLE || got == PROTO_FOREIGN) {
+            fe_alert(got == PROTO_FOREIGN ? "\"%s\" is not a measurement protocol" : "cannot read the protocol \"%s\"",
+                     txtname.c_str());
+            return 1;
+        }
+        files.num = last;
+    }
     // later measurements continue the files: their contents are copied first
     const bool continued = files.num > 0;
     measurement_files_s m;
-    if (!out_open(m.txt, with_suffix(".txt", nullptr, 0), continued)) {
+    if (!out_open(m.txt, txtname.c_str(), continued)) {
         // The recording is kept: the user may choose another name and stop again.
-        fe_alert("cannot write the protocol");
-        *files.ext = 0;
+        open_failed("cannot write the protocol", m.txt);
         return 1;
     }
     std::FILE* out = m.txt.fp;
     files.csv = nullptr;
     if (wantcsv) {
-        if (out_open(m.csv, with_suffix(".csv", nullptr, 0), continued)) files.csv = m.csv.fp;
-        else fe_alert("cannot write the summary files.csv file");
+        if (out_open(m.csv, with_suffix(".csv", nullptr, 0), false)) {
+            if (continued && !m.csv.tmp.empty() && !copy_committed_rows(m.csv.target, m.csv.fp, files.num)) {
+                out_discard(m.csv);
+                fe_alert("cannot write the summary files.csv file");
+            } else {
+                files.csv = m.csv.fp;
+            }
+        } else {
+            open_failed("cannot write the summary files.csv file", m.csv);
+        }
     }
     files.num += 1;
     if (files.num == 1) std::fprintf(out, "PARTIKUM VERSION %s\n", "09/2025");
@@ -312,6 +444,7 @@ void prepare_stats() {
 bool comma_mode() { return buttons[BT_COMMA] && buttons[BT_COMMA]->value() != 0; }
 
 void start_recording() {
+    recoveries_before = recovery_count();
     msd_start();
     t = 0;
     // The first recorded block holds only frames of the recording: the frames
@@ -457,38 +590,24 @@ int set_protocol_name(const char* name) {
     if (dot && (!base || dot > base) && std::strcmp(dot, ".txt") == 0) *dot = 0;
     files.ext = files.name + std::strlen(files.name);
     files.num = 0;
+    files.cont = false;
     return 0;
 }
 
 int continue_protocol() {
     ensure_ext();
     files.num = 0;
+    files.cont = true;
     with_suffix(".txt", nullptr, 0);
-    std::FILE* in = std::fopen(files.name, "r");
-    if (!in) {
-        const bool absent = errno == ENOENT;
-        if (!absent) fe_alert("cannot read the protocol \"%s\"", files.name);
-        *files.ext = 0;
-        return absent ? 0 : 1;
-    }
-    // The measurement number of the last "MEASUREMENT" line: lines are read
-    // in pieces, and a piece that begins a line is all that is looked at.
-    char buf[512];
-    bool first = true, protocol = false, at_start = true;
     int last = 0;
-    while (std::fgets(buf, sizeof buf, in)) {
-        if (first) protocol = std::strncmp(buf, "PARTIKUM VERSION ", 17) == 0;
-        first = false;
-        int k = 0;
-        if (at_start && std::sscanf(buf, "=========== MEASUREMENT =========== # %d ===========", &k) == 1 &&
-            k > last)
-            last = k;
-        at_start = std::strchr(buf, '\n') != nullptr;
+    const proto_read_e got = last_measurement(files.name, last);
+    if (got == PROTO_ABSENT) {
+        *files.ext = 0;
+        return 0;
     }
-    const bool bad = std::ferror(in) != 0;
-    std::fclose(in);
-    if (bad || !protocol) {
-        fe_alert(bad ? "cannot read the protocol \"%s\"" : "\"%s\" is not a measurement protocol", files.name);
+    if (got != PROTO_OK) {
+        fe_alert(got == PROTO_FOREIGN ? "\"%s\" is not a measurement protocol" : "cannot read the protocol \"%s\"",
+                 files.name);
         *files.ext = 0;
         return 1;
     }
@@ -496,7 +615,7 @@ int continue_protocol() {
     const char sep = comma_mode() ? ';' : ',';
     with_suffix(".csv", nullptr, 0);
     if (buttons[BT_CSV]->value() != 0) {
-        if (std::FILE* csv = std::fopen(files.name, "r")) {
+        if (std::FILE* csv = open_regular(files.name)) {
             char h[4] = "";
             const bool got = std::fgets(h, sizeof h, csv) != nullptr;
             std::fclose(csv);
@@ -527,5 +646,7 @@ void cb_protocol() {
     ask(path_question("protocol_name", QUESTION_SAVE_PATH, "Name of the measurement protocol (start/stop [record])",
                       "TEXT\t*.txt", ".", on_protocol_name));
 }
+
+void protocol_archive(archive_s& a) { a.bounded(recoveries_before, 0, 1 << 30); }
 
 }  // namespace partikum

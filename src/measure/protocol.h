@@ -11,10 +11,13 @@
 
 namespace partikum {
 
+struct archive_s;  // model/archive.h
+
 struct files_s {
     int on = 0;            // record button, copied at every tick
     int was = 0;           // its state at the previous tick
     int num = 0;           // last measurement written under this name
+    bool cont = false;     // the next save continues the protocol on the disk (--append)
     char sep = ',';        // CSV separator (";" in comma mode)
     std::FILE* csv = nullptr;  // summary file while a measurement is written
     char name[256] = "partikum";  // protocol name without extension
@@ -66,6 +69,14 @@ bool protocol_name_fits(const char* name);
 // begun (files.num = 0). Returns 0, or 1 with an alert when <name>.txt
 // cannot be read or is no protocol, or when <name>.csv separates its fields
 // otherwise than this run would (the comma button).
+//
+// Every save that continues a protocol (this one, or a later save of the
+// same program) takes the number again from the files under the lock of
+// their folder (out_lock), so runs sharing the protocol queue and number on
+// from each other. The renaming of the protocol commits a measurement: a
+// summary row, profile or table with a higher number than the protocol's
+// last (left by a run killed between its renames) is not committed and is
+// replaced by the next save.
 int continue_protocol();
 
 // The menu entry: posts the question for a name (a path to write), whose
@@ -75,5 +86,9 @@ void cb_protocol();
 
 // Comma mode of the comma button.
 bool comma_mode();
+
+// What the protocol keeps of a recording in progress (the recoveries before
+// it), for a checkpoint.
+void protocol_archive(archive_s& a);
 
 }  // namespace partikum

@@ -3,8 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
-#ifdef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__)
+#include <sys/file.h>
+#define PARTIKUM_HAVE_FLOCK 1
+#else
 #include <emscripten.h>
 #endif
 
@@ -19,6 +23,8 @@
 namespace partikum {
 
 int (*out_write_fault)(const char* path) = nullptr;
+void (*out_before_rename)(const char* path) = nullptr;
+double out_lock_wait = 30;
 
 namespace {
 
@@ -60,6 +66,27 @@ const mode_t new_file_mode = initial_file_mode();
 bool fail(outfile_s& o, int e) {
     if (!o.err) o.err = e ? e : EIO;
     return false;
+}
+
+bool refuse(outfile_s& o, int e) {
+    o.refused = true;
+    return fail(o, e);
+}
+
+// A target that is no regular file, opened for writing without waiting for
+// a reader; then back to ordinary blocking writes.
+bool open_special(outfile_s& o, bool append) {
+    int fd = ::open(o.target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC));
+    if (fd < 0) return errno == ENXIO ? refuse(o, ENXIO) : fail(o, errno);
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    o.fp = fdopen(fd, append ? "a" : "w");
+    if (!o.fp) {
+        int e = errno;
+        ::close(fd);
+        return fail(o, e);
+    }
+    return true;
 }
 
 // The old contents into the temporary (continuing a file).
@@ -104,9 +131,10 @@ bool out_open(outfile_s& o, const char* path, bool append) {
     if (exists && !S_ISREG(st.st_mode)) {
         // a device or a pipe: written directly, it cannot be replaced
         if (S_ISDIR(st.st_mode)) return fail(o, EISDIR);
-        o.fp = std::fopen(o.target.c_str(), append ? "a" : "w");
-        return o.fp ? true : fail(o, errno);
+        return open_special(o, append);
     }
+    if (exists && ((st.st_mode & 0222) == 0 || access(o.target.c_str(), W_OK) != 0))
+        return refuse(o, EACCES);  // write-protected: kept as the user set it
 
     std::string tmpl = dir_of(o.target) + "/.partikum-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -159,6 +187,7 @@ bool out_finish(outfile_s& o) {
 bool out_rename(outfile_s& o) {
     if (o.err) return false;
     if (o.tmp.empty()) return true;  // written directly
+    if (out_before_rename) out_before_rename(o.path.c_str());
     if (std::rename(o.tmp.c_str(), o.target.c_str()) != 0) {
         fail(o, errno);
         std::remove(o.tmp.c_str());
@@ -179,6 +208,49 @@ void out_discard(outfile_s& o) {
     o.tmp.clear();
 }
 
-const char* out_reason(const outfile_s& o) { return o.err ? std::strerror(o.err) : "write error"; }
+const char* out_reason(const outfile_s& o) {
+    if (o.refused && o.err == EACCES) return "the file is write-protected and is not replaced";
+    if (o.refused && o.err == ENXIO) return "nobody reads from it, nothing is written";
+    return o.err ? std::strerror(o.err) : "write error";
+}
+
+bool out_lock(out_lock_s& l, const char* path) {
+    out_unlock(l);
+#ifdef PARTIKUM_HAVE_FLOCK
+    const std::string dir = dir_of(resolve(path ? path : ""));
+    l.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (l.fd < 0) return true;  // no folder to lock: the writes will say why they fail
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (flock(l.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {  // no locking here (a file system without it)
+            ::close(l.fd);
+            l.fd = -1;
+            return true;
+        }
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double waited = static_cast<double>(now.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec - start.tv_nsec);
+        if (waited >= out_lock_wait) {
+            ::close(l.fd);
+            l.fd = -1;
+            return false;
+        }
+        struct timespec pause = {0, 5000000};  // 5 ms
+        nanosleep(&pause, nullptr);
+    }
+#else
+    (void)path;
+#endif
+    return true;
+}
+
+void out_unlock(out_lock_s& l) {
+    if (l.fd < 0) return;
+#ifdef PARTIKUM_HAVE_FLOCK
+    flock(l.fd, LOCK_UN);
+#endif
+    ::close(l.fd);
+    l.fd = -1;
+}
 
 }  // namespace partikum

@@ -13,7 +13,10 @@
 // A name that is a symbolic link is followed (the file it points to is
 // replaced, the link stays); a name that is no regular file (a device such
 // as /dev/null or /dev/full, a pipe) is written directly, since it cannot be
-// replaced by renaming.
+// replaced by renaming. Such a target is opened without waiting: a pipe
+// nobody reads is refused at once instead of blocking the program. A
+// write-protected file is the user's protection, as for a shell redirect:
+// it is refused, not replaced (also for root, who could).
 //
 // The temporary has a short name of fixed length (".partikum-XXXXXX"), so it
 // fits wherever the final name fits.
@@ -40,6 +43,7 @@ struct outfile_s {
     std::string target;        // the file that is replaced (the link followed)
     std::string tmp;           // the temporary; empty when written directly
     int err = 0;               // errno of the first failure, 0 if none
+    bool refused = false;      // the target itself refused (protected, a pipe nobody reads)
 };
 
 // Opens `path` for writing through a temporary. With `append` the present
@@ -65,9 +69,31 @@ void out_discard(outfile_s& o);
 // The reason of a failure, for a message.
 const char* out_reason(const outfile_s& o);
 
+// The advisory lock that makes one writer at a time of the files in one
+// folder (a protocol with its CSV companions): held from reading the last
+// measurement number to the last rename, so that runs sharing a folder
+// queue instead of writing the same number twice. It is an flock on the
+// folder itself, so no lock file is left behind and none can go stale: the
+// system drops the lock of a killed process. Where the platform has no
+// flock (or the folder cannot be opened for it) the lock is empty and
+// always taken.
+struct out_lock_s {
+    int fd = -1;
+};
+
+// Takes the lock of the folder of `path`, waiting at most out_lock_wait
+// seconds for another holder. False when it could not be had in that time.
+bool out_lock(out_lock_s& l, const char* path);
+void out_unlock(out_lock_s& l);
+// The bound of that wait, in seconds (a test shortens it).
+extern double out_lock_wait;
+
 // Test seam: when set, called as each file is finished, with its final
 // name; a nonzero result is taken as the errno of a failed write (ENOSPC for
 // a full disk), exactly as if flushing the file had failed.
 extern int (*out_write_fault)(const char* path);
+// Test seam: when set, called just before each finished temporary is renamed
+// over its file (a test ends the process there, as a kill would).
+extern void (*out_before_rename)(const char* path);
 
 }  // namespace partikum

@@ -1,6 +1,7 @@
 // Definitions and static defaults of the program-wide simulation state.
 #include "model/defaults.h"
 #include "model/state.h"
+#include "model/walls.h"
 
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,11 @@ double rho2L(double rho, int n, int bcode) {
 }
 
 double L2rho(double Lx) { return L2rho(Lx, N, bc); }
+
+bool density_allowed(double Lx) {
+    // rho2L falls with the density; the slack is the rounding of six digits
+    return Lx >= rho2L(RHO_MAX) * (1 - 1e-9) && Lx <= rho2L(RHO_MIN) * (1 + 1e-9);
+}
 double rho2L(double rho) { return rho2L(rho, N, bc); }
 
 const char* wallsg(int bit) { return bit ? "attractive" : "repulsive"; }
@@ -108,7 +114,9 @@ void reset_model_state() {
     En = En_s{};
     ss = ss_default();
     u = f = ufull = ffull = nullptr;
-    uwallx = fwallx = uwallxL = fwallxL = uwally = fwally = uwallyL = fwallyL = nullptr;
+    // the wall functions of walls = 0: an MD function reached before the
+    // first frame (a -P command, Python) finds them set
+    setwalls();
 }
 
 }  // namespace partikum

@@ -140,6 +140,13 @@ double rho2L(double rho);
 // taken over, such as a file being read).
 double L2rho(double L, int n, int bcode);
 double rho2L(double rho, int n, int bcode);
+// The densities the program takes (the slider, the commands, a loaded file)
+// and keeps: the barostats stop at these bounds, so every box the program
+// reaches is one it can save and load back.
+constexpr double RHO_MIN = 1e-4, RHO_MAX = 2;
+// Whether the box side L gives a density inside those bounds for the
+// present N and bc (under walls: room for the walls' layers too).
+bool density_allowed(double L);
 // The nearest periodic image, the one place every pair loop takes it from.
 // ni: of a coordinate difference |dx| <= L (one shift only), with its sign,
 // for forces and virials. nidist: its length, |dx| folded into 0 ... Lh as

@@ -75,7 +75,7 @@ const char* const tt_setd =
 const char* const tt_run =
     "RUN CONTROL\n\nchecked (green) = simulation is running\nunchecked = simulation is temporarily stopped\nUseful to change parameters if the current setup\nkeeps launching errors.";
 const char* const tt_speed =
-    "SIMULATION SPEED\n\n• leftmost: very slow (FPS decreased)\n• left: every frame shown with the selected FPS\n• center: every 3rd frame shown with the selected FPS\n• right: every 10th frame shown with the selected FPS\n• rightmost: max speed: as above, no delays, faster disk\n   drawing method for L>10; however, disks may overdraw text\n   watch stride*block and delay in the 4th line\n";
+    "SIMULATION SPEED\n\n• leftmost: very slow (FPS decreased)\n• left: every frame shown with the selected FPS\n• center: every 3rd frame shown with the selected FPS\n• right: every 10th frame shown with the selected FPS\n• rightmost: max speed: as above, no delays; the picture\n   is painted at most FPS times a second, the frames\n   between only simulate\n   watch stride*block and delay in the 4th line\n";
 const char* const tt_block =
     "MEASUREMENT BLOCKING\n\nblock in [1, 100]\nMeasurements (of kinetic temperature Tkin,\npressure P, RDF, etc.) are averaged in blocks\nand shown/exported after a block has completed.";
 

@@ -121,7 +121,7 @@ TEST_F(Files, AppendContinuesTheProtocol) {
             << k;
     EXPECT_EQ(txt.find("# 4 ="), std::string::npos);
     ASSERT_EQ(shell(READER " , partikum.csv partikum-CP1.csv partikum-CP2.csv partikum-CP3.csv"), 0) << out;
-    EXPECT_NE(out.find("partikum.csv: 3 rows of 56 fields"), std::string::npos) << out;
+    EXPECT_NE(out.find("partikum.csv: 3 rows of 60 fields"), std::string::npos) << out;
     EXPECT_EQ(column("partikum.csv", "#", ','), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(column("partikum.csv", "T", ','), (std::vector<std::string>{"1", "1.5", "2"}));
 

@@ -271,7 +271,7 @@ TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
         dup2(saved, fileno(stdout));
         close(saved);
         EXPECT_TRUE(core_stopped());
-        EXPECT_EQ(core_stop_status(), 0);
+        EXPECT_EQ(core_stop_status(), DUMP_EXIT_STATUS);
         std::ifstream in(name);
         std::string line;
         std::set<std::pair<int, int>> P, Lset;

@@ -62,7 +62,7 @@ TEST_F(Methods, DegreesOfFreedom) {
         double q;
     } rows[] = {
         {MD_BUSSI, BC_PERIODIC, 598, 300.0 / 299}, {MD_LANGEVIN, BC_PERIODIC, 600, 1},
-        {MD_NPT_MTK, BC_PERIODIC, 598, 1},         {MC_NVT, BC_PERIODIC, 600, 1},
+        {MD_NPT_MTK, BC_PERIODIC, 598, 300.0 / 299}, {MC_NVT, BC_PERIODIC, 600, 1},
         {MC_CREUTZ, BC_BOX, 600, 1},               {MD_NVE, BC_SLIT, 599, 300.0 / 299},
         {MD_NVE, BC_BOX, 600, 1},                  {MD_VICSEK, BC_PERIODIC, 600, 1},
     };
@@ -118,7 +118,8 @@ TEST_F(Methods, CoincidentDisksFailTheStep) {
 }
 
 // A failed NPT molecular dynamics continues as NPT Monte Carlo; a large
-// system runs fewer recovery sweeps; a lost box is rebuilt.
+// system runs fewer recovery sweeps; a lost box is rebuilt; the velocities
+// of the exploded step are replaced by fresh ones at T.
 TEST_F(Methods, FailureRecoveryVariants) {
     N = 300;
     method = MD_NPT_MTK;
@@ -141,8 +142,10 @@ TEST_F(Methods, FailureRecoveryVariants) {
     for (int i = 0; i < N; i++) {
         ASSERT_GE(r[i].x, 0.5);
         ASSERT_LE(r[i].x, L - 0.5);
-        ASSERT_EQ(v[i].x, 0);
     }
+    double vv = 0;
+    for (int i = 0; i < N; i++) vv += v[i].x * v[i].x + v[i].y * v[i].y;
+    EXPECT_NEAR(vv / (2 * N), T, 0.1 * T);  // Maxwell-Boltzmann at T
     // during an automatic MC phase no new banner is raised
     errmessage = 0;
     method = MD_BUSSI;

@@ -4,13 +4,15 @@
 // inside its buffer and printcmd0 points at its end; the parameters the
 // engines divide by or index with stay in their ranges. The commands act on
 // the prepared gas, and after them a few frames must leave every energy,
-// pressure and coordinate finite.
+// pressure and coordinate finite; the state they reach saves into a file
+// that loads back without an alert.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "fuzz_finite.h"
+#include "engine/methods.h"
 #include "io/command.h"
 #include "prepare/initcfg.h"
 #include "measure/graphs.h"
@@ -51,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace partikum;
     reset_state();
     frontend.alert = quiet;
+    recovery_hook = nullptr;  // the failures of random states are expected here
     rndinit(0, 20251225);  // as at start-up, before the configuration
     N = 30;  // a small gas: the frames after the commands stay cheap
     setss(FF_LJ, 4);  // as at start-up, before -P
@@ -69,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run();
     setss(ss.ff, ss.c);  // as at start-up, after -P
     if (!partikum_fuzz::stays_finite(2)) __builtin_trap();
+    if (!partikum_fuzz::loads_back()) __builtin_trap();
     return 0;
 }

@@ -10,12 +10,21 @@
 // slider by thousands, which the first frame fills by random insertion into
 // the old box (seconds under the sanitizers; the insertion has tests of
 // its own).
+//
+// And the round trip: whatever state the program has reached, a
+// configuration that savesim writes loads back without an alert (the
+// loader's ranges are those of the running state).
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "cycle/frame.h"
+#include "io/simfile.h"
 #include "model/controls.h"
+#include "model/frontend.h"
 #include "model/speed.h"
 #include "model/state.h"
 
@@ -46,6 +55,31 @@ inline bool stays_finite(int frames) {
     slider2speed(1);
     for (int k = 0; k < frames; k++) headless_tick();
     return finite_state();
+}
+
+namespace detail {
+inline int& alerts() {
+    static int n = 0;
+    return n;
+}
+inline void count_alert(const char*) { alerts()++; }
+}  // namespace detail
+
+// Saves the present state to a scratch file; false when savesim wrote it
+// but loadsim refused it or alerted anything (a value clamped, a particle
+// refused). A state savesim itself refuses (not finite: said) passes.
+inline bool loads_back() {
+    using namespace partikum;
+    static char name[64] = "";
+    if (!name[0]) std::snprintf(name, sizeof name, "/tmp/fuzz_roundtrip_%d.sim", static_cast<int>(getpid()));
+    void (*was)(const char*) = frontend.alert;
+    frontend.alert = detail::count_alert;
+    detail::alerts() = 0;
+    bool ok = true;
+    if (savesim(name) == 0) ok = detail::alerts() == 0 && loadsim(name) == 0 && detail::alerts() == 0;
+    frontend.alert = was;
+    std::remove(name);
+    return ok;
 }
 
 }  // namespace partikum_fuzz

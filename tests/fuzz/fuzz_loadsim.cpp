@@ -5,7 +5,8 @@
 // coordinates and velocities, positions within one box side of the box.
 // An accepted file must also give finite numbers when it is simulated for a
 // few frames (with the force field chosen by the input's length, the cutoff
-// of the file), and saving it must give a file the loader takes again.
+// of the file), and saving it, before and after the frames, must give a
+// file the loader takes again without an alert.
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 
 #include "fuzz_finite.h"
+#include "engine/methods.h"
 #include "io/simfile.h"
 #include "model/potentials.h"
 #include "model/random.h"
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     reset_state();
     frontend.alert = quiet;  // the alerts of bad files are expected here
+    recovery_hook = nullptr;  // and the failures of random states
     const bool accepted = loadsim(scratch_name()) == 0;
 
     if (N < 1 || N > NMAX) __builtin_trap();
@@ -60,13 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!std::isfinite(sliders[k]->value())) __builtin_trap();
     if (!accepted) return 0;
 
-    // what the program saves from an accepted file it loads again
-    static char again[80] = "";
-    if (!again[0]) std::snprintf(again, sizeof again, "%s.again.sim", scratch_name());
-    if (savesim(again) != 0 || loadsim(again) != 0) __builtin_trap();
+    // what the program saves from an accepted file it loads again, without a word
+    if (savesim(scratch_name()) != 0 || !partikum_fuzz::loads_back()) __builtin_trap();
 
     setss(static_cast<int>(size % 4), ss.c);  // a force field, with the file's cutoff
     rndinit(0, 20251225);
     if (!partikum_fuzz::stays_finite(2)) __builtin_trap();
+    if (!partikum_fuzz::loads_back()) __builtin_trap();  // and so does the state it runs into
     return 0;
 }

@@ -322,8 +322,12 @@ TEST_F(SimFile, DamagedAndExtremeFiles) {
         {"two particles at one place", header(ok.c_str()) + COLUMNS + twins, nullptr, false, "lines 3 and 12: two particles at exactly the same place"},
         {"two particles that five decimals make one place", header(ok.c_str()) + COLUMNS + particles(9) + "1.000001 2.000004 0 0\n", nullptr, false, "lines 3 and 12: two particles at exactly the same place"},
         {"a word in a number field", with(4, "warm") + particles(10), nullptr, false, "field 4, T, does not read"},
-        {"a number in an int field", with(1, "10.5") + particles(10), nullptr, false, "field 2, bc, does not read"},
-        {"fields missing", header("10 0 0 1 20 2.3 0.02 0.5 10 1") + COLUMNS + particles(10), nullptr, false, "field 11, dV, does not read"},
+        {"a fraction in an int field", with(1, "10.5") + particles(10), nullptr, false, "field 1, N, is not a whole number"},
+        {"an exponent in an int field", with(9, "1e1") + particles(10), nullptr, false, "field 9, method, is not a whole number"},
+        {"trailing text in an int field", with(2, "0x") + particles(10), nullptr, false, "field 2, bc, is not a whole number"},
+        {"trailing text in a number field", with(5, "20L") + particles(10), nullptr, false, "field 5, L, does not read"},
+        {"an int field written 11.0", with(9, "11.0") + particles(10), nullptr, true, nullptr},
+        {"fields missing", header("10 0 0 1 20 2.3 0.02 0.5 10 1") + COLUMNS + particles(10), nullptr, false, "field 11, dV, is missing"},
         {"position 1e15 in a periodic box of 1e20", header("10 2 0 1 1e20 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + "1e15 1 0 0\n" + particles(9), nullptr, false, "line 3: the position 1e+15 1 is far outside the box"},
         {"walls = 16", with(3, "16") + particles(10), nullptr, false, "walls=16"},
         {"an endless file", "", "/dev/zero", false, "not a regular file"},
@@ -349,6 +353,11 @@ TEST_F(SimFile, DamagedAndExtremeFiles) {
             EXPECT_TRUE(alerts().empty()) << alerts()[0];
         }
         if (!k.taken) continue;
+        if (std::string(k.what) == "an int field written 11.0") {  // nothing after it shifted
+            EXPECT_EQ(method, 11);
+            EXPECT_EQ(P, 1);
+            EXPECT_EQ(ss.c, 4);
+        }
         setss(FF_LJ, ss.c);
         slider2speed(sliders[SL_SPEED]->value());
         for (int f = 0; f < 5; f++) headless_tick();

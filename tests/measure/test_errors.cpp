@@ -185,3 +185,24 @@ TEST(HeatCapacity, BerendsenIsNotCanonical) {
     heatcap_text(buf, sizeof buf, r.cv);
     EXPECT_NE(std::strstr(buf, "not sample the canonical"), nullptr) << buf;
 }
+
+// The enthalpy of NPT is the energy plus P times the volume that the
+// pressure bath exchanges, the whole box area L^2, under every boundary
+// (under walls the reported V counts only the free area between them).
+TEST_F(Measure, NPTEnthalpyTakesTheSampledVolume) {
+    for (int boundary : {BC_BOX, BC_SLIT, BC_PERIODIC}) {
+        SCOPED_TRACE(boundary);
+        reset_state();
+        rndinit(0, 99);
+        N = 40;
+        setss(FF_LJ, 4);
+        initcfg(CFG_GAS);
+        bc = boundary;
+        MCreset(MC_NPT);
+        P = 0.3;
+        T = 1.5;
+        measurement_pass();
+        frame_sums();
+        EXPECT_NEAR(En.H, P * L * L + En.Epot + En.Ekin, 1e-9 * std::fabs(En.H));
+    }
+}

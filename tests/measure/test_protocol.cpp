@@ -1,6 +1,7 @@
 // The measurement protocol and the CSV files of a recording.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "cycle/frame.h"
@@ -125,9 +126,22 @@ TEST_F(Protocol, LayoutOfAShortRun) {
     auto hdr = split(csv[0], ',');
     auto row = split(csv[1], ',');
     EXPECT_EQ(hdr[0], "#");
-    EXPECT_EQ(hdr[hdr.size() - 2], "momentum");
+    // the momentum, then the heat capacities appended after it, each with its error
+    ASSERT_GE(hdr.size(), 6u);
+    EXPECT_EQ(hdr[hdr.size() - 6], "momentum");
+    EXPECT_EQ(hdr[hdr.size() - 4], "Cv/N");
+    EXPECT_EQ(hdr[hdr.size() - 2], "Cp/N");
     EXPECT_EQ(hdr.back(), "err");
-    EXPECT_EQ(row.size(), hdr.size());  // momentum and its error named
+    EXPECT_EQ(row.size(), hdr.size());  // every value and its error named
+    {  // Bussi samples the canonical ensemble: Cv/N as the protocol gives it, no Cp/N
+        const size_t k = hdr.size() - 4;
+        const size_t at = all.find("\nCv/N = ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(std::stod(row[k]), std::stod(all.substr(at + 8)), 1e-3 * std::fabs(std::stod(row[k])));
+        EXPECT_GT(std::stod(row[k + 1]), 0);
+        EXPECT_EQ(row[k + 2], "n.a.");
+        EXPECT_EQ(row[k + 3], "n.a.");
+    }
     EXPECT_EQ(row[0], "1");
     EXPECT_EQ(row[1], "40");
     EXPECT_EQ(row[2], "0");

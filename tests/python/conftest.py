@@ -9,7 +9,7 @@ import pytest
 import partikum
 
 BATCH = os.environ.get("PARTIKUM_BATCH", "partikum-batch")
-SOURCE_DIR = os.environ.get("PARTIKUM_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+SOURCE_DIR = os.path.abspath(os.environ.get("PARTIKUM_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", "..")))
 
 
 @pytest.fixture(autouse=True)

@@ -40,7 +40,7 @@ def test_recordings_come_back_whole():
     recs = partikum.scan(record, [1, 2])
     assert [r.nblocks for r in recs] == [3, 3]
     assert recs[0].stats["Epot"] != recs[1].stats["Epot"]
-    assert list(recs[0].blocks.columns) == ["t"] + list(recs[0].stats)
+    assert list(recs[0].blocks.columns) == ["t"] + [q for q in recs[0].stats if q not in ("Cv/N", "Cp/N")]
     with pytest.raises(RuntimeError):
         recs[0].save()  # its simulation stayed in the child
 

@@ -106,7 +106,13 @@ def test_metropolis_stats_are_those_of_the_runner(tmp_path):
         assert sim.method == "MC/NVT/Metropolis"
         rec = sim.record(200)
     assert set(rec.stats) >= {"Epot", "Etot", "Pvir", "Tbag", "V", "Z"}
-    assert protocol_lines(rec.stats, rec.msd_time) == runner
+    quantities = {k: v for k, v in rec.stats.items() if k not in ("Cv/N", "Cp/N")}
+    assert protocol_lines(quantities, rec.msd_time) == runner
+    # the heat capacity: the protocol's line, and its numbers in stats
+    with open(tmp_path / "partikum.txt", encoding="utf-8") as f:
+        assert rec.heatcap_text.startswith("Cv/N = ") and "\n" + rec.heatcap_text + "\n" in f.read()
+    cv, err = rec.stats["Cv/N"]
+    assert rec.heatcap_text.startswith(f"Cv/N = {cv:.4g} ± {err:.2g}")
     assert rec.nblocks == 20 and len(rec.blocks) == 20
     # the blocks are the values the registry averaged
     assert rec.blocks["Epot"].mean() == pytest.approx(rec.stats["Epot"][0], rel=1e-12)
@@ -168,14 +174,20 @@ def test_set_positions_checks_as_a_load(case):
 
 
 def test_one_simulation_per_process():
-    """A second Simulation while one is open raises and says how to close it."""
-    with partikum.Simulation(N=50) as first:
-        with pytest.raises(RuntimeError, match=r"close\(\)"):
-            partikum.Simulation()
-        assert partikum.current() is first
-        first.run(1)  # the first is untouched
-    assert partikum.current() is None
-    partikum.Simulation().close()  # with ended it
+    """A second Simulation closes the first with a warning (a notebook cell
+    run again); the old object then raises when used."""
+    first = partikum.Simulation(N=50, seed=3)
+    first["T"] = 0.4
+    with pytest.warns(partikum.PartikumWarning, match="was closed"):
+        second = partikum.Simulation(N=70)
+    assert first.closed and partikum.current() is second
+    with pytest.raises(RuntimeError, match="newer"):
+        first.run(1)
+    assert second.N == 70 and second["T"] != pytest.approx(0.4)  # from the defaults
+    second.close()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        partikum.Simulation().close()  # nothing open: no warning
 
 
 def test_close_starts_the_next_from_the_defaults():
@@ -312,7 +324,7 @@ def test_recording_tables_and_their_life():
         rec = sim.record(100, include="both", equilibrate=10)
         assert rec.nblocks == 10 and len(rec.blocks) == 10  # the recording's frames only
         assert list(rec.blocks.columns[:3]) == ["t", "Etot", "Tkin"]
-        assert list(rec.blocks.columns[1:]) == list(rec.stats)
+        assert list(rec.blocks.columns[1:]) == [q for q in rec.stats if q not in ("Cv/N", "Cp/N")]
         assert rec.profile.shape == rec.blocks.shape
         np.testing.assert_allclose(rec.profile.to_numpy(), rec.blocks.to_numpy(), rtol=1e-5)
         d = rec.distribution
@@ -421,3 +433,32 @@ def test_help_reads_well():
     assert partikum.__version__.count(".") >= 1
     for name in partikum.__all__:
         assert getattr(partikum, name).__doc__ or name.isupper()
+
+
+def test_steps_stride_progress_and_callback(capsys):
+    """run(steps=) is run(frames) at the stride; the callback sees every
+    block; the text bar goes to standard error; the same numbers either way."""
+    with partikum.Simulation("periodic liquid", N=80, seed=3) as sim:
+        sim.stride = 3
+        sim.run(steps=60)
+        by_steps = sim.positions
+    blocks = []
+    with partikum.Simulation("periodic liquid", N=80, seed=3) as sim:
+        sim.stride = 3
+        sim.run(20, progress=True, callback=blocks.append)
+        np.testing.assert_array_equal(sim.positions, by_steps)
+        assert len(blocks) == 20 // sim.block and {"t", "Epot", "Pvir", "N"} <= set(blocks[0])
+        rec = sim.record(steps=30)
+        assert rec.nblocks == 1 and rec.stride == 3
+    err = capsys.readouterr().err
+    assert "run [" in err and "20/20 frames" in err
+
+
+def test_notebook_view():
+    with partikum.Simulation(N=40) as sim:
+        sim.run(12)
+        page = sim._repr_html_()
+        assert page.count("<img src=\"data:image/png;base64,") == 1
+        assert "MC/NVT/Metropolis" in page or sim.method in page
+        assert "Epot (last block)" in page
+    assert "closed" in sim._repr_html_()
