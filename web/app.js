@@ -144,6 +144,11 @@ var partikumPage = (function () {
 
   function buildControls() {
     const box = $('buttons');
+    // the sliders' ends as the core's control table has them
+    const ends = {};
+    if (has('pk_control_count'))
+      for (let k = 0, n = pk.pk_control_count(); k < n; k++)
+        if (pk.pk_control_kind(k) === 0) ends[pk.pk_control_id(k)] = [pk.pk_control_min(k), pk.pk_control_max(k)];
     for (const c of CONTROLS) {
       let el;
       if (c.group) {
@@ -162,7 +167,8 @@ var partikumPage = (function () {
         el = document.createElement('input');
         el.type = 'range';
         el.className = 'ctl' + (c.kind === 'vslider' ? ' vert' : '');
-        el.min = String(c.min); el.max = String(c.max); el.step = 'any';
+        const [a, b] = ends[c.id] || [c.min, c.max];
+        el.min = String(Math.min(a, b)); el.max = String(Math.max(a, b)); el.step = 'any';
         el.addEventListener('input', () => { grabbing = c.id; setControl(c.id, parseFloat(el.value)); });
         el.addEventListener('change', () => { grabbing = null; });
         el.addEventListener('pointerup', () => { grabbing = null; });
@@ -909,7 +915,6 @@ var partikumPage = (function () {
   }
 
   let paintCost = 3; // milliseconds a frame's painting took, smoothed
-  const SPEED_MAX = 11.5; // the speed slider's right end
   function loop(now) {
     requestAnimationFrame(loop);
     if (!started || paused || stopped) return;
@@ -922,7 +927,7 @@ var partikumPage = (function () {
     let ran = 0;
     let t = performance.now();
     const end = t + Math.max(2, 14.5 - paintCost);
-    const flat = pk.pk_control_get('speed') >= SPEED_MAX;
+    const flat = pk.pk_control_get('speed') >= parseFloat(widgets.speed.max); // the slider's right end
     while ((flat || t >= due) && !question && !stopped) {
       tickOnce();
       ran++;
@@ -983,6 +988,10 @@ var partikumPage = (function () {
     for (const c of M.FS.readdir(WORK)) if (c !== '.' && c !== '..') seen.set(c, +M.FS.stat(WORK + '/' + c).mtime);
     syncControls();
     takeAlerts();
+    // a recording with unsaved blocks is not lost to a reload unasked
+    window.addEventListener('beforeunload', (ev) => {
+      if (!stopped && pk.pk_recording()) { ev.preventDefault(); ev.returnValue = ''; }
+    });
     started = true;
     // ?paused: no tick until the tests (or the benchmark) pace the page
     paused = new URLSearchParams(location.search).has('paused');
