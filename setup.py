@@ -51,6 +51,19 @@ for layer in LAYERS:
 
 ParallelCompile("PARTIKUM_BUILD_JOBS", default=0, needs_recompile=None).install()
 
+
+def uses_openmp():
+    """Whether the core's loops use OpenMP threads (then compiled and linked with it)."""
+    for path in sources:
+        with open(os.path.join(HERE, path), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if "#pragma omp" in text or "<omp.h>" in text:
+            return True
+    return False
+
+
+OPENMP = ["-fopenmp"] if uses_openmp() else []
+
 setup(
     version=VERSION,
     packages=["partikum"],
@@ -63,7 +76,8 @@ setup(
             cxx_std=17,
             # Debian's interpreter adds -Werror=format-security: the core passes
             # its fixed format tables (ffshort, ...) to snprintf by name
-            extra_compile_args=["-O3", "-Wall", "-Wextra", "-Wno-format-security"],
+            extra_compile_args=["-O3", "-Wall", "-Wextra", "-Wno-format-security"] + OPENMP,
+            extra_link_args=OPENMP,
         )
     ],
     cmdclass={"build_ext": build_ext},

@@ -137,7 +137,7 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
 // The state of a checkpoint in place of the present one: (0, "") or (1, why),
 // the state then reset to the defaults.
 py::tuple resume(const std::string& path) {
-    reset_state();
+    app::reset();
     install_frontend();
     alerts.clear();
     clear_rows();
@@ -475,6 +475,10 @@ py::dict result_panel() {
     d["lines"] = m.lines;
     d["title"] = m.title;
     d["ylabel"] = m.ylabel;
+    d["xlabel"] = m.xlabel;
+    py::list ticks;
+    for (const app::result_model_s::tick_s& k : m.xticks) ticks.append(py::make_tuple(k.column, k.label));
+    d["xticks"] = ticks;
     d["notice"] = m.notice;
     d["history"] = m.history;
     d["range"] = py::make_tuple(m.vmin, m.vmax);

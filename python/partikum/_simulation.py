@@ -890,6 +890,12 @@ class Simulation:
             self._pending = rec
         return rec
 
+    def reverse(self):
+        """Reverses every velocity (the command "reverse"): molecular
+        dynamics then runs back along its path, as far as the arithmetic
+        and a thermostat's random kicks allow."""
+        self.command("reverse")
+
     def prepare(self, system):
         """Builds a prepared system of the Prepare menu (by number or name)
         in place of the current configuration, as the menu entry does."""

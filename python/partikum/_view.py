@@ -146,11 +146,13 @@ def draw_panel(ax, picture):
             ax.plot(np.asarray(picture["reference"]), color=_REPULSIVE, lw=2, label=picture["reference_label"])
             ax.legend(fontsize="small")
         ax.set_ylim(0, picture["top"])
+        if picture["xticks"]:
+            ax.set_xticks([k for k, _ in picture["xticks"]], [label for _, label in picture["xticks"]])
     elif picture["history"]:
         h = np.asarray(picture["history"])
         filled = h > -8e99
         ax.plot(np.flatnonzero(filled), h[filled], color=(0, 120 / 255, 0))
         ax.set_ylim(*picture["range"])
     ax.set_ylabel(picture["ylabel"])
-    ax.set_xlabel("\n".join(picture["lines"][:2]), fontsize="small")
+    ax.set_xlabel("\n".join([picture["xlabel"]] + picture["lines"][:2]), fontsize="small")
     return ax

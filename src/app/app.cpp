@@ -10,6 +10,7 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "io/checkpoint.h"
 #include "io/command.h"
 #include "io/lammps.h"
 #include "io/manual.h"
@@ -52,6 +53,23 @@ int start_configuration(const startup_s& s, std::string* refused) {
     return partikum::start_configuration(s, refused);
 }
 int start_headless(const startup_s& s, std::string* refused) { return partikum::start_headless(s, refused); }
+int resume_headless(const startup_s& s, const char* path, std::string* why, std::string* refused) {
+    partikum::apply_options(s);
+    if (read_checkpoint(path, why) != 0) return -1;
+    if (!s.protocol.empty()) partikum::set_protocol_name(s.protocol.c_str());
+    // commands change the continued run as typed into its "cmd:" field; the
+    // force field is set up again only when they may have changed it
+    if (s.have_commands) {
+        if (run_commands(s.commands.c_str(), refused) > 0) return START_BAD_OPTION;
+        setss(ss.ff, ss.c);
+    }
+    return START_OK;
+}
+
+int write_checkpoint(const char* path, std::string* why) { return partikum::write_checkpoint(path, why); }
+
+void set_clamp_reporter(void (*report)(const char*)) { on_clamp = report; }
+
 void reset() {
     reset_state();
     reset_menu_state();

@@ -49,6 +49,17 @@ int start_configuration(const startup_s& s, std::string* refused = nullptr);
 // The start of a program without a window on a state fresh from reset():
 // apply_options, the speed stride, the configuration.
 int start_headless(const startup_s& s, std::string* refused = nullptr);
+// The start of a program without a window from a checkpoint (io/checkpoint.h),
+// on a state fresh from reset(): apply_options, the checkpoint's whole state,
+// then -O and the -P commands on top (the force field set up again after
+// them). Returns START_OK, START_BAD_OPTION (a refused command, the first in
+// *refused), or -1 when the checkpoint is refused (the reason in *why).
+int resume_headless(const startup_s& s, const char* path, std::string* why, std::string* refused = nullptr);
+// The whole state into a checkpoint file; 0, or 1 with the reason in *why.
+int write_checkpoint(const char* path, std::string* why = nullptr);
+// Where the command language says that it did not take a value as given
+// (one line each, "T=99 clamped to 5"-like); null: nowhere.
+void set_clamp_reporter(void (*report)(const char* line));
 // Back to the state of a freshly started program without a window.
 void reset();
 

@@ -373,7 +373,9 @@ void layout_rdf() {
     for (int i = 0; i <= 8; i++) {
         std::snprintf(buf, sizeof buf, "%d", i);
         pen.text(buf, 36 + 50 * i, 221);
+        model.xticks.push_back({50 * i, buf});
     }
+    model.xlabel = "r";
     if (pic.shownbrs) pen.text("neighbor limit", 113, 236);
     else pen.text("rmin", 95, 236);
     pen.text("r", 261, 231);
@@ -413,6 +415,8 @@ void layout_yprofile() {
     pen.text("L/2", 245, 221);
     pen.text("L", 464, 221);
     pen.text("y", 357, 231);
+    model.xticks = {{0, "0"}, {214, "L/2"}, {428, "L"}};
+    model.xlabel = "y";
     std::snprintf(buf, sizeof buf, "%3.1f", pic.b.top);
     pen.text(buf, 13, 114);
 
@@ -432,6 +436,8 @@ void layout_rprofile(bool cavity) {
     pen.text("L/4", 245, 221);
     pen.text("L/2", 455, 221);
     pen.text("r", 357, 231);
+    model.xticks = {{0, "0"}, {214, "L/4"}, {428, "L/2"}};
+    model.xlabel = "r";
 
     graph_frame();
     const int grid[] = {0, 213, 214, 427, 428};  // r = 0, L/4, L/2
@@ -458,8 +464,10 @@ void layout_speed() {
         grid[ng++] = k;
         std::snprintf(buf, sizeof buf, "%d", i * step);
         pen.text(buf, 38 + k, 221);
+        model.xticks.push_back({k, buf});
     }
     pen.text("v", 357, 231);
+    model.xlabel = "v";
     std::snprintf(buf, sizeof buf, "%.3g", b.top);
     pen.text(buf, 4, 115);
     graph_frame();
@@ -485,6 +493,8 @@ void layout(int w, int h) {
     model.lines.clear();
     model.title.clear();
     model.ylabel.clear();
+    model.xlabel.clear();
+    model.xticks.clear();
     model.notice.clear();
     model.history.clear();
     model.bars.clear();

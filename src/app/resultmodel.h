@@ -48,7 +48,13 @@ struct result_model_s {
     int show = 0;                    // the graph choice (show_e)
     std::vector<std::string> lines;  // the lines of block averages
     std::string title;               // of the graph; "" for none
-    std::string ylabel;
+    std::string ylabel, xlabel;
+    // distributions: the labelled columns of the horizontal axis (bin index, label)
+    struct tick_s {
+        int column;
+        std::string label;
+    };
+    std::vector<tick_s> xticks;
     std::string notice;              // "... is not available", "nothing to show - zero range"
     // convergence graph: the history, oldest first (no value: below -8e99)
     std::vector<double> history;

@@ -22,12 +22,6 @@
 #include <vector>
 
 #include "app/app.h"
-// The checkpoints and the command language's clamp note are io's, with no
-// wrapper in the front-end layer yet: the runner's --checkpoint and --resume.
-#include "io/checkpoint.h"
-#include "io/command.h"
-#include "model/potentials.h"
-#include "model/state.h"
 
 using namespace partikum;
 namespace app = partikum::app;
@@ -191,9 +185,9 @@ void print_block(void* = nullptr) { std::puts(app::block_line().c_str()); }
 // A -P value the command language did not take as given, one line each.
 void print_clamp(const char* line) { std::fprintf(stderr, "partikum-batch: -P %s\n", line); }
 
-// The start of --resume: the program options that can go with it, the
-// checkpoint's state, then -O and the -P commands on top. Returns what
-// start_headless would, or -1 when the checkpoint is refused (said).
+// The start of --resume: the program options that can go with it, then the
+// checkpoint's state with -O and the -P commands on top (app::resume_headless).
+// Returns what start_headless would, or -1 when the checkpoint is refused (said).
 int resume_headless(const startup_s& s, const std::string& path, const char* file, const std::vector<char*>& args,
                     std::string* refused) {
     bool system = file != nullptr;
@@ -204,20 +198,10 @@ int resume_headless(const startup_s& s, const std::string& path, const char* fil
                              "start-up file cannot go with it\n");
         return START_BAD_OPTION;
     }
-    app::apply_options(s);
     std::string why;
-    if (read_checkpoint(path.c_str(), &why) != 0) {
-        std::fprintf(stderr, "partikum-batch: cannot resume: %s\n", why.c_str());
-        return -1;
-    }
-    if (!s.protocol.empty()) app::set_protocol_name(s.protocol.c_str());
-    // commands change the continued run as typed into its "cmd:" field; the
-    // force field is set up again only when they may have changed it
-    if (s.have_commands) {
-        if (run_commands(s.commands.c_str(), refused) > 0) return START_BAD_OPTION;
-        setss(ss.ff, ss.c);
-    }
-    return START_OK;
+    const int rc = app::resume_headless(s, path.c_str(), &why, refused);
+    if (rc < 0) std::fprintf(stderr, "partikum-batch: cannot resume: %s\n", why.c_str());
+    return rc;
 }
 
 }  // namespace
@@ -268,14 +252,14 @@ int main(int argc, char** argv) {
         s.file = file;
     }
     std::string refused;
-    on_clamp = print_clamp;
+    app::set_clamp_reporter(print_clamp);
     if (b.resume.empty()) {
         rc = app::start_headless(s, &refused);
     } else {
         rc = resume_headless(s, b.resume, file, args, &refused);
         if (rc < 0) return START_BAD_FILE;
     }
-    on_clamp = nullptr;
+    app::set_clamp_reporter(nullptr);
     if (rc == START_BAD_FILE) {
         std::fprintf(stderr, "partikum-batch: cannot start from \"%s\"\n", s.file.c_str());
         return rc;
@@ -333,7 +317,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (!b.checkpoint.empty()) {
         std::string why;
-        if (write_checkpoint(b.checkpoint.c_str(), &why) != 0) {
+        if (app::write_checkpoint(b.checkpoint.c_str(), &why) != 0) {
             std::fprintf(stderr, "partikum-batch: cannot write the checkpoint \"%s\": %s\n", b.checkpoint.c_str(),
                          why.c_str());
             status = 1;

@@ -457,7 +457,7 @@ bool mcgrid_move(int i, double x, double y) {
 }
 
 void mcgrid_archive(archive_s& a) {
-    a.pod(m);
+    a.bounded(m, 0, 1000);  // about sqrt(N) + 1
     a.pod(builtL);
     a.pod(builtbc);
     a.pod(builtN);
@@ -470,13 +470,14 @@ void mcgrid_archive(archive_s& a) {
     a.vec(sy);
     a.vec(sid);
     a.vec(rowbeg);
-    a.array(cellof_, NMAX);
-    a.array(slot_, NMAX);
+    a.array(cellof_, sizeof cellof_ / sizeof cellof_[0]);
+    a.array(slot_, sizeof slot_ / sizeof slot_[0]);
     if (a.saving) return;
     spans.resize(static_cast<size_t>(9) * (m > 0 ? m : 0) + 9);
     // slots that do not match the particles make the next sweep build anew
     // (mcgrid_build checks that the grid holds r)
-    bool sane = current && m > 0 && m <= NMAX && colcap > 0 && builtN == N && sy.size() == sx.size() &&
+    const int mmax = 1 + static_cast<int>(std::sqrt(static_cast<double>(N)));  // as mcgrid_build chooses
+    bool sane = current && m > 0 && m <= mmax && colcap > 0 && builtN == N && sy.size() == sx.size() &&
                 sid.size() == static_cast<size_t>(m) * colcap && sid.size() <= sx.size() &&
                 rowbeg.size() == static_cast<size_t>(m) * (m + 1);
     for (size_t k = 0; sane && k < sid.size(); k++) sane = sid[k] >= -1 && sid[k] < N;

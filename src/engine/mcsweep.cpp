@@ -136,7 +136,8 @@ void volumetrial(bool adjust) {
     // (the acceptance number is drawn all the same, so the sequence stays)
     if (std::exp(2 * (N + 1) * lambda - (P * L * L * (s * s - 1) + ss.dU) / T) > rnd() && npt_box_allowed(L * s)) {
         Vaccepted++;
-        if (adjust && dV < 0.25) dV *= 1 + 0.01 * (1 - acc);
+        // grown at most to 0.25, the largest trial a file or a command takes
+        if (adjust && dV < 0.25) dV = std::min(0.25, dV * (1 + 0.01 * (1 - acc)));
         if (L2rho(L) < 1e-5) {  // the box has blown up: shrink and give up NPT
             errmessage = 2;
             keep_failure();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -114,13 +115,20 @@ void ss_archive(archive_s& a, ss_s& s, int& which, unsigned long& gen) {
 // The simulation state of the model layer, and what the layers above keep
 // in plain program-wide variables.
 void model_archive(archive_s& a, ss_s& s, int& lcf_which, unsigned long& gen) {
-    for (vector* p : {r, v, ::partikum::a, r0, rpbc, vlast, vllast}) a.array(p, NMAX);
-    a.array(wnbrs, NMAX);
-    a.array(molcol, NMAX);
-    a.array(pinned, NMAX);
-    a.bounded(npinned, 0, NMAX);
+    // The particle arrays as far as the window's range reaches or N goes
+    // beyond it: entries past N matter too (a disk inserted later takes
+    // some of its values from there).
+    constexpr int capacity = static_cast<int>(sizeof r / sizeof r[0]);
+    a.bounded(N, 1, capacity);
+    int extent = N > NMAX ? N : NMAX;
+    a.bounded(extent, N, capacity);
+    const size_t n = static_cast<size_t>(extent);
+    for (vector* p : {r, v, ::partikum::a, r0, rpbc, vlast, vllast}) a.array(p, n);
+    a.array(wnbrs, n);
+    a.array(molcol, n);
+    a.array(pinned, n);
+    a.bounded(npinned, 0, N);
     a.pod(handwork);
-    a.bounded(N, 1, NMAX);
     for (double* x : {&L, &Lh, &T, &P, &tau, &qtau, &dt, &dtadj, &dtfixed, &d, &dV, &acc, &walldens, &gravity, &t,
                       &Tk, &bag, &Econserved, &dropvel, &xi, &xiv, &xivlast, &xivllast, &xivpred, &lambdav,
                       &lambdavlast, &lambdavllast, &lambdavpred})
@@ -200,6 +208,20 @@ void state_archive(archive_s& a) {
     frame_archive(a);
 }
 
+// A state the frames can run with (the checks of the .sim loader that a
+// file with a valid CRC could still break: only a made-up one would).
+bool runnable() {
+    auto finite = [](double x) { return std::isfinite(x); };
+    if (!(finite(L) && L > 0 && finite(T) && T > 0 && finite(dt) && dt > 0 && finite(t))) return false;
+    for (int i = 0; i < N; i++) {
+        if (!finite(r[i].x) || !finite(r[i].y) || !finite(v[i].x) || !finite(v[i].y)) return false;
+        if (r[i].x < -L || r[i].x > 2 * L || r[i].y < -L || r[i].y > 2 * L) return false;
+    }
+    for (Control* c : sliders)
+        if (!finite(c->value())) return false;
+    return speed.stride >= 0 && speed.stride <= 10;
+}
+
 }  // namespace
 
 int write_checkpoint(const char* path, std::string* why) {
@@ -276,7 +298,7 @@ int read_checkpoint(const char* path, std::string* why) {
     if (got != n || extra) return refuse(name + ": the checkpoint is cut or has trailing bytes");
     if (crc32(a.data) != crc) return refuse(name + ": the checkpoint's data is damaged (CRC mismatch)");
     state_archive(a);
-    if (a.failed || a.pos != a.data.size()) {
+    if (a.failed || a.pos != a.data.size() || !runnable()) {
         reset_state();
         return refuse(name + ": the checkpoint's data does not fit this program");
     }

@@ -18,9 +18,13 @@ namespace partikum {
 // over the old file (an interruption or a full disk keeps the old file).
 // Returns 0 on success; 1 when the file could not be written (no message:
 // the callers decide whether the user must be told); 2, with an alert and
-// the old file kept, when a number of the state is not finite (such a file
-// could not be loaded again) or the name itself refuses to be written (a
-// write-protected file, a pipe nobody reads: see model/outfile.h).
+// the old file kept, when the file could not be loaded again (a number of
+// the state that is not finite, a velocity beyond the loader's bound, two
+// particles at one place at the file's five decimals) or the name itself
+// refuses to be written (a write-protected file, a pipe nobody reads: see
+// model/outfile.h). Positions more than a box side outside the box (a box
+// side just set by a command, before a frame folded them) are written
+// folded into the box, as that frame would.
 int savesim(const char* name);
 
 // Reads a configuration. Every problem is reported through fe_alert and

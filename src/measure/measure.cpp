@@ -153,8 +153,10 @@ void frame_sums() {
     const double V = Vpass;
     // NPT exchanges the whole box area L^2 with the pressure bath (the work
     // P dV of the MC trial and of both barostats): that is the volume of its
-    // enthalpy, also under walls, where V counts only the free area
-    En.H = isNPT(method) ? P * L * L + Etot : (En.Pxx + En.Pyy) / 2 * V + Etot;
+    // enthalpy, also under walls, where V counts only the free area (the
+    // periodic box's V is that area already)
+    const double Vbath = bc == BC_PERIODIC ? V : L * L;
+    En.H = isNPT(method) ? P * Vbath + Etot : (En.Pxx + En.Pyy) / 2 * V + Etot;
     sum[6] += En.H;
     iblock += 1;
     sum[3] += En.Ekin;

@@ -304,6 +304,7 @@ TEST_F(Seam, PanelModels) {
         EXPECT_EQ(m.bars.size(), c.bars ? 429u : 0u) << c.show;
         EXPECT_EQ(!m.reference.empty(), c.reference) << c.show;
         EXPECT_EQ(m.notice, c.notice) << c.show;
+        EXPECT_EQ(m.xticks.empty(), !c.bars) << c.show;  // a distribution's axis is labelled
         EXPECT_GE(m.lines.size(), 2u) << c.show;
         EXPECT_EQ(m.lines[0].rfind("Tkin=", 0), 0u) << c.show;
         ASSERT_GT(pk_result_count(), 3) << c.show;

@@ -106,6 +106,10 @@ TEST_F(Batch, NoNonFiniteNumberWritten) {
         EXPECT_FALSE(std::regex_search(txt, nonfinite)) << txt;
         EXPECT_FALSE(std::regex_search(csv, nonfinite)) << csv;
     }
+    // every disk pinned: nothing is put on another disk, the state saves and loads back
+    ASSERT_EQ(batch("pinned.sim --frames=30 --save=x.sim"), 0) << err;
+    EXPECT_EQ(batch("x.sim --frames=0"), 0) << err;
+    EXPECT_EQ(err.find("read \""), std::string::npos) << err;
 }
 
 }  // namespace

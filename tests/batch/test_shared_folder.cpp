@@ -31,6 +31,7 @@
 #include "model/frontend.h"
 #include "model/outfile.h"
 #include "model/potentials.h"
+#include "model/question.h"
 #include "model/random.h"
 #include "model/state.h"
 #include "prepare/initcfg.h"
@@ -155,6 +156,8 @@ TEST_F(Batch, KilledAppendsLeaveAConsistentSet) {
 
 std::vector<std::string> alerts;
 void rec_alert(const char* s) { alerts.push_back(s); }
+// Every question answered at once with its second button ("save").
+void rec_answer() { answer_question(1); }
 
 int kill_at = 0, seen = 0;
 void kill_here(const char*) {
@@ -174,6 +177,7 @@ protected:
         rndinit(0, 4711);
         alerts.clear();
         frontend.alert = rec_alert;
+        answer_at_once = rec_answer;
         enter_scratch_dir("partikum-kill");
         N = 30;
         setss(FF_LJ, 4);

@@ -62,7 +62,10 @@ inline int& alerts() {
     static int n = 0;
     return n;
 }
-inline void count_alert(const char*) { alerts()++; }
+inline void count_alert(const char* text) {  // said: the fuzzer's report then shows why
+    alerts()++;
+    std::fprintf(stderr, "round trip alert: %s\n", text);
+}
 }  // namespace detail
 
 // Saves the present state to a scratch file; false when savesim wrote it
@@ -78,7 +81,7 @@ inline bool loads_back() {
     bool ok = true;
     if (savesim(name) == 0) ok = detail::alerts() == 0 && loadsim(name) == 0 && detail::alerts() == 0;
     frontend.alert = was;
-    std::remove(name);
+    if (ok) std::remove(name);  // kept when it failed, for a look
     return ok;
 }
 

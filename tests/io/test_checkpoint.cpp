@@ -3,6 +3,9 @@
 // during a recording; a damaged file is refused whole, the state untouched.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +55,16 @@ const Case CASES[] = {{10, 400, MC_NVT, false}, {10, 400, MC_NPT, true}, {10, 40
                       {10, 400, MD_NOSE_HOOVER, true}, {10, 400, MD_BUSSI, false}, {15, 300, MD_NPT_MTK, true},
                       {0, 200, MD_LANGEVIN, true}, {16, 200, MD_VICSEK, false}, {1, 200, MC_CREUTZ, true}};
 
+// CRC-32 (IEEE), to make a checkpoint whose data is intact but made up.
+uint32_t crc32(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : s) {
+        c ^= ch;
+        for (int k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
 }  // namespace
 
 TEST(Checkpoint, ContinuesBitForBit) {
@@ -93,6 +106,21 @@ TEST(Checkpoint, DamagedFilesAreRefusedWhole) {
         EXPECT_EQ(read_checkpoint("bad.ck", &why), 1);
         EXPECT_FALSE(why.empty());
         EXPECT_EQ(L, 77);
+    }
+    {  // a NaN position under a correct CRC: read, found unrunnable, the state reset
+        const size_t crcat = good.find("crc32 ");
+        std::string data = good.substr(body);
+        const double nan = std::nan("");
+        data.replace(0, sizeof nan, reinterpret_cast<const char*>(&nan), sizeof nan);  // r[0].x
+        char crc[16];
+        std::snprintf(crc, sizeof crc, "%08x", crc32(data));
+        std::ofstream("made.ck", std::ios::binary) << good.substr(0, crcat + 6) << crc << "\n\n" << data;
+        reset_state();
+        L = 77;
+        std::string why;
+        EXPECT_EQ(read_checkpoint("made.ck", &why), 1);
+        EXPECT_NE(why.find("does not fit"), std::string::npos) << why;
+        EXPECT_NE(L, 77);  // reset to the defaults
     }
     std::string why;
     EXPECT_NE(read_checkpoint("no/such.ck", &why), 0);

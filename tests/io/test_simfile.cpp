@@ -388,6 +388,7 @@ TEST_F(SimFile, Extension) {
 // Save from the menu: ".sim" is appended unless the name ends in exactly
 // ".sim"; an existing file is overwritten only after "Yes".
 TEST_F(SimFile, SaveFromMenu) {
+    make_state();
     ASSERT_EQ(system("mkdir -p dir.d"), 0);
     struct Case { const char* chosen; const char* written; };
     const Case cases[] = {{"run", "run.sim"}, {"run2.sim", "run2.sim"}, {"run3.txt", "run3.txt.sim"},
@@ -431,8 +432,48 @@ TEST_F(SimFile, SaveFromMenu) {
     EXPECT_EQ(N, 123);
 }
 
+// What savesim writes, the loader takes: positions a box side outside the
+// box (a box side set by a command, no frame run since) are written folded
+// into the box; two disks at one place at five decimals (penetrable disks
+// can merge) are written two units of the last decimal apart; a velocity
+// beyond the loader's bound is refused with its reason, the old file kept.
+TEST_F(SimFile, SaveWritesWhatLoads) {
+    struct Case {
+        const char* what;
+        int i;
+        vector at, vel;
+        const char* says;  // null: saved, and loads without a word
+    } cases[] = {
+        {"far outside", 5, {3 * 17.123456 + 1, -40}, {0.5, 0.5}, nullptr},
+        {"on another disk", 5, {0, 0}, {0.5, 0.5}, nullptr},
+        {"too fast", 7, {1, 1}, {5000, 0}, "particle 8: the velocity 5000 0 is larger than 1000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        make_state();
+        r[k.i] = std::string(k.what) == "on another disk" ? r[0] : k.at;
+        v[k.i] = k.vel;
+        spit("k.sim", "old");
+        alerts().clear();
+        const int rc = savesim("k.sim");
+        if (k.says) {
+            EXPECT_EQ(rc, 2);
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_NE(alerts()[0].find(k.says), std::string::npos) << alerts()[0];
+            EXPECT_EQ(slurp("k.sim"), "old");
+        } else {
+            ASSERT_EQ(rc, 0);
+            EXPECT_EQ(loadsim("k.sim"), 0);
+            EXPECT_TRUE(alerts().empty()) << alerts()[0];
+            EXPECT_GE(r[k.i].x, 0);
+            EXPECT_LE(r[k.i].x, L);
+        }
+    }
+}
+
 // The debug snapshot exists only in debug mode.
 TEST_F(SimFile, DebugSnapshot) {
+    make_state();
     debug_snapshot();
     EXPECT_TRUE(slurp("debug.sim").empty());
     debug = 1;

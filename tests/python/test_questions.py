@@ -71,5 +71,6 @@ def test_panel_from_the_picture_model(sim):
     picture = partikum._core.result_panel()
     assert picture["title"] == "Speed distribution"
     assert len(picture["bars"]) == 429 and picture["reference_label"].startswith("Maxwell")
+    assert picture["xlabel"] == "v" and picture["xticks"][0] == (0, "0")
     ax = sim.panel()
     assert ax.get_title() == "Speed distribution"

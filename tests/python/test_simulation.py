@@ -462,3 +462,16 @@ def test_notebook_view():
         assert "MC/NVT/Metropolis" in page or sim.method in page
         assert "Epot (last block)" in page
     assert "closed" in sim._repr_html_()
+
+
+def test_reverse_runs_back():
+    """NVE reversed retraces its path (leap-frog is time-reversible)."""
+    with partikum.Simulation("periodic liquid", N=100, seed=1) as sim:
+        sim.run(80)
+        sim.method = "nve"
+        sim.run(20)
+        start = sim.positions
+        sim.run(20)
+        sim.reverse()
+        sim.run(20)
+        np.testing.assert_allclose(sim.positions, start, atol=1e-9)
