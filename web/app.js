@@ -927,7 +927,8 @@ var partikumPage = (function () {
     let ran = 0;
     let t = performance.now();
     const end = t + Math.max(2, 14.5 - paintCost);
-    const flat = pk.pk_control_get('speed') >= parseFloat(widgets.speed.max); // the slider's right end
+    // (stopped, the timer's longer period holds: a stopped page costs nothing)
+    const flat = pk.pk_control_get('speed') >= parseFloat(widgets.speed.max) && pk.pk_control_get('run') !== 0;
     while ((flat || t >= due) && !question && !stopped) {
       tickOnce();
       ran++;
