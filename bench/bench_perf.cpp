@@ -12,6 +12,7 @@
 #include "engine/linkcell.h"
 #include "engine/mcsweep.h"
 #include "engine/mdstep.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine/methods.h"
 #include "io/options.h"
@@ -32,6 +33,7 @@ namespace {
 // colour mode Neighbors: MD at maximum speed (stride 10) with the RDF shown.
 void maxspeed_start(int n) {
     reset_state();
+    Nlimit = NCAP;  // headless: beyond the window's 3000
     char nopt[32];
     std::snprintf(nopt, sizeof nopt, "-N%d", n);
     char prog[] = "bench", init[] = "-I10", cmd[] = "-Pspeed=11.2,show=7";
@@ -72,6 +74,16 @@ void BM_MD(benchmark::State& state, int m) {
     state.counters["pairs/N"] = static_cast<double>(verlet_pairs()) / N;
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
+}
+
+// The same with the threaded loops on K threads (the second argument): the
+// full list, each particle summing its own partners (wall-clock time).
+void BM_pairforces_threads(benchmark::State& state) {
+    liquid(static_cast<int>(state.range(0)), MD_NVE);
+    set_threads(static_cast<int>(state.range(1)));
+    verlet_forces(false);  // the full list built
+    for (auto _ : state) verlet_forces(false);
+    set_threads(0);
 }
 
 // The pair forces of one configuration of the liquid, its list reused (the
@@ -131,8 +143,12 @@ void BM_neighbors(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_MD, NVE, MD_NVE)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MD, Bussi, MD_BUSSI)->Arg(300)->Arg(1000)->Arg(3000)->Arg(24000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_pairforces)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pairforces_threads)
+    ->ArgsProduct({{3000, 24000}, {1, 2, 4}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MC, cells, true)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MC, direct, false)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frame)->Arg(3000)->Unit(benchmark::kMillisecond);

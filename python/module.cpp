@@ -28,6 +28,7 @@
 #include "app/resultmodel.h"
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "io/checkpoint.h"
 #include "io/command.h"
 #include "io/lammps.h"
@@ -374,8 +375,8 @@ static_assert(sizeof(vector) == 2 * sizeof(double), "a row (x, y) of an (N, 2) a
 void set_particles(carray rr, py::object vv) {
     if (rr.ndim() != 2 || rr.shape(1) != 2) throw py::value_error("positions must be an array of shape (N, 2)");
     const long n = rr.shape(0);
-    if (n < 1 || n > NMAX)
-        throw py::value_error("positions must hold 1 ... " + std::to_string(NMAX) + " particles, not " +
+    if (n < 1 || n > Nlimit)
+        throw py::value_error("positions must hold 1 ... " + std::to_string(Nlimit) + " particles, not " +
                               std::to_string(n));
     std::vector<vector> pos(n), vel;
     std::memcpy(pos.data(), rr.data(), sizeof(vector) * n);
@@ -506,6 +507,7 @@ int errno_of(int rc) { return rc == 0 ? 0 : (errno != 0 ? errno : EIO); }
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The compiled PARTIKUM core behind the partikum package (use partikum, not this).";
     install_frontend();
+    Nlimit = NCAP;  // no window: systems up to NCAP particles
 
     m.def("take_alerts", &take_alerts, "Alerts and messages of the core since the last call.");
     m.def("start", &start, "The start of partikum-batch: -I, .sim file, -N, -Z, -O, -P.");
@@ -553,6 +555,9 @@ PYBIND11_MODULE(_core, m) {
     m.def("view", &view);
     m.def("last_block", &last_block);
 
+    m.def("set_threads", [](int k) { set_threads(k); });
+    m.def("threads", []() { return threads; });
+    m.attr("THREADS_MAX") = THREADS_MAX;
     m.def("N", []() { return N; });
     m.def("L", []() { return L; });
     m.def("t", []() { return t; });
@@ -587,7 +592,7 @@ PYBIND11_MODULE(_core, m) {
     for (const char* s : methodinfo) methods.append(py::str(s));
     m.attr("METHODS") = methods;
     m.attr("VERSION") = PARTIKUM_VERSION;
-    m.attr("NMAX") = NMAX;
+    m.attr("NMAX") = NCAP;
     m.attr("PROTOCOL_NAME_MAX") = PROTOCOL_NAME_MAX;
     m.attr("BT_CSV") = static_cast<int>(BT_CSV);
     m.attr("BT_COMMA") = static_cast<int>(BT_COMMA);

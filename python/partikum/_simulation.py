@@ -289,15 +289,15 @@ def _check_readable(path):
 
 
 class Simulation:
-    """One simulation of up to 3000 disks, as the PARTIKUM window runs it.
+    """One simulation of up to 100000 disks (the window: 3000), as the PARTIKUM window runs it.
 
     Simulation(system=None, file=None, N=None, seed=1, name="partikum",
-    commands=None, checkpoint=None) starts as partikum-batch does:
+    commands=None, checkpoint=None, threads=None) starts as partikum-batch does:
 
     system    a prepared system of the Prepare menu, by number (0 ... 16)
               or by name (partikum.SYSTEMS); None and no file: the gas (0)
     file      a .sim configuration file to start from instead
-    N         number of particles, 1 ... 3000 (default 300; option -N);
+    N         number of particles, 1 ... 100000 (default 300; option -N);
               not with a file, which holds its own
     seed      random seed (option -Z); the same seed and the same calls
               give the same numbers bit for bit; 0 takes it from the clock
@@ -307,6 +307,10 @@ class Simulation:
               as option -P (for example "T=0.7,rho=0.5")
     checkpoint  a file of sim.checkpoint() to continue from, exactly (then
               no system, file, N or seed; name and commands apply after it)
+    threads   the threads of the pair loops (option --threads): 0 the
+              serial loops (the default); K >= 1 the loops that give the
+              same numbers for every K, run on K threads; None with a
+              checkpoint: those of the checkpoint
 
     Bad arguments raise ValueError (or TypeError); a file that cannot be
     read raises OSError, one that is no usable .sim file SimFileError.
@@ -323,7 +327,8 @@ class Simulation:
     PartikumWarning.
     """
 
-    def __init__(self, system=None, file=None, N=None, seed=None, name=None, commands=None, checkpoint=None):
+    def __init__(self, system=None, file=None, N=None, seed=None, name=None, commands=None, checkpoint=None,
+                 threads=None):
         global _open
         self._closed = True
         self._pending = None  # the Recording whose data the core still holds
@@ -357,6 +362,10 @@ class Simulation:
             raise ValueError("seed must fit 32 bits")
         if name is not None or checkpoint is None:
             name = _protocol_name("partikum" if name is None else name)
+        if threads is not None:
+            threads = _index(threads, "threads")
+            if not 0 <= threads <= _core.THREADS_MAX:
+                raise ValueError(f"threads must be 0 ... {_core.THREADS_MAX}, not {threads}")
         if commands is not None and not isinstance(commands, str):
             raise TypeError("commands must be text (a comma list as option -P)")
         other = current()
@@ -372,6 +381,8 @@ class Simulation:
             )
         if checkpoint is not None:
             self._resume(resume_from, name, commands)
+            if threads is not None:
+                _core.set_threads(threads)
             return
         status, refused = _core.start(init, path, n, seed, name, commands)
         alerts = _core.take_alerts()
@@ -380,6 +391,8 @@ class Simulation:
             if status == _core.START_BAD_FILE:
                 raise SimFileError("; ".join(alerts) or f"cannot start from {path!r}")
             raise ValueError(f"commands: {refused!r} is rejected by the command language")
+        if threads is not None:
+            _core.set_threads(threads)
         self._closed = False
         _open = weakref.ref(self)
         _warn_alerts(alerts)

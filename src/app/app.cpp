@@ -10,6 +10,7 @@
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "io/checkpoint.h"
 #include "io/command.h"
 #include "io/lammps.h"
@@ -69,6 +70,10 @@ int resume_headless(const startup_s& s, const char* path, std::string* why, std:
 int write_checkpoint(const char* path, std::string* why) { return partikum::write_checkpoint(path, why); }
 
 void set_clamp_reporter(void (*report)(const char*)) { on_clamp = report; }
+
+void allow_large_systems() { Nlimit = NCAP; }
+void set_threads(int k) { partikum::set_threads(k); }
+int threads_max() { return THREADS_MAX; }
 
 void reset() {
     reset_state();

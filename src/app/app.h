@@ -62,6 +62,13 @@ int write_checkpoint(const char* path, std::string* why = nullptr);
 void set_clamp_reporter(void (*report)(const char* line));
 // Back to the state of a freshly started program without a window.
 void reset();
+// A front end without a window takes systems up to NCAP particles (the
+// window keeps NMAX); kept through reset().
+void allow_large_systems();
+// The threads of the pair loops (engine/threads.h): 0 the serial loops,
+// K >= 1 the loops that give the same numbers on any K threads.
+void set_threads(int k);
+int threads_max();
 
 // Where the installed manual and icon may be, and the text when none is found.
 std::vector<std::string> manual_places();

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
 #include "measure/protocol.h"
@@ -63,6 +64,10 @@ template <int S> void show() { Show = S; }
 // Tinker: frame rate and the timer period at maximum speed, from the next frame on.
 template <int F> void fps() { speed.fps = F; }
 template <int P> void timeout() { speed.timeout = P / 100.0; }
+// Tinker: the threads of the pair loops (engine/threads.h); a window starts
+// with the serial loops, whose numbers are those of every other run (0: all
+// processors).
+template <int K> void pair_threads() { set_threads(K > 0 ? K : threads_available()); }
 
 template <int M> void choose_method() { method_callback(M)(nullptr, nullptr); }
 
@@ -134,6 +139,10 @@ const action_s actions[] = {
     {"tinker.timeout50", timeout<50>},
     {"tinker.timeout20", timeout<20>},
     {"tinker.timeout7", timeout<7>},
+    {"tinker.threads_serial", [] { set_threads(0); }},
+    {"tinker.threads1", pair_threads<1>},
+    {"tinker.threads4", pair_threads<4>},
+    {"tinker.threads_all", pair_threads<0>},
     {"tinker.reverse", reverse_velocities},
 };
 
@@ -238,6 +247,10 @@ const std::vector<menu_entry_s>& menu_entries() {
         item("tinker.timeout50", "Timeout &50% of simulation"),
         item("tinker.timeout20", "Timeout &20% of simulation (faster)"),
         item("tinker.timeout7", "Timeout &7% of simulation (fastest, may stuck)", true),
+        item("tinker.threads_serial", "Pair loops serial (threads=0, default)"),
+        item("tinker.threads1", "Pair loops threaded, 1 thread (threads=1)"),
+        item("tinker.threads4", "Pair loops threaded, 4 threads (threads=4)"),
+        item("tinker.threads_all", "Pair loops threaded, all processors", true),
         item("tinker.reverse", "&Reverse velocities"),
         end(),
 

@@ -38,6 +38,7 @@ struct batch_s {
     bool comma = false;
     int method = -1;    // Method menu entry, -1 = none
     int walls = -1;     // wall buttons, -1 = leave
+    int threads = -1;   // threads of the pair loops, -1 = leave
     std::string save;
     std::string checkpoint;  // the whole state written after the last frame
     std::string resume;      // the run continued from this checkpoint
@@ -84,6 +85,8 @@ void batch_usage(FILE* out) {
         "  --comma             decimal comma in the written files\n"
         "  --method=K          the Method menu entry with value K (0 ... 13)\n"
         "  --walls=MASK        wall buttons as a bit set: 1 left, 2 right, 4 top, 8 bottom\n"
+        "  --threads=K         0: the serial pair loops (default); K >= 1: the loops that give\n"
+        "                      the same numbers on any number of threads, run on K threads\n"
         "  --save=FILE.sim     write the configuration after the last frame\n"
         "  --checkpoint=FILE   write the whole state after the last frame, exactly; a recording\n"
         "                      is not saved then but goes on in the checkpoint\n"
@@ -151,6 +154,12 @@ int parse_long(int argc, char** argv, batch_s& b) {
                 return START_BAD_OPTION;
             }
             b.walls = static_cast<int>(v);
+        } else if ((s = value("--threads="))) {
+            if (!whole_number(s, 0, app::threads_max(), v)) {
+                std::fprintf(stderr, "partikum-batch: --threads takes 0 ... %d, not \"%s\"\n", app::threads_max(), s);
+                return START_BAD_OPTION;
+            }
+            b.threads = static_cast<int>(v);
         } else if ((s = value("--save="))) {
             if (!*s) {
                 std::fprintf(stderr, "partikum-batch: --save needs a file name\n");
@@ -215,6 +224,7 @@ int main(int argc, char** argv) {
     if (rc) return rc;
 
     app::reset();
+    app::allow_large_systems();  // no window: systems up to NCAP particles
 
     // The program options, with the long ones taken out. Without a toolkit
     // to hand them to, a single argument that is no option is the start-up
@@ -272,6 +282,7 @@ int main(int argc, char** argv) {
     app::answer_safely_at_once();  // nobody is there to answer a question
     if (b.method >= 0) app::method_entry(b.method);
     if (b.walls >= 0) app::set_walls(b.walls);
+    if (b.threads >= 0) app::set_threads(b.threads);
     if (b.include >= 0) app::set_control("incl", b.include);
     if (b.csv >= 0) app::set_control("csv", b.csv);
     if (b.comma) app::set_comma(true);

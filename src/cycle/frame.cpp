@@ -106,6 +106,11 @@ void auto_switch() {
 // side (1e31 after such a blow-up) is wrapped by one exact remainder: adding
 // L to it changes nothing, the loops below would never end.
 void range_check() {
+    // The usual frame: every coordinate strictly inside (0, L), nothing to
+    // do; one pass without branches finds it (a NaN fails the comparisons).
+    bool inside = true;
+    for (int i = 0; i < N; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
+    if (inside) return;
     for (int i = 0; i < N; i++) {
         for (int q = 0; q < 2; q++) {
             double& c = q == 0 ? r[i].x : r[i].y;

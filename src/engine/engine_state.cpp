@@ -2,6 +2,7 @@
 #include "engine/linkcell.h"
 #include "engine/mccells.h"
 #include "engine/thermostats.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine/methods.h"
 
@@ -13,6 +14,7 @@ void reset_engine_state() {
     reset_verlet();
     mcgrid_wide(true);
     reset_recoveries();
+    threads = 0;
 }
 
 }  // namespace partikum

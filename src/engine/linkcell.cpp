@@ -18,10 +18,10 @@ linklist_s lsloc;
 
 namespace lcgrid {
 // The packed mirror of the cell lists (see linkcell.h).
-double packx[NMAX + 3], packy[NMAX + 3];
-linklist_s* packsite[NMAX];
-vector* packa[NMAX];  // the site's a, read without touching the site
-int packpos[NMAX];
+double packx[NCAP + 3], packy[NCAP + 3];
+linklist_s* packsite[NCAP];
+vector* packa[NCAP];  // the site's a, read without touching the site
+int packpos[NCAP];
 std::vector<int> cellbeg;
 
 }  // namespace lcgrid

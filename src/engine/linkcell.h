@@ -97,10 +97,10 @@ constexpr double q = 0.9999999999999998;
 // lists. Site i sits at packpos[i]; cell c covers cellbeg[c] .. cellbeg[c+1].
 // Three entries beyond the last site: the four-wide loops read whole groups
 // of four and discard the lanes past the end of their span.
-extern double packx[NMAX + 3], packy[NMAX + 3];
-extern linklist_s* packsite[NMAX];
-extern vector* packa[NMAX];  // the site's a, read without touching the site
-extern int packpos[NMAX];
+extern double packx[NCAP + 3], packy[NCAP + 3];
+extern linklist_s* packsite[NCAP];
+extern vector* packa[NCAP];  // the site's a, read without touching the site
+extern int packpos[NCAP];
 extern std::vector<int> cellbeg;
 
 // Integer part (towards zero) of a value kept within a safe int range.

@@ -44,7 +44,7 @@ double R = 0;            // pair range
 std::vector<double> sx, sy;  // slot positions, column after column
 std::vector<int> sid;        // particle of a slot
 std::vector<int> rowbeg;     // per column m + 1 offsets: row cy is [rowbeg[cy], rowbeg[cy+1])
-int cellof_[NMAX], slot_[NMAX];  // cell (cx*m + cy) of particle i and its slot
+int cellof_[NCAP], slot_[NCAP];  // cell (cx*m + cy) of particle i and its slot
 bool wide = true;            // four sites at a time where the processor can
 // Slots read past the end of the last column by the four-site loop (masked off).
 constexpr int PAD = 4;
@@ -245,7 +245,7 @@ inline double sumdiff(const double* rr1, const double* rr0, int n, const LJenerg
 #ifdef PARTIKUM_WIDE
 // Squared distances of the kept sites, old and new place; a scan that could
 // keep more sites (possible only in a crowded box) takes the portable loop.
-constexpr int KEEP = 4 * NMAX;
+constexpr int KEEP = 4 * NCAP;
 alignas(32) double keep0[KEEP + 8], keep1[KEEP + 8];
 
 // uLJ of four squared distances, each lane computed as the scalar function;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/pairs.h"
+#include "engine/threads.h"
 #include "model/potentials.h"
 #include "model/state.h"
 #include "model/archive.h"
@@ -35,6 +36,7 @@ constexpr double skin = 0.7;
 // distance >= c + skin may be listed too (they contribute nothing).
 struct table {
     std::vector<int> perm;              // packed index -> particle index
+    std::vector<int> packed;            // particle index -> packed index (the threaded loops)
     std::vector<int> first;             // segments of k: first[k] .. first[k+1]
     std::vector<int> segbeg;            // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
     std::vector<unsigned char> segimg;  // image of segment s
@@ -158,6 +160,15 @@ __attribute__((target("avx2"))) void collect8(const siterun* runs, int nr, doubl
 bool wide_ok() { return cpu_avx2() && cpu_fma(); }
 #endif
 
+// Whether the Lennard-Jones force loops go four pairs at a time.
+bool wide_now() {
+#ifdef PARTIKUM_WIDE
+    return f == fLJ && wide && wide_ok();
+#else
+    return false;
+#endif
+}
+
 // 1 - 2^-52: keeps a coordinate just below L inside the last cell.
 constexpr double below1 = 0.9999999999999998;
 
@@ -169,6 +180,28 @@ inline int cellindex(double xc, int n) {
     if (xc >= n - 1) return n - 1;
     return static_cast<int>(xc);
 }
+
+// The runs of rows lo .. hi of column col of the build's cells (seen with x
+// shift sx), appended to runs[nr..]: rows below 0 and from n on are those of
+// the other side, the particle shifted by L in y (in a periodic y only).
+void column_runs(int n, bool pery, int col, int sx, int lo, int hi, siterun* runs, int& nr) {
+    const int* cb = &cellbeg[static_cast<size_t>(col) * n];
+    if (!pery) {
+        lo = std::max(lo, 0);
+        hi = std::min(hi, n - 1);
+    }
+    if (lo < 0) {  // wrapped from below: the particle shifted up by L
+        runs[nr++] = siterun{cb[lo + n], cb[n], (sx + 1) + 3 * 2};
+        lo = 0;
+    }
+    const int top = std::min(hi, n - 1);
+    if (lo <= top) runs[nr++] = siterun{cb[lo], cb[top + 1], (sx + 1) + 3};
+    if (hi >= n) runs[nr++] = siterun{cb[0], cb[hi - n + 1], sx + 1};  // from above: shifted down
+}
+
+void build_half(int n, double cut, bool eight, float cutf);
+void build_full(int n, double cut, bool eight, float cutf);
+bool built_full = false;  // the last build listed each pair from both sides (threaded)
 
 // Sorts the particles into the cells (folding r into the periodic box) and
 // lists for each the partners closer than c + skin, each pair once: its own
@@ -227,6 +260,38 @@ void build() {
     }
 #endif
 
+    if (threaded()) {
+#ifdef PARTIKUM_WIDE
+        build_full(n, cut, eight, cutf);
+#else
+        build_full(n, cut, false, 0);
+#endif
+    } else {
+        build_half(n, cut,
+#ifdef PARTIKUM_WIDE
+                   eight, cutf
+#else
+                   false, 0
+#endif
+        );
+    }
+    built_full = threaded();
+    valid = true;
+    bN = N;
+    bbc = bc;
+    bL = L;
+    bcut = ss.c;
+    bf = f;
+    bgen = ssgen;
+    nbuilds++;
+}
+
+// The half list of build(): each pair once, in the order of the cells.
+void build_half(int n, double cut, bool eight, float cutf) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const size_t np = static_cast<size_t>(N);
+    (void)eight;
+    (void)cutf;
     tab.first.assign(np + 1, 0);
     tab.segbeg.clear();
     tab.segimg.clear();
@@ -240,20 +305,7 @@ void build() {
     siterun runs[12];
     int nr = 0;
     // rows lo .. hi of column col (seen with x shift sx)
-    auto rows = [&](int col, int sx, int lo, int hi) {
-        const int* cb = &cellbeg[static_cast<size_t>(col) * n];
-        if (!pery) {
-            lo = std::max(lo, 0);
-            hi = std::min(hi, n - 1);
-        }
-        if (lo < 0) {  // wrapped from below: the particle shifted up by L
-            runs[nr++] = siterun{cb[lo + n], cb[n], (sx + 1) + 3 * 2};
-            lo = 0;
-        }
-        const int top = std::min(hi, n - 1);
-        if (lo <= top) runs[nr++] = siterun{cb[lo], cb[top + 1], (sx + 1) + 3};
-        if (hi >= n) runs[nr++] = siterun{cb[0], cb[hi - n + 1], sx + 1};  // from above: shifted down
-    };
+    auto rows = [&](int col, int sx, int lo, int hi) { column_runs(n, pery, col, sx, lo, hi, runs, nr); };
     for (int cx = 0; cx < n; cx++)
         for (int cy = 0; cy < n; cy++) {
             const size_t cell = static_cast<size_t>(cx) * n + cy;
@@ -306,34 +358,146 @@ void build() {
     std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
     tab.first[np] = static_cast<int>(tab.segimg.size());
     tab.segbeg.push_back(static_cast<int>(used));
-
-    valid = true;
-    bN = N;
-    bbc = bc;
-    bL = L;
-    bcut = ss.c;
-    bf = f;
-    bgen = ssgen;
-    nbuilds++;
 }
 
-// Current places in the images of the build; false when the list has
-// expired: another system, or two particles that may together have closed a
-// gap of the skin (also any NaN).
-//
-// The box may have been scaled since the build (a barostat, the density
-// slider), positions with it. Displacements are therefore measured in the
-// build's box, d_i = r_i Lb/L - rb_i (modulo Lb in the periodic directions):
-// a pair now closer than c was, in the build's box, closer than
-// c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
-// less than c + skin - c Lb/L.
-bool refresh() {
-    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen) return false;
+// The full list of the threaded loops: for each particle every partner
+// closer than c + skin, in the order of the cells around it (5 x 5, its own
+// cell without itself), grouped by image as in the half list. The columns
+// of cells are collected on the threads, each into its own buffer, and then
+// joined in their order: the list is the same for every number of threads.
+// (Each on cache lines of its own: the threads append to neighbouring columns.)
+struct alignas(128) colbuf_s {
+    std::vector<int> first, segbeg, nbr;  // first: segments per particle; segbeg: partner counts
+    std::vector<unsigned char> segimg;
+};
+std::vector<colbuf_s> colbuf;
+
+void build_full(int n, double cut, bool eight, float cutf) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
-    const double sc = bL / L, bLh = bL / 2;
-    double m1 = 0, m2 = 0;  // the two largest squared displacements
+    const size_t np = static_cast<size_t>(N);
+    (void)eight;
+    (void)cutf;
+    if (colbuf.size() < static_cast<size_t>(n)) colbuf.resize(static_cast<size_t>(n));
+    const size_t rl = np + overrun;
+    PARTIKUM_OMP(omp parallel num_threads(threads))
+    {
+        std::vector<int> scratch(9 * rl);
+        int* bucketrows[9];
+        for (int img = 0; img < 9; img++) bucketrows[img] = scratch.data() + img * rl;
+        PARTIKUM_OMP(omp for schedule(dynamic, 1))
+        for (int cx = 0; cx < n; cx++) {
+            colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+            cb.first.clear();
+            cb.segbeg.clear();
+            cb.segimg.clear();
+            cb.nbr.clear();
+            siterun runs[24];
+            int nr = 0;
+            auto rows = [&](int col, int sx, int lo, int hi) { column_runs(n, pery, col, sx, lo, hi, runs, nr); };
+            for (int cy = 0; cy < n; cy++) {
+                const size_t cell = static_cast<size_t>(cx) * n + cy;
+                const int kbeg = cellbeg[cell], kend = cellbeg[cell + 1];
+                for (int k = kbeg; k < kend; k++) {
+                    nr = 0;
+                    for (int dx = -2; dx <= 2; dx++) {
+                        int col = cx + dx, sx = 0;
+                        if (col < 0 || col >= n) {
+                            if (!perx) continue;
+                            sx = col < 0 ? 1 : -1;  // wrapped: the particle shifted by +-L
+                            col += col < 0 ? n : -n;
+                        }
+                        if (dx != 0) {
+                            rows(col, sx, cy - 2, cy + 2);
+                            continue;
+                        }
+                        rows(col, 0, cy - 2, cy - 1);
+                        runs[nr++] = siterun{kbeg, k, centre};  // its own cell without itself
+                        runs[nr++] = siterun{k + 1, kend, centre};
+                        rows(col, 0, cy + 1, cy + 2);
+                    }
+                    int cnt[9] = {};
+#ifdef PARTIKUM_WIDE
+                    if (eight) collect8(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cutf,
+                                        bucketrows, cnt);
+                    else
+#endif
+                        collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, bucketrows,
+                                cnt);
+                    int segs = 0;
+                    for (int img = 0; img < 9; img++) {
+                        if (cnt[img] == 0) continue;
+                        cb.segbeg.push_back(cnt[img]);
+                        cb.segimg.push_back(static_cast<unsigned char>(img));
+                        cb.nbr.insert(cb.nbr.end(), bucketrows[img], bucketrows[img] + cnt[img]);
+                        segs++;
+                    }
+                    cb.first.push_back(segs);
+                }
+            }
+        }
+    }
+    tab.packed.resize(np);
+    for (size_t k = 0; k < np; k++) tab.packed[static_cast<size_t>(tab.perm[k])] = static_cast<int>(k);
+    // joined in the order of the columns (= the packed order of the particles)
+    tab.first.assign(np + 1, 0);
+    tab.segbeg.clear();
+    tab.segimg.clear();
+    size_t used = 0, k = 0;
+    std::vector<int>& nbr = tab.nbr;
+    for (int cx = 0; cx < n; cx++) {
+        const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+        if (nbr.size() < used + cb.nbr.size() + 3) nbr.resize(std::max(2 * nbr.size(), used + cb.nbr.size() + 3));
+        std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(used));
+        size_t s = 0;
+        for (const int segs : cb.first) {
+            tab.first[k++] = static_cast<int>(tab.segimg.size());
+            for (int m = 0; m < segs; m++, s++) {
+                tab.segbeg.push_back(static_cast<int>(used));
+                tab.segimg.push_back(cb.segimg[s]);
+                used += static_cast<size_t>(cb.segbeg[s]);
+            }
+        }
+    }
+    std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
+    tab.first[np] = static_cast<int>(tab.segimg.size());
+    tab.segbeg.push_back(static_cast<int>(used));
+}
+
+// How far ahead the loops in the packed order ask for a particle's r or a.
+constexpr size_t prefetch_ahead = 16;
+
+// The two largest of a set of squared displacements, and whether one was
+// no number: the same for any split of the set and any order of merging.
+struct largest2 {
+    double m1 = 0, m2 = 0;
     bool nan = false;
-    for (size_t k = 0; k < static_cast<size_t>(N); k++) {
+    void add(double d2) {
+        nan |= d2 != d2;
+        if (d2 > m2) {
+            if (d2 > m1) {
+                m2 = m1;
+                m1 = d2;
+            } else {
+                m2 = d2;
+            }
+        }
+    }
+    void merge(const largest2& o) {
+        add(o.m1);
+        add(o.m2);
+        nan |= o.nan;
+    }
+};
+
+// Particles k0 .. k1 of the packed order: their places into pxy, their
+// squared displacements into m.
+void displacements(size_t k0, size_t k1, double sc, largest2& m) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const double bLh = bL / 2;
+    for (size_t k = k0; k < k1; k++) {
+        // the particles in the order of the cells: r is read out of order,
+        // which in a large system misses the cache unless asked for ahead
+        if (k + prefetch_ahead < k1) __builtin_prefetch(&r[tab.perm[k + prefetch_ahead]]);
         const vector& ri = r[tab.perm[k]];
         double x = ri.x, y = ri.y;
         double dx = x * sc - bx[k], dy = y * sc - by[k];
@@ -349,18 +513,42 @@ bool refresh() {
             dy -= w * bL;
         }
         pxy[k] = pair2{x, y};
-        const double d2 = dx * dx + dy * dy;
-        nan |= d2 != d2;
-        if (d2 > m2) {
-            if (d2 > m1) {
-                m2 = m1;
-                m1 = d2;
-            } else {
-                m2 = d2;
-            }
+        m.add(dx * dx + dy * dy);
+    }
+}
+
+// Current places in the images of the build; false when the list has
+// expired: another system, or two particles that may together have closed a
+// gap of the skin (also any NaN).
+//
+// The box may have been scaled since the build (a barostat, the density
+// slider), positions with it. Displacements are therefore measured in the
+// build's box, d_i = r_i Lb/L - rb_i (modulo Lb in the periodic directions):
+// a pair now closer than c was, in the build's box, closer than
+// c Lb/L + |d_i| + |d_j|, so it is listed while the two largest |d| sum to
+// less than c + skin - c Lb/L.
+bool refresh() {
+    if (!valid || N != bN || bc != bbc || ss.c != bcut || f != bf || ssgen != bgen || built_full != threaded())
+        return false;
+    const double sc = bL / L;
+    const size_t np = static_cast<size_t>(N);
+    largest2 m;
+    if (!threaded()) {
+        displacements(0, np, sc, m);
+    } else {
+        // in blocks on the threads; the two largest are merged exactly
+        constexpr size_t blk = 2048;
+        const int nblk = static_cast<int>((np + blk - 1) / blk);
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
+        for (int b = 0; b < nblk; b++) {
+            largest2 mb;
+            const size_t k0 = static_cast<size_t>(b) * blk;
+            displacements(k0, std::min(np, k0 + blk), sc, mb);
+            PARTIKUM_OMP(omp critical(partikum_refresh))
+            m.merge(mb);
         }
     }
-    return !nan && std::sqrt(m1) + std::sqrt(m2) < skin - ss.c * (sc - 1);
+    return !m.nan && std::sqrt(m.m1) + std::sqrt(m.m2) < skin - ss.c * (sc - 1);
 }
 
 // The pair function of two squared distances at once (each lane as one call).
@@ -394,12 +582,32 @@ struct listview {
     static pair2& at(double* q, int o) { return *reinterpret_cast<pair2*>(q + o); }
 };
 
+// What a force loop also sums for the measurement pass of the same
+// positions: nothing, or the energy u(rr) and the virial f(rr) dx dx,
+// f(rr) dy dy of each pair, one pair at a time in the order of the list (the
+// order and arithmetic of the measurement's own pass over the list).
+struct nomeasure {
+    void add(pair2, double) {}
+};
+template <class U, class F>
+struct pairmeasure {
+    U uu;
+    F ff;
+    double e = 0;
+    pair2 w = {0, 0};
+    void add(pair2 d, double rr) {
+        e += uu(rr);
+        w += (ff(rr) * d) * d;
+    }
+};
+
 // The listed partners nbr[t..t1) of a particle at ri (in the segment's
 // image), two at a time: their forces into fp, the reaction into gi/gj, the
-// virial {xx, yy} into w/w1 (two chains of sums each, not one twice as long).
-template <class Fn, bool Virial>
+// virial {xx, yy} into w/w1 (two chains of sums each, not one twice as long),
+// each pair into the measurement m.
+template <class Fn, bool Virial, class M>
 inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, const double* p, double* fp,
-                     pair2& gi, pair2& gj, pair2& w, pair2& w1) {
+                     pair2& gi, pair2& gj, pair2& w, pair2& w1, M& m) {
     for (; t + 1 < t1; t += 2) {
         const int j0 = nbr[t], j1 = nbr[t + 1];
         const pair2 d0 = ri - listview::at(p, j0), d1 = ri - listview::at(p, j1);
@@ -415,29 +623,33 @@ inline void segpairs(const Fn& fn, pair2 ri, const int* nbr, int t, int t1, cons
             w += g0 * d0;
             w1 += g1 * d1;
         }
+        m.add(d0, rr[0]);
+        m.add(d1, rr[1]);
     }
     if (t < t1) {
         const int j = nbr[t];
         const pair2 d = ri - listview::at(p, j);
-        const pair2 g = fn(d[0] * d[0] + d[1] * d[1]) * d;
+        const double rr = d[0] * d[0] + d[1] * d[1];
+        const pair2 g = fn(rr) * d;
         gi += g;
         listview::at(fp, j) -= g;
         if (Virial) w += g * d;
+        m.add(d, rr);
     }
 }
 
 // The forces of the listed pairs into fxy, and their virial. Each particle's
 // place and force are one register {x, y}; the pair function takes the
 // squared distances of two partners at once.
-template <class Fn, bool Virial>
-void listforces(const Fn& fn, double& wxx, double& wyy) {
+template <class Fn, bool Virial, class M = nomeasure>
+void listforces(const Fn& fn, double& wxx, double& wyy, M&& m = M{}) {
     const listview v;
     pair2 w = {0, 0}, w1 = {0, 0};
     for (int k = 0; k < N; k++) {
         pair2 gi = {0, 0}, gj = {0, 0};
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
-            segpairs<Fn, Virial>(fn, ri, v.nbr, v.segbeg[s], v.segbeg[s + 1], v.p, v.fp, gi, gj, w, w1);
+            segpairs<Fn, Virial>(fn, ri, v.nbr, v.segbeg[s], v.segbeg[s + 1], v.p, v.fp, gi, gj, w, w1, m);
         }
         listview::at(v.fp, 2 * k) += gi + gj;
     }
@@ -477,15 +689,49 @@ typedef double quad __attribute__((vector_size(32)));
 struct LJ4f {
     quad cq, r0q, B, zero;
 };
-template <bool Virial, bool Tail>
+// The measurement's sums of the same pairs (four lanes each, in the order
+// and with the arithmetic of its own pass over the list): the energy, and
+// the virial {xx, yy, xx, yy} of the pair functions as LJenergy and LJforce
+// compute them (the forces above take the grouped form of force2).
+struct measure4 {
+    LJ4 c;
+    __m256d e, w;
+};
+
+// A product rounded to double before it is used: the compiler contracts a
+// product and a following sum into one fused multiply-add in the loops
+// compiled for it, which the measurement's own pass (compiled without) does not.
+__attribute__((target("avx2"))) inline __m256d rounded(__m256d x) {
+    asm("" : "+x"(x));
+    return x;
+}
+// ufLJ4 (engine/pairs.h) with every product rounded on its own, as in a
+// loop compiled without fused multiply-adds; ir2 = 1/rr and x = rr - cq
+// come from the force loop, which has them already.
+__attribute__((target("avx2"))) inline void ufLJ4unfused(const LJ4& c, __m256d rr, __m256d ir2, __m256d x, __m256d& u,
+                                                         __m256d& fr) {
+    const __m256d ir4 = rounded(_mm256_mul_pd(ir2, ir2));
+    const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(rounded(_mm256_mul_pd(ir4, ir4)), ir4));
+    const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(c.A, x), x);
+    const __m256d p = rounded(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(32), ir2), ir2));
+    const __m256d fcore =
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(p, _mm256_set1_pd(16)), ir2), ir2), ir2);
+    const __m256d fspline = _mm256_mul_pd(c.B, x);
+    const __m256d out = _mm256_cmp_pd(rr, c.cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, c.r0q, _CMP_LT_OQ);
+    u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
+    fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
+}
+
+template <bool Virial, bool Tail, bool Measure>
 __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
-                                                   __m256d& g4, __m256d& w4) {
+                                                   __m256d& g4, __m256d& w4, measure4& m) {
     const four q = partners4(v, r2, t, t1);
     quad rr;
     std::memcpy(&rr, &q.rr, sizeof rr);
     quad core, spline;
-    lj84_force6(1.0 / rr, core);
-    ljspline_force(c.B, rr - c.cq, spline);
+    const quad ir2 = 1.0 / rr, x = rr - c.cq;
+    lj84_force6(ir2, core);
+    ljspline_force(c.B, x, spline);
     const quad fq = rr > c.cq ? c.zero : (rr < c.r0q ? core : spline);
     __m256d fr;
     std::memcpy(&fr, &fq, sizeof fr);
@@ -505,10 +751,25 @@ __attribute__((target("avx2,fma"))) inline void group4(const listview& v, const 
     double* f3 = v.fp + o[3];
     _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
     if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+    if (Measure) {
+        // the lanes past a segment's end give +0, as a distance beyond the cutoff would
+        __m256d u, fm, ir2v, xv;
+        std::memcpy(&ir2v, &ir2, sizeof ir2v);
+        std::memcpy(&xv, &x, sizeof xv);
+        ufLJ4unfused(m.c, q.rr, ir2v, xv, u, fm);
+        if (Tail) {
+            u = _mm256_and_pd(u, q.in);
+            fm = _mm256_and_pd(fm, q.in);
+        }
+        m.e = _mm256_add_pd(m.e, rounded(u));
+        const __m256d h01 = _mm256_mul_pd(_mm256_unpacklo_pd(fm, fm), q.d01);
+        const __m256d h23 = _mm256_mul_pd(_mm256_unpackhi_pd(fm, fm), q.d23);
+        m.w = _mm256_add_pd(m.w, _mm256_add_pd(rounded(_mm256_mul_pd(h01, q.d01)), rounded(_mm256_mul_pd(h23, q.d23))));
+    }
 }
 
-template <bool Virial>
-__attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& wxx, double& wyy) {
+template <bool Virial, bool Measure>
+__attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& wxx, double& wyy, measure4& m) {
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
@@ -521,8 +782,8 @@ __attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& 
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
             const int t1 = v.segbeg[s + 1];
             int t = v.segbeg[s];
-            for (; t + 4 <= t1; t += 4) group4<Virial, false>(v, fc, r2, t, t1, g4, w4);
-            if (t < t1) group4<Virial, true>(v, fc, r2, t, t1, g4, w4);
+            for (; t + 4 <= t1; t += 4) group4<Virial, false, Measure>(v, fc, r2, t, t1, g4, w4, m);
+            if (t < t1) group4<Virial, true, Measure>(v, fc, r2, t, t1, g4, w4, m);
         }
         double* fk = v.fp + 2 * k;
         const __m128d gk = _mm_add_pd(_mm256_castpd256_pd128(g4), _mm256_extractf128_pd(g4, 1));
@@ -535,6 +796,128 @@ __attribute__((target("avx2,fma"))) void listforces4(const LJforce& fn, double& 
 }
 
 #endif
+
+// The loops of the full list (threaded): each particle sums the force, the
+// virial and (Measure) the energy of its own partners in the order of its
+// list, into its own entries of fxy, pw, pe; the threads share the
+// particles, and nothing one particle sums depends on how.
+std::vector<pair2> pw;   // per packed particle: the virial {xx, yy} of its pairs
+std::vector<double> pe;  // per packed particle: the energy of its pairs
+
+template <class Fn, class U, bool Measure>
+void fullforces(const Fn& fn, const U& uu) {
+    const listview v;
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
+    for (int k = 0; k < N; k++) {
+        pair2 g = {0, 0}, w = {0, 0};
+        double e = 0;
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
+                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
+                const double rr = d[0] * d[0] + d[1] * d[1];
+                const pair2 gg = fn(rr) * d;
+                g += gg;
+                w += gg * d;
+                if (Measure) e += uu(rr);
+            }
+        }
+        listview::at(v.fp, 2 * k) = g;
+        pw[static_cast<size_t>(k)] = w;
+        if (Measure) pe[static_cast<size_t>(k)] = e;
+    }
+}
+
+#ifdef PARTIKUM_WIDE
+// The same four partners at a time (Lennard-Jones, 256-bit vectors): each
+// lane sums its own share of the particle's partners, the lanes are then
+// added in a fixed order.
+// (One particle per call: the loop over the particles, which OpenMP moves
+// into a function of its own, then needs no vector type.)
+template <bool Measure>
+__attribute__((target("avx2,fma"))) void fullparticle4(const listview& v, int k) {
+    const LJforce fn;
+    const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
+    const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
+    const double A = ss.A;
+    const quad Aq = {A, A, A, A};
+    {
+        __m256d g4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd(), e4 = _mm256_setzero_pd();
+        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+            const pair2 ri = v.place(k, s);
+            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
+            const int t1 = v.segbeg[s + 1];
+            for (int t = v.segbeg[s]; t < t1; t += 4) {
+                const four q = partners4(v, r2, t, t1);
+                quad rr;
+                std::memcpy(&rr, &q.rr, sizeof rr);
+                const quad ir2 = 1.0 / rr, x = rr - cq;
+                quad core, spline;
+                lj84_force6(ir2, core);
+                ljspline_force(B, x, spline);
+                const quad fq = rr > cq ? zero : (rr < r0q ? core : spline);
+                __m256d fr;
+                std::memcpy(&fr, &fq, sizeof fr);
+                fr = _mm256_and_pd(fr, q.in);
+                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
+                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
+                g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
+                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+                if (Measure) {
+                    quad ucore, uspline;
+                    lj84_energy(ir2, ucore);
+                    ljspline_energy(Aq, x, uspline);
+                    const quad uq = rr > cq ? zero : (rr < r0q ? ucore : uspline);
+                    __m256d u;
+                    std::memcpy(&u, &uq, sizeof u);
+                    e4 = _mm256_add_pd(e4, _mm256_and_pd(u, q.in));
+                }
+            }
+        }
+        double gq[4], wq[4], eq[4];
+        _mm256_storeu_pd(gq, g4);
+        _mm256_storeu_pd(wq, w4);
+        listview::at(v.fp, 2 * k) = pair2{gq[0] + gq[2], gq[1] + gq[3]};
+        pw[static_cast<size_t>(k)] = pair2{wq[0] + wq[2], wq[1] + wq[3]};
+        if (Measure) {
+            _mm256_storeu_pd(eq, e4);
+            pe[static_cast<size_t>(k)] = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+        }
+    }
+}
+template <bool Measure>
+void fullforces4() {
+    const listview v;
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
+    for (int k = 0; k < N; k++) fullparticle4<Measure>(v, k);
+}
+#endif
+
+// The forces of the full list into fxy, the virial of its pairs into wxx,
+// wyy and (Measure) their energy into epot: the particle sums added in the
+// packed order, each pair counted from both sides, so halved.
+template <bool Measure>
+void fullpass(double& wxx, double& wyy, double& epot) {
+    const size_t np = static_cast<size_t>(N);
+    fxy.resize(np);
+    pw.resize(np);
+    if (Measure) pe.resize(np);
+#ifdef PARTIKUM_WIDE
+    if (wide_now() && (!Measure || u == uLJ)) fullforces4<Measure>();
+    else
+#endif
+    if (f == fLJ && (!Measure || u == uLJ)) fullforces<LJforce, LJenergy, Measure>(LJforce{}, LJenergy{});
+    else fullforces<anypair, anypair, Measure>(anypair{f}, anypair{u});
+    pair2 w = {0, 0};
+    double e = 0;
+    for (size_t k = 0; k < np; k++) {
+        w += pw[k];
+        if (Measure) e += pe[k];
+    }
+    wxx = 0.5 * w[0];
+    wyy = 0.5 * w[1];
+    epot = 0.5 * e;
+}
 
 // The list for the current positions, refreshed or built anew; false (and
 // forgotten) when it cannot serve: c + skin reaches half the box, or there
@@ -552,30 +935,109 @@ bool ready() {
     return true;
 }
 
-template <class Fn>
-void forces(const Fn& fn, bool Pneeded, double& wxx, double& wyy) {
-    if (Pneeded) listforces<Fn, true>(fn, wxx, wyy);
-    else listforces<Fn, false>(fn, wxx, wyy);
+// The forces of the last measurement pass, computed with its sums at the
+// positions pxy of list build number build, for the step that follows at
+// the same positions (which then does not run the pair loop again).
+struct kept_s {
+    bool valid = false;
+    long build = -1;
+    double L = 0;
+    bool wide = false;
+    std::vector<pair2> p;
+    double wxx = 0, wyy = 0;  // the virial of the forces as the force loop sums it
+} kept;
+
+// Whether fxy and kept.wxx, kept.wyy are the forces of the current list and positions.
+bool kept_serves() {
+    return kept.valid && kept.build == nbuilds && kept.L == L && kept.wide == wide_now() &&
+           kept.p.size() == pxy.size() && std::memcmp(kept.p.data(), pxy.data(), pxy.size() * sizeof(pair2)) == 0;
+}
+
+#ifdef PARTIKUM_WIDE
+// The forces into fxy four pairs at a time, alone or with the measurement's
+// energy and virial (the sums of its lanes as its own pass adds them).
+__attribute__((target("avx2,fma"))) void forces4(bool Pneeded, double& wxx, double& wyy) {
+    measure4 none{};
+    if (Pneeded) listforces4<true, false>(LJforce{}, wxx, wyy, none);
+    else listforces4<false, false>(LJforce{}, wxx, wyy, none);
+}
+__attribute__((target("avx2,fma"))) void measured4(double& fwxx, double& fwyy, double& epot, double& wxx,
+                                                   double& wyy) {
+    measure4 m{lj4(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    listforces4<true, true>(LJforce{}, fwxx, fwyy, m);
+    double eq[4], wq[4];
+    _mm256_storeu_pd(eq, m.e);
+    _mm256_storeu_pd(wq, m.w);
+    epot = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+    wxx = wq[0] + wq[2];
+    wyy = wq[1] + wq[3];
+}
+#endif
+
+// The pair forces into fxy with their virial (and, with a measurement m,
+// its sums of the same pairs).
+template <class M>
+void listpass(bool Pneeded, double& wxx, double& wyy, M& m) {
+    fxy.assign(static_cast<size_t>(N), pair2{0, 0});
+    if (f == fLJ) {
+        if (Pneeded) listforces<LJforce, true>(LJforce{}, wxx, wyy, m);
+        else listforces<LJforce, false>(LJforce{}, wxx, wyy, m);
+    } else {
+        if (Pneeded) listforces<anypair, true>(anypair{f}, wxx, wyy, m);
+        else listforces<anypair, false>(anypair{f}, wxx, wyy, m);
+    }
+}
+
+// The forces with the measurement m of the same pairs, one pair at a time.
+template <class M>
+void measured(M m, double& fwxx, double& fwyy, double& epot, double& wxx, double& wyy) {
+    listpass(true, fwxx, fwyy, m);
+    epot = m.e;
+    wxx = m.w[0];
+    wyy = m.w[1];
 }
 
 }  // namespace
 
 bool verlet_forces(bool Pneeded) {
     if (!ready()) return false;
-    fxy.assign(static_cast<size_t>(N), pair2{0, 0});
     double wxx = 0, wyy = 0;
+    if (kept_serves()) {
+        wxx = kept.wxx;
+        wyy = kept.wyy;
+    } else if (built_full) {
+        kept.valid = false;
+        double e;
+        fullpass<false>(wxx, wyy, e);
+    } else {
+        kept.valid = false;
 #ifdef PARTIKUM_WIDE
-    if (f == fLJ && wide && wide_ok()) {
-        if (Pneeded) listforces4<true>(LJforce{}, wxx, wyy);
-        else listforces4<false>(LJforce{}, wxx, wyy);
-    } else
+        if (wide_now()) {
+            fxy.assign(static_cast<size_t>(N), pair2{0, 0});
+            forces4(Pneeded, wxx, wyy);
+        } else
 #endif
-    if (f == fLJ) forces(LJforce{}, Pneeded, wxx, wyy);
-    else forces(anypair{f}, Pneeded, wxx, wyy);
-    for (size_t k = 0; k < static_cast<size_t>(N); k++) {
-        vector& ai = a[tab.perm[k]];
-        ai.x += fxy[k][0];
-        ai.y += fxy[k][1];
+        {
+            nomeasure none;
+            listpass(Pneeded, wxx, wyy, none);
+        }
+    }
+    const int n = N;
+    if (built_full) {
+        // by particle, each thread writing its own run of a
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024))
+        for (int i = 0; i < n; i++) {
+            const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
+            a[i].x += g[0];
+            a[i].y += g[1];
+        }
+    } else {
+        for (int k = 0; k < n; k++) {
+            if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
+            vector& ai = a[tab.perm[static_cast<size_t>(k)]];
+            ai.x += fxy[static_cast<size_t>(k)][0];
+            ai.y += fxy[static_cast<size_t>(k)][1];
+        }
     }
     if (Pneeded) {
         En.Pxx += wxx;  // virial of the pairs
@@ -595,97 +1057,47 @@ void verlet_wide(bool on) { wide = on; }
 void reset_verlet() {
     wide = true;
     valid = false;
+    kept.valid = false;
     bN = bbc = -1;
     bL = 0;
     bcut = -1;
     bf = nullptr;
 }
 
-}  // namespace partikum
-
-// ---------------------------------------------------------------------------
-// The energy and virial of the listed pairs, for the measurement pass.
-
-namespace partikum {
-
-namespace {
-
-// u and the virial of one listed pair (rr = |d|^2), as the measurement pass
-// sums them: the energy u(rr), the virial f(rr) dx dx and f(rr) dy dy.
-template <class U, class F>
-inline void pairenergy(const U& uu, const F& ff, pair2 d, double rr, double& e, pair2& w) {
-    e += uu(rr);
-    w += (ff(rr) * d) * d;
-}
-
-// Over the whole list, one pair at a time (any pair functions).
-template <class U, class F>
-void listenergy(const U& uu, const F& ff, double& epot, double& wxx, double& wyy) {
-    const listview v;
-    double e = 0;
-    pair2 w = {0, 0};
-    for (int k = 0; k < N; k++)
-        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
-            const pair2 ri = v.place(k, s);
-            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
-                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
-                pairenergy(uu, ff, d, d[0] * d[0] + d[1] * d[1], e, w);
-            }
-        }
-    epot = e;
-    wxx = w[0];
-    wyy = w[1];
-}
-
-#ifdef PARTIKUM_WIDE
-// The same for Lennard-Jones four pairs at a time on processors with 256-bit
-// vectors: the displacements as in listforces4, one division per pair for u
-// and f, each value computed as LJenergy and LJforce do. The lanes past a
-// segment's end get a squared distance beyond the cutoff (u = f = 0).
-__attribute__((target("avx2"))) void listenergy4(double& epot, double& wxx, double& wyy) {
-    const listview v;
-    const LJ4 c = lj4();
-    const __m256d beyond = _mm256_set1_pd(2 * ss.cq + 1);
-    __m256d e4 = _mm256_setzero_pd(), w4 = _mm256_setzero_pd();  // w4: {xx, yy, xx, yy}
-    for (int k = 0; k < N; k++)
-        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
-            const pair2 ri = v.place(k, s);
-            const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
-            const int t1 = v.segbeg[s + 1];
-            for (int t = v.segbeg[s]; t < t1; t += 4) {
-                const four q = partners4(v, r2, t, t1);
-                __m256d u, fr;
-                ufLJ4(c, _mm256_blendv_pd(beyond, q.rr, q.in), u, fr);
-                e4 = _mm256_add_pd(e4, u);
-                // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements, times them again
-                const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
-                const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
-                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
-            }
-        }
-    double eq[4], wq[4];
-    _mm256_storeu_pd(eq, e4);
-    _mm256_storeu_pd(wq, w4);
-    epot = (eq[0] + eq[1]) + (eq[2] + eq[3]);
-    wxx = wq[0] + wq[2];
-    wyy = wq[1] + wq[3];
-}
-#endif
-
-}  // namespace
-
+// The energy and virial of the listed pairs, for the measurement pass: the
+// force loop of the step that follows at these positions, run now with the
+// measurement's sums of the same pairs in their own order and arithmetic
+// (so the numbers are those of a separate pass over the list), its forces
+// kept for that step.
 bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     epot = wxx = wyy = 0;
+    kept.valid = false;
     if (!ready()) return false;
     const bool lj = f == fLJ && u == uLJ;
+    double fwxx = 0, fwyy = 0;
+    bool usedwide = false;
+    if (built_full) {
+        fullpass<true>(fwxx, fwyy, epot);
+        wxx = fwxx;
+        wyy = fwyy;
+        usedwide = wide_now();
+    } else
 #ifdef PARTIKUM_WIDE
-    if (lj && wide && wide_ok()) {
-        listenergy4(epot, wxx, wyy);
-        return true;
-    }
+    if (lj && wide_now()) {
+        usedwide = true;
+        fxy.assign(static_cast<size_t>(N), pair2{0, 0});
+        measured4(fwxx, fwyy, epot, wxx, wyy);
+    } else
 #endif
-    if (lj) listenergy(LJenergy{}, LJforce{}, epot, wxx, wyy);
-    else listenergy(anypair{u}, anypair{f}, epot, wxx, wyy);
+    if (lj) measured(pairmeasure<LJenergy, LJforce>{LJenergy{}, LJforce{}}, fwxx, fwyy, epot, wxx, wyy);
+    else measured(pairmeasure<anypair, anypair>{anypair{u}, anypair{f}}, fwxx, fwyy, epot, wxx, wyy);
+    kept.valid = true;
+    kept.build = nbuilds;
+    kept.L = L;
+    kept.wide = usedwide;
+    kept.p = pxy;
+    kept.wxx = fwxx;
+    kept.wyy = fwyy;
     return true;
 }
 
@@ -718,7 +1130,14 @@ void verlet_archive(archive_s& a) {
     a.pod(bL);
     a.pod(bcut);
     a.pod(nbuilds);
+    // the threaded loops' full list and the setting that chose it
+    a.vec(tab.packed);
+    a.pod(built_full);
+    int k = threads;
+    a.bounded(k, 0, THREADS_MAX);
     if (a.saving) return;
+    set_threads(k);
+    kept.valid = false;
     rowlen = static_cast<size_t>(rl);
     // a list whose indices do not fit its particles is built anew
     const size_t n = tab.perm.size();
@@ -733,6 +1152,8 @@ void verlet_archive(archive_s& a) {
     for (size_t k = 0; sane && k < tab.segimg.size(); k++) sane = tab.segimg[k] < 9;
     for (size_t k = 0; sane && k < static_cast<size_t>(tab.segbeg.back()); k++)
         sane = tab.nbr[k] >= 0 && static_cast<size_t>(tab.nbr[k]) < 2 * n;
+    sane = sane && (!built_full || tab.packed.size() == n);
+    for (size_t k = 0; sane && built_full && k < n; k++) sane = tab.packed[k] >= 0 && tab.packed[k] < N;
     valid = sane;
     bf = sane ? f : nullptr;
     bgen = ssgen;

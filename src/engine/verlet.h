@@ -46,9 +46,12 @@ void reset_verlet();
 namespace partikum {
 
 // The energy sum u and the virial sums f dx dx, f dy dy of the pairs within
-// the cutoff, through the list (refreshed or rebuilt as for the forces, so
-// that the forces at the same positions find it ready). Returns false and
-// gives zeros when the list cannot serve (as verlet_forces).
+// the cutoff, through the list (refreshed or rebuilt as for the forces).
+// One pass: the forces at these positions are computed with the sums and
+// kept, so that the step which follows at the same positions adds them
+// without a pair loop of its own (verlet_forces checks that list, box and
+// every position are still those of the pass). Returns false and gives
+// zeros when the list cannot serve (as verlet_forces).
 bool verlet_energy_virial(double& epot, double& wxx, double& wyy);
 
 // The list in its build order, for an exact checkpoint: a restored run

@@ -2,11 +2,13 @@
 // fixed order, with a text head and a CRC-32.
 #include "io/checkpoint.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "cycle/frame.h"
@@ -64,7 +66,7 @@ uint64_t layout() {
     unsigned char b[sizeof probe];
     std::memcpy(b, &probe, sizeof b);
     const uint64_t parts[] = {sizeof(En_s), sizeof(ss_s), sizeof(speed_s), sizeof(blockresult_s),
-                              sizeof(vector), sizeof(void*), NMAX, RND_RING, NBINS, NRING, NSUM,
+                              sizeof(vector), sizeof(void*), NMAX, NCAP, RND_RING, NBINS, NRING, NSUM,
                               NSLIDERS, NBUTTONS, NPARMS, b[0], b[7]};
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (uint64_t p : parts) {

@@ -13,6 +13,7 @@
 #include "cycle/frame.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
 #include "model/controls.h"
@@ -212,7 +213,7 @@ void parse_cmd(char* text) {
         }
         append("L", L);
     } else if (is("N")) {
-        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(whole(clampi(i, 1, NMAX)))));
+        if (assign) sliders[SL_N]->value(std::cbrt(static_cast<double>(whole(clampi(i, 1, Nlimit)))));
         double n = sliders[SL_N]->value();
         append("N", n * n * n);
     } else if (is("speed")) {
@@ -279,6 +280,9 @@ void parse_cmd(char* text) {
                 ss.ncell = ncellauto(N);
         }
         append("ncell", ss.ncell);
+    } else if (is("threads")) {
+        if (assign) set_threads(i);
+        append("threads", threads);
     } else if (is("v")) {
         if (assign) dropvel = clamp(x, 0, 10);
         append("v", dropvel);

@@ -375,7 +375,7 @@ int export_lammps(const char* protocol_name, std::string* written) {
         fe_alert("cannot export for LAMMPS: the name \"%s\" cannot be used in a LAMMPS input", base);
         return 1;
     }
-    if (!u || !f || ss.ff < 0 || ss.ff > 3 || !(ss.c > 0) || N < 1 || N > NMAX || !(L > 0) ||
+    if (!u || !f || ss.ff < 0 || ss.ff > 3 || !(ss.c > 0) || N < 1 || N > NCAP || !(L > 0) ||
         !std::isfinite(L) || (bc != BC_PERIODIC && (!fwallx || !fwallxL || !fwally || !fwallyL))) {
         fe_alert("cannot export for LAMMPS: no complete system to hand over");
         return 1;
@@ -390,7 +390,7 @@ int export_lammps(const char* protocol_name, std::string* written) {
         }
     }
 
-    static vector F[NMAX], vel[NMAX];
+    static vector F[NCAP], vel[NCAP];
     int imin = 0, jmin = 0;
     double rmin = forces(F, imin, jmin);
     if (0.95 * rmin < table_floor(ss.ff)) {

@@ -122,10 +122,11 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
                     problem(s, "N=300 is used", "option -N%s: the number of particles is no whole number",
                             shown(val).c_str());
                     s.N = defaults.N;
-                } else if (!number || n < 1 || n > NMAX) {
-                    s.N = n < 1 ? 1 : NMAX;
-                    problem(s, s.N == 1 ? "N=1 is used" : "N=3000 is used",
-                            "option -N%s: the number of particles is outside 1 ... %d", shown(val).c_str(), NMAX);
+                } else if (!number || n < 1 || n > Nlimit) {
+                    s.N = n < 1 ? 1 : Nlimit;
+                    const std::string used = "N=" + std::to_string(s.N) + " is used";
+                    problem(s, used.c_str(), "option -N%s: the number of particles is outside 1 ... %d",
+                            shown(val).c_str(), Nlimit);
                 } else {
                     s.N = static_cast<int>(n);
                 }
@@ -177,7 +178,7 @@ int parse_options(int argc, char** argv, startup_s& s, FILE* err, bool (*skip)(c
         }
     }
     if (s.N < 1) s.N = 1;
-    if (s.N > NMAX - 1) s.N = NMAX;
+    if (s.N > Nlimit - 1) s.N = Nlimit;
     if (s.init < 0 || s.init > 16) s.init = 0;
     return -1;
 }

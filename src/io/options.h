@@ -20,7 +20,7 @@ struct startup_s {
     double timeout = defaults::timeout;  // -T
     double delay = defaults::delay;      // -U, microseconds
     bool fps_set = false, timeout_set = false, delay_set = false;
-    int N = defaults::N;      // -N, clamped to 1..NMAX after parsing
+    int N = defaults::N;      // -N, clamped to 1..Nlimit after parsing
     bool N_set = false;
     std::string protocol;     // -O; empty = keep the default name
     int init = 0;             // -I, a configuration number

@@ -142,7 +142,10 @@ bool check_header(header_s& h, reject_s& why, std::string& changed) {
         std::snprintf(why.detail, sizeof why.detail, fmt, args...);
         return false;
     };
-    if (h.N < 1 || h.N > NMAX) return bad("N=%d is outside 1 ... %d", h.N, NMAX);
+    if (h.N > Nlimit && h.N <= NCAP)
+        return bad("N=%d: the window shows at most %d particles (partikum-batch and the Python module run up to %d)",
+                   h.N, Nlimit, NCAP);
+    if (h.N < 1 || h.N > Nlimit) return bad("N=%d is outside 1 ... %d", h.N, Nlimit);
     if (h.bc < 0 || h.bc > 2) return bad("bc=%d is no boundary code 0, 1 or 2", h.bc);
     if (h.method < 0 || h.method >= NMETHODS) return bad("method=%d is no method 0 ... %d", h.method, NMETHODS - 1);
     if (h.walls < 0 || h.walls > 15) return bad("walls=%d is no set of walls 0 ... 15", h.walls);
@@ -230,7 +233,7 @@ bool check_particle(const vector& p, const vector& q, double L, const char* wher
 }
 
 // Particle data read from a file before it is taken over.
-vector rbuf[NMAX], vbuf[NMAX];
+vector rbuf[NCAP], vbuf[NCAP];
 
 // Two particles at exactly the same place (in periodic directions: the same
 // place in the box) have no pair energy: 1/0 makes every sum a nan. "The
@@ -241,8 +244,8 @@ bool exact_overlap(int n, double L, int bcode, int& i, int& j) {
     struct place_s {
         char text[48];  // x and y as the file writes them
     };
-    static place_s key[NMAX];
-    static int order[NMAX];
+    static place_s key[NCAP];
+    static int order[NCAP];
     // every number as a saved file holds it: the box side with six digits,
     // the coordinates with five decimals, folded into the box as the next
     // load would see them
@@ -472,10 +475,11 @@ int loadsim(const char* name) {
     }
     // Pinned disks: "# pinned" lines after the particles; any other line
     // there is ignored as before, and so is an index without a disk. The
-    // pins of NMAX disks take 188 lines: what follows beyond 256 is not read.
-    static unsigned char pinbuf[NMAX];
+    // pins of NCAP disks take at most NCAP / 16 + 1 lines: what follows beyond
+    // them is not read.
+    static unsigned char pinbuf[NCAP];
     std::memset(pinbuf, 0, sizeof pinbuf);
-    for (int extra = 0; extra < 256 && (got = read_line(in, line, sizeof line)) != LINE_END; extra++) {
+    for (int extra = 0; extra < NCAP / 16 + 256 && (got = read_line(in, line, sizeof line)) != LINE_END; extra++) {
         if (got != LINE_OK || std::strncmp(line, PINNED, sizeof PINNED - 1) != 0) continue;
         const char* p = line + sizeof PINNED - 1;
         for (;;) {
@@ -528,8 +532,8 @@ int loadsim(const char* name) {
 }
 
 int take_particles(int n, const vector* pos, const vector* vel, char* why, size_t size) {
-    if (n < 1 || n > NMAX) {
-        std::snprintf(why, size, "1 ... %d particles, not %d", NMAX, n);
+    if (n < 1 || n > Nlimit) {
+        std::snprintf(why, size, "1 ... %d particles, not %d", Nlimit, n);
         return 1;
     }
     reject_s rj;

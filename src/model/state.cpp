@@ -4,6 +4,7 @@
 #include "model/walls.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace partikum {
@@ -18,13 +19,14 @@ const char* const ffshort[4] = {"LJ c=%g", "WCALJ", "PD a=%g c=%g", "DW%g,%g,%g"
 const char* const fflong[4] = {"2D Lennard-Jones cutoff c=%g", "2D WCALJ",
                                "Penetrable disks a=%g c=%g", "Double Well a=%g b=%g c=%g"};
 
-vector r[NMAX], v[NMAX], a[NMAX], r0[NMAX], rpbc[NMAX], vlast[NMAX], vllast[NMAX];
-double wnbrs[NMAX];
-int molcol[NMAX];
-unsigned char pinned[NMAX];
+vector r[NCAP], v[NCAP], a[NCAP], r0[NCAP], rpbc[NCAP], vlast[NCAP], vllast[NCAP];
+double wnbrs[NCAP];
+int molcol[NCAP];
+unsigned char pinned[NCAP];
 int npinned = 0;
 double handwork = 0;
-linklist_s site_storage[NMAX];
+linklist_s site_storage[NCAP];
+int Nlimit = NMAX;
 
 int N = defaults::N;
 double L = defaults::L, Lh = defaults::L / 2, T = defaults::T, P = defaults::P, tau = defaults::tau,
@@ -84,20 +86,34 @@ double rho2L(double rho) { return rho2L(rho, N, bc); }
 
 const char* wallsg(int bit) { return bit ? "attractive" : "repulsive"; }
 
+void clear_array(void* p, size_t bytes) {
+    // Page by page, and only where a page holds something: the pages a run
+    // never used stay unmapped, so the memory of the program follows the N
+    // it ran with, not the capacity NCAP of the arrays.
+    constexpr size_t page = 4096;
+    unsigned char* q = static_cast<unsigned char*>(p);
+    for (size_t off = 0; off < bytes; off += page) {
+        const size_t n = std::min(page, bytes - off);
+        size_t k = 0;
+        while (k < n && q[off + k] == 0) k++;
+        if (k < n) std::memset(q + off, 0, n);
+    }
+}
+
 void reset_model_state() {
-    std::memset(r, 0, sizeof r);
-    std::memset(v, 0, sizeof v);
-    std::memset(a, 0, sizeof a);
-    std::memset(r0, 0, sizeof r0);
-    std::memset(rpbc, 0, sizeof rpbc);
-    std::memset(vlast, 0, sizeof vlast);
-    std::memset(vllast, 0, sizeof vllast);
-    std::memset(wnbrs, 0, sizeof wnbrs);
-    std::memset(molcol, 0, sizeof molcol);
-    std::memset(pinned, 0, sizeof pinned);
+    clear_array(r, sizeof r);
+    clear_array(v, sizeof v);
+    clear_array(a, sizeof a);
+    clear_array(r0, sizeof r0);
+    clear_array(rpbc, sizeof rpbc);
+    clear_array(vlast, sizeof vlast);
+    clear_array(vllast, sizeof vllast);
+    clear_array(wnbrs, sizeof wnbrs);
+    clear_array(molcol, sizeof molcol);
+    clear_array(pinned, sizeof pinned);
     npinned = 0;
     handwork = 0;
-    std::memset(site_storage, 0, sizeof site_storage);
+    clear_array(site_storage, sizeof site_storage);
     N = defaults::N;
     L = defaults::L; Lh = defaults::L / 2; T = defaults::T; P = defaults::P; tau = defaults::tau;
     qtau = defaults::qtau; dt = defaults::dt; dtadj = defaults::dt; dtfixed = 0;

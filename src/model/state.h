@@ -16,6 +16,14 @@
 namespace partikum {
 
 constexpr int NMAX = 3000;
+// The capacity of every particle array, and the largest system of the front
+// ends without a window (partikum-batch, the Python module): N up to NCAP.
+// The window keeps NMAX for its slider and view.
+constexpr int NCAP = 100000;
+// The largest N the running front end takes (clamps of -N, the command N=,
+// insertion and the prepared systems; the check of a loaded file): NMAX,
+// unless a front end without a window raised it to NCAP. Not reset with the state.
+extern int Nlimit;
 
 struct vector {
     double x, y;
@@ -69,20 +77,20 @@ struct linklist_s {
     linklist_s* next;    // next site in the same cell
 };
 
-// Particle arrays; entries N..NMAX-1 hold no particle.
-extern vector r[NMAX], v[NMAX], a[NMAX], r0[NMAX], rpbc[NMAX], vlast[NMAX], vllast[NMAX];
-extern double wnbrs[NMAX];
-extern int molcol[NMAX];
+// Particle arrays; entries N..NCAP-1 hold no particle.
+extern vector r[NCAP], v[NCAP], a[NCAP], r0[NCAP], rpbc[NCAP], vlast[NCAP], vllast[NCAP];
+extern double wnbrs[NCAP];
+extern int molcol[NCAP];
 // Disks held in place (prepare/hands.h): PIN_USER pinned by a right click,
 // PIN_HELD held by the mouse; 0 for a free disk. npinned counts the disks
 // 0 ... N-1 with a flag: they are no degrees of freedom.
 enum { PIN_USER = 1, PIN_HELD = 2 };
-extern unsigned char pinned[NMAX];
+extern unsigned char pinned[NCAP];
 extern int npinned;
 // Energy put in by the hand that drags disks, since the configuration was
 // made: the total energy of NVE changes by it (Econserved = Etot - handwork).
 extern double handwork;
-extern linklist_s site_storage[NMAX];
+extern linklist_s site_storage[NCAP];
 
 // Scalars of the simulation model.
 extern int N;
@@ -160,6 +168,10 @@ inline double ni(double dx) {
 }
 inline double nidist(double dx) { return Lh - std::fabs(Lh - std::fabs(dx)); }
 const char* wallsg(int bit);
+
+// Zeros bytes bytes at p, writing only the pages that hold a nonzero byte
+// (the untouched pages of the particle arrays stay unmapped).
+void clear_array(void* p, size_t bytes);
 
 // Back to the static defaults of every variable of this header (tests, batch).
 void reset_model_state();

@@ -27,7 +27,7 @@ int shownbrs = 0;
 int speedmode = 0;
 int showspeeds = 0;
 double speedscale = 1;
-int nbrcount[NMAX];
+int nbrcount[NCAP];
 double trace = 64;
 int circle[2] = {2, 2};
 
@@ -90,7 +90,7 @@ struct NeighbourOp {
 // the partners of a span follow each other in the packed mirror, so their
 // counts (packcount, in packed order) take one vector addition per four; the
 // particle's own count takes the sum.
-int packcount[NMAX + 3];
+int packcount[NCAP + 3];
 
 __attribute__((target("avx2"))) void widenbrspan(int k, int k1) {
     const __m256d xi = _mm256_set1_pd(lsloc.r.x), yi = _mm256_set1_pd(lsloc.r.y);
@@ -151,7 +151,7 @@ void neighbors() {
     // Coordination number: the other particles closer than ss.nbr, with the
     // nearest image in the periodic directions, each pair once: through the
     // linked cells when ss.nbr fits in half the box, else the plain pair loop.
-    static int count[NMAX];
+    static int count[NCAP];
     const int* n = count;
     if (pair_path(FOR_NEIGHBOURS, ss.nbr) == PATH_CELLS) {
         for (int i = 0; i < N; i++) nbrcount[i] = 0;

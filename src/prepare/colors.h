@@ -62,7 +62,7 @@ int speedcolor(double v);
 
 // The neighbour count of each particle from the last neighbors() that went
 // through the linked cells (ss.nbr fits in half the box).
-extern int nbrcount[NMAX];
+extern int nbrcount[NCAP];
 
 // Trace length of the view (default 64, command "trace" clamps it to 4..2048);
 // also the period, in steps or sweeps, of the Art colours.

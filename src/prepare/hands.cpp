@@ -102,7 +102,7 @@ void hand_release() {
 int hand_held() { return held; }
 
 void hand_apply() {
-    if (N < NMAX) std::memset(pinned + N, 0, static_cast<size_t>(NMAX - N));  // slots without a disk
+    if (N < Nlimit) std::memset(pinned + N, 0, static_cast<size_t>(Nlimit - N));  // slots without a disk
     if (held >= N) held = -1;  // the disk was removed
     if (held >= 0) {
         const vector& p = r[held];
@@ -120,7 +120,7 @@ void hand_apply() {
 }
 
 void clear_pins() {
-    std::memset(pinned, 0, sizeof pinned);
+    clear_array(pinned, sizeof pinned);
     npinned = 0;
     held = -1;
     moved = false;

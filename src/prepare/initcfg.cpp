@@ -95,7 +95,7 @@ void hexcrystal(cfg_t cfg) {
     // The vacancy and the edge defect need a hexagon of side 2 at least,
     // or nothing would be left of it.
     const int nmin = (cfg == CFG_VACANCY || cfg == CFG_DEFECT) ? 2 : 1;
-    while (n > nmin && count(n) > NMAX - 1) n--;
+    while (n > nmin && count(n) > Nlimit - 1) n--;
     if (n < nmin) n = nmin;
     N = count(n);
 
@@ -148,7 +148,7 @@ void periodiccrystal() {
     int k = static_cast<int>(std::floor(std::log(twosqrt3 * N) / lnbase + 0.5));
     for (;;) {
         N = static_cast<int>(std::floor(std::exp(k * lnbase) / twosqrt3 + 0.5));
-        if (N > NMAX)
+        if (N > Nlimit)
             k--;
         else if (N <= 14)
             k++;

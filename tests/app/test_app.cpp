@@ -235,7 +235,7 @@ TEST_F(Seam, MenuAndControlTables) {
         EXPECT_NE(pk_menu_label(k)[0], 0) << id;
     }
     EXPECT_EQ(depth, 0);
-    EXPECT_EQ(ids.size(), 70u);
+    EXPECT_EQ(ids.size(), 74u);
     EXPECT_EQ(pk_menu("no.such"), 1);
     EXPECT_EQ(pk_menu("help.about"), 1);  // the front end's own
     pk_menu("method.mc_nvt");

@@ -9,6 +9,7 @@
 #include "engine/linkcell.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine_testing.h"
 #include "prepare/insdel.h"
@@ -61,14 +62,20 @@ void expect_list_equals_direct() {
     EXPECT_NEAR(En.Pyy, ref.Pyy, 1e-12 * std::fabs(ref.Pyy));
 }
 
-// Parameters: bc, and whether Lennard-Jones may go four pairs at a time.
-class Verlet : public ::testing::TestWithParam<std::tuple<int, bool>> {
+// Parameters: bc, whether Lennard-Jones may go four pairs at a time, and
+// the threads (0: the serial loops of the half list; 3: the threaded loops
+// of the full list).
+class Verlet : public ::testing::TestWithParam<std::tuple<int, bool, int>> {
 protected:
     void SetUp() override {
         fresh(99);
         verlet_wide(std::get<1>(GetParam()));
+        set_threads(std::get<2>(GetParam()));
     }
-    void TearDown() override { verlet_wide(true); }
+    void TearDown() override {
+        verlet_wide(true);
+        set_threads(0);
+    }
 };
 
 // Every bc, both widths: a liquid run by MD over many list builds (the frame folds the
@@ -194,14 +201,56 @@ TEST_P(Verlet, ListsEveryPairJustInsideItsRange) {
     wrap_into_box();
     for (int i = 0; i < N; i++) a[i] = zero;
     ASSERT_TRUE(verlet_forces(false));
-    EXPECT_EQ(verlet_pairs(), 100);
+    EXPECT_EQ(verlet_pairs(), threaded() ? 200 : 100);  // the full list has each pair twice
+}
+
+// The measurement's pass over the list computes the forces of the next step
+// with its sums: the step then adds exactly the forces and virial it would
+// have computed itself, and a step at other positions (one particle moved by
+// 1e-9) or of another pair function computes them anew.
+TEST_P(Verlet, MeasuredForcesServeTheStepAtTheSamePositions) {
+    lattice(300, 0.6, std::get<0>(GetParam()));
+    ss.ncell = ncellauto(N);
+    for (int i = 0; i < N; i++) {
+        r[i].x += 0.2 * rndcos();
+        r[i].y += 0.2 * rndcos();
+    }
+    wrap_into_box();
+    auto forces = [](std::vector<vector>& out, double& pxx) {
+        for (int i = 0; i < N; i++) a[i] = zero;
+        En.Pxx = En.Pyy = 0;
+        ASSERT_TRUE(verlet_forces(true));
+        out.assign(a, a + N);
+        pxx = En.Pxx;
+    };
+    std::vector<vector> fresh_a, kept_a;
+    double fresh_p = 0, kept_p = 0, e = 0, wxx = 0, wyy = 0;
+    forces(fresh_a, fresh_p);
+    forces(fresh_a, fresh_p);  // the list built above, now only refreshed
+    ASSERT_TRUE(verlet_energy_virial(e, wxx, wyy));
+    const pairsums ref = direct_pairs();
+    EXPECT_NEAR(e, ref.U, 1e-12 * std::fabs(ref.U));
+    EXPECT_NEAR(wxx + wyy, ref.W, 1e-12 * std::fabs(ref.W));
+    forces(kept_a, kept_p);
+    EXPECT_EQ(kept_p, fresh_p);
+    for (int i = 0; i < N; i++) {
+        ASSERT_EQ(kept_a[static_cast<size_t>(i)].x, fresh_a[static_cast<size_t>(i)].x) << i;
+        ASSERT_EQ(kept_a[static_cast<size_t>(i)].y, fresh_a[static_cast<size_t>(i)].y) << i;
+    }
+    ASSERT_TRUE(verlet_energy_virial(e, wxx, wyy));
+    r[7].x += 1e-9;  // within the skin: the same list
+    const reference moved = direct_forces();
+    std::vector<vector> after;
+    forces(after, kept_p);
+    EXPECT_GT(std::fabs(moved.a[7].x - kept_a[7].x), 1e-10);
+    EXPECT_NEAR(after[7].x, moved.a[7].x, 1e-12 * std::fabs(moved.a[7].x));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBoundaries, Verlet,
                          ::testing::Combine(::testing::Values(static_cast<int>(BC_BOX),
                                                               static_cast<int>(BC_SLIT),
                                                               static_cast<int>(BC_PERIODIC)),
-                                            ::testing::Bool()));
+                                            ::testing::Bool(), ::testing::Values(0, 3)));
 
 }  // namespace
 }  // namespace partikum

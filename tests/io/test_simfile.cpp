@@ -47,7 +47,7 @@ void make_state() {
 struct snapshot_s {
     int N, bc, walls, method;
     double T, L, walldens, dt, d, P, dV, tau, qtau, g, a, b, c;
-    vector r[NMAX], v[NMAX];
+    vector r[NCAP], v[NCAP];
 };
 snapshot_s snap;
 void take(snapshot_s& s) {
@@ -283,6 +283,27 @@ TEST_F(SimFile, MalformedFiles) {
     EXPECT_NE(loadsim("missing.sim"), 0);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0], "file \"missing.sim\" unreadable or not found");
+}
+
+// A file of more disks than the window shows: refused there with a message
+// that says so (and where it runs), taken where the front end has no window.
+TEST_F(SimFile, LargeSystemsOnlyWithoutTheWindow) {
+    const std::string big = header("5000 2 0 1 110 2.3 0.02 0.5 10 1 0.1 1 5 0 1.25 1.4 4") + COLUMNS + particles(5000);
+    spit("x.sim", big);
+    alerts().clear();
+    make_state();
+    take(snap);
+    EXPECT_NE(loadsim("x.sim"), 0);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].find("the window shows at most 3000 particles (partikum-batch and the Python module run "
+                               "up to 100000)"),
+              std::string::npos)
+        << alerts()[0];
+    EXPECT_TRUE(unchanged(snap));
+    Nlimit = NCAP;
+    EXPECT_EQ(loadsim("x.sim"), 0);
+    Nlimit = NMAX;
+    EXPECT_EQ(N, 5000);
 }
 
 // Damaged and extreme files, as an attacker or a careless hand would make

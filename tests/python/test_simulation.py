@@ -36,6 +36,12 @@ SAME_FILES = {
         {},
         dict(frames=100, equilibrate=60),
     ),
+    "periodic liquid on the threaded pair loops": (
+        ["-Z6", "-I10", "-N400", "--threads=3", "--frames=100", "--record"],
+        dict(system=10, N=400, seed=6, threads=3),
+        {},
+        dict(frames=100),
+    ),
     "gas, protocol name, Method menu and walls": (
         ["-Z5", "-N120", "-Orun", "--method=4", "--walls=5", "--frames=150", "--record", "--include=cp"],
         dict(N=120, seed=5, name="run"),
@@ -258,7 +264,7 @@ BAD_ARGUMENTS = {
     "system name": (lambda: partikum.Simulation("plasma"), ValueError),
     "system type": (lambda: partikum.Simulation(2.5), TypeError),
     "N too small": (lambda: partikum.Simulation(N=0), ValueError),
-    "N too large": (lambda: partikum.Simulation(N=3001), ValueError),
+    "N too large": (lambda: partikum.Simulation(N=100001), ValueError),
     "system and file": (lambda: partikum.Simulation(1, file="a.sim"), ValueError),
     "file not a .sim": (lambda: partikum.Simulation(file="a.txt"), ValueError),
     "file missing": (lambda: partikum.Simulation(file="missing.sim"), FileNotFoundError),

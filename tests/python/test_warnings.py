@@ -19,7 +19,7 @@ from conftest import BATCH
 CLAMPS = {
     "item T below its range": (lambda s: s.__setitem__("T", -3), "T=-3: 1e-09 taken"),
     "property rho above": (lambda s: setattr(s, "rho", 7), "rho=7: 2 taken"),
-    "property N above": (lambda s: setattr(s, "N", 9999), "N=9999: 3000 taken"),
+    "property N above": (lambda s: setattr(s, "N", 100001), "N=100001: 100000 taken"),
     "N with a fraction": (lambda s: s.command("N=2.5"), "N=2.5: 2 taken"),
     "property dt above": (lambda s: setattr(s, "dt", 0.2), "dt=0.2: 0.1 taken"),
     "command T above": (lambda s: s.command("T=200"), "T=200: 100 taken"),
