@@ -3,8 +3,11 @@
 # command partikum-batch that starts it, so that a script or a test takes
 # this build's runner as it takes the native one.
 find_program(PARTIKUM_NODE node REQUIRED)
+# The state's arrays are static (room for the largest headless system): the
+# memory starts large enough to hold them and grows from there.
+set(PARTIKUM_WASM_MEMORY -sINITIAL_MEMORY=67108864 -sALLOW_MEMORY_GROWTH=1)
 target_link_options(partikum-batch PRIVATE
-  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 ${PARTIKUM_WASM_MEMORY})
 # node's experimental fetch is off: nothing here goes to the network.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/partikum-batch
   CONTENT "#!/bin/sh\n# partikum-batch compiled to WebAssembly, run by node on the real file system.\nexec ${PARTIKUM_NODE} --no-experimental-fetch \"$(dirname \"$0\")/partikum-batch.js\" \"$@\"\n"
@@ -30,7 +33,7 @@ endforeach()
 list(REMOVE_DUPLICATES WEB_EXPORTS)
 string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 set(WEB_LINK --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createPartikum -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
+  ${PARTIKUM_WASM_MEMORY} -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
   -sEXPORTED_RUNTIME_METHODS=cwrap,FS,lengthBytesUTF8,stringToUTF8)
 # The C face's own object, so that the linker takes every exported function.
 set(PARTIKUM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/app/capi.cpp)
