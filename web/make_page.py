@@ -47,6 +47,17 @@ def panel_texts(panels_cpp):
     return {'tips': tips, 'items': items}
 
 
+def compact(code):
+    """The script without its whole-line comments and indentation (the one
+    file is downloaded by every student; the readable form is app.js)."""
+    out = []
+    for line in code.splitlines():
+        t = line.strip()
+        if t and not t.startswith('//'):
+            out.append(t)
+    return '\n'.join(out) + '\n'
+
+
 def script_safe(text):
     return text.replace('</script', '<\\/script')
 
@@ -72,7 +83,7 @@ def main():
     app = open(os.path.join(here, 'app.js'), encoding='utf-8').read()
     module = open(single_js, encoding='utf-8').read()
     one = page.replace('<link rel="stylesheet" href="partikum.css">', '<style>\n' + css + '</style>')
-    one = one.replace('<script src="app.js"></script>', '<script>\n' + script_safe(app) + '</script>')
+    one = one.replace('<script src="app.js"></script>', '<script>\n' + script_safe(compact(app)) + '</script>')
     one = one.replace('<script src="partikum.js"></script>', '<script>\n' + script_safe(module) + '</script>')
     if 'src="app.js"' in one or 'src="partikum.js"' in one or 'href="partikum.css"' in one:
         sys.exit('make_page.py: the page did not take its parts in')
