@@ -61,7 +61,18 @@ foreach(page partikum partikum-batch)
   install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-add_custom_target(partikum_data ALL DEPENDS ${PARTIKUM_ICON_PNGS} ${PARTIKUM_MAN_PAGES})
+# The licence of everything the package carries, in Debian's machine-readable
+# format, and the release notes in Debian's changelog format (compressed, as
+# Debian keeps them; its newest entry is this version).
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(PARTIKUM_CHANGELOG ${CMAKE_BINARY_DIR}/data/changelog.gz)
+add_custom_command(OUTPUT ${PARTIKUM_CHANGELOG}
+  COMMAND sh -c "gzip -9 -n -c '${CMAKE_SOURCE_DIR}/data/debian/changelog' > '${PARTIKUM_CHANGELOG}'"
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Changelog" VERBATIM)
+install(FILES ${PARTIKUM_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+add_custom_target(partikum_data ALL DEPENDS ${PARTIKUM_ICON_PNGS} ${PARTIKUM_MAN_PAGES} ${PARTIKUM_CHANGELOG})
 
 # The Debian package: make package (cpack -G DEB in the build folder).
 set(CPACK_GENERATOR DEB)

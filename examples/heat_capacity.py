@@ -31,7 +31,7 @@ import numpy as np  # noqa: E402
 
 RHO = 0.4
 if SHORT:
-    TEMPERATURES, N, EQUILIBRATE, FRAMES = [2.0, 2.5, 3.0], 80, 100, 150
+    TEMPERATURES, N, EQUILIBRATE, FRAMES = [2.0, 2.5, 3.0], 80, 100, 3000
 else:
     TEMPERATURES, N, EQUILIBRATE, FRAMES = list(np.arange(1.75, 3.01, 0.25)), 400, 1000, 8000
 
@@ -52,14 +52,16 @@ T = np.array(TEMPERATURES)
 E, dE, Cv, dCv = rows.T
 slope = np.gradient(E, T)  # (1/N) dE/dT
 for t, c, dc, s in zip(T, Cv, dCv, slope):
-    print(f"T = {t:4.2f}   Cv/N = {c:6.3f} ± {dc:.2g}   (1/N) dE/dT = {s:6.3f}")
+    cv = f"{c:6.3f} ± {dc:.2g}" if np.isfinite(c) else "recording too short"
+    print(f"T = {t:4.2f}   Cv/N = {cv}   (1/N) dE/dT = {s:6.3f}")
 
 # %% The picture
 fig, (a1, a2) = plt.subplots(2, 1, figsize=(6, 6.5), sharex=True)
 a1.errorbar(T, E, yerr=dE, fmt="o-", capsize=3)
 a1.set_ylabel("E/N  [ε]")
 a1.set_title(f"periodic liquid, ρ = {RHO}, N = {N}, Bussi CSVR")
-a2.errorbar(T, Cv, yerr=dCv, fmt="o", capsize=3, label="Var(Etot) / (N T²)")
+given = np.isfinite(Cv)  # a recording too short for its fluctuations gives no Cv/N
+a2.errorbar(T[given], Cv[given], yerr=dCv[given], fmt="o", capsize=3, label="Var(Etot) / (N T²)")
 a2.plot(T, slope, "s--", label="(1/N) dE/dT")
 a2.axhline(1, color="k", lw=0.8, ls=":", label="ideal gas (kinetic part)")
 a2.set_xlabel("temperature T  [ε/k]")

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "cycle/frame.h"
 #include "engine/methods.h"
@@ -90,21 +91,26 @@ std::string missing_manual(const std::vector<std::string>& tried, const char* so
 
 const char* title() { return "PARTIKUM 09/2025"; }
 
+// The About box: what the program is, its licence line (as --version gives
+// it), where the manual is.
 const char* about_text() {
-    return "PARTIKUM 09/2025\n"
-           "\n"
-           "Statistical mechanics of two-dimensional disks, live:\n"
-           "Monte Carlo and molecular dynamics with thermostats and barostats,\n"
-           "prepared systems from a gas to crystals with defects,\n"
-           "and measurements with block averages and standard errors.\n"
-           "\n"
-           "Written for teaching in the lab class of statistical mechanics;\n"
-           "free to use and to pass on for teaching.\n"
-           "The manual: Help, Manual, or partikum.html in share/partikum/\n"
-           "next to the program's folder (any web browser shows it).\n"
-           "\n"
-           "Thanks to the students and teaching assistants whose questions\n"
-           "and bug reports shaped it.";
+    static const std::string text = std::string(
+                                        "PARTIKUM 09/2025\n"
+                                        "\n"
+                                        "Statistical mechanics of two-dimensional disks, live:\n"
+                                        "Monte Carlo and molecular dynamics with thermostats and barostats,\n"
+                                        "prepared systems from a gas to crystals with defects,\n"
+                                        "and measurements with block averages and standard errors.\n"
+                                        "\n"
+                                        "Written for teaching in the lab class of statistical mechanics.\n") +
+                                    LICENCE_LINE +
+                                    "\n"
+                                    "The manual: Help, Manual, or partikum.html in share/partikum/\n"
+                                    "next to the program's folder (any web browser shows it).\n"
+                                    "\n"
+                                    "Thanks to the students and teaching assistants whose questions\n"
+                                    "and bug reports shaped it.";
+    return text.c_str();
 }
 
 // ---- the tick ---------------------------------------------------------------

@@ -1,10 +1,13 @@
 // The information panel's content (see infomodel.h).
 #include "app/infomodel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "measure/heatcap.h"
 #include "measure/measure.h"
+#include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
 #include "model/speed.h"
@@ -37,6 +40,7 @@ struct infostate_s {
         int N, stride, block;
     } last = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     int lastc[NHL] = {0, 0, 0, 0, 0, 0};
+    bool seen = false;                // the values of the first showing taken as they are
     heatcap_s heat;                   // renewed twice a second (it runs over every frame)
     double heat_when = -1;
 } st;
@@ -51,6 +55,12 @@ bool highlight(bool changed, int& countdown) {
         return true;
     }
     return false;
+}
+
+// A value someone changed. A parameter kept in its slider as a logarithm
+// comes back from it with its last digit changed: no change of anybody's.
+bool moved(double now, double before) {
+    return std::fabs(now - before) > 1e-9 * std::max(std::fabs(now), std::fabs(before));
 }
 
 int width(const char* s, int size) { return static_cast<int>(fe_width(s, size)); }
@@ -123,6 +133,11 @@ const info_model_s& info_model(int w, int h) {
     model.h = h;
     model.spans.clear();
 
+    // The first showing shows the start-up values: nothing the user changed.
+    if (!st.seen) {
+        st.last = {T, P, tau, d, L, gravity, N, speed.stride, block};
+        st.seen = true;
+    }
     method_label(w);
     const int edge = w - (st.info[0] == '[' ? 2 : 5);
 
@@ -131,7 +146,10 @@ const info_model_s& info_model(int w, int h) {
     watched(0, 6, 20, 20, highlight(N != st.last.N, st.lastc[HL_N]), buf);
 
     // line 2: the parameters of the method
-    const bool dT = T != st.last.T, dP = P != st.last.P, dtau = tau != st.last.tau, dd = d != st.last.d;
+    // Only what the user changed is highlighted: under "set MC moves" the
+    // move size d follows the acceptance ratio by itself at every frame.
+    const bool dT = moved(T, st.last.T), dP = moved(P, st.last.P), dtau = moved(tau, st.last.tau);
+    const bool dd = moved(d, st.last.d) && !(setd && setd->value() != 0);
     bool hl = false;
     switch (method) {
         case MC_CREUTZ:
@@ -186,10 +204,12 @@ const info_model_s& info_model(int w, int h) {
     } else {
         if (bc == BC_PERIODIC) std::snprintf(buf, sizeof buf, "L=%-.4g \xcf\x81=%.4g", L, L2rho(L));
         else std::snprintf(buf, sizeof buf, "L=%-.4g \xcf\x81=%.4g wall=%.3g", L, L2rho(L), walldens / PI);
-        watched(2, 6, 64, 16, highlight(L != st.last.L, st.lastc[HL_L]), buf);
+        watched(2, 6, 64, 16, highlight(moved(L, st.last.L), st.lastc[HL_L]), buf);
     }
     // While recording: the heat capacity per particle from the fluctuations
-    // so far, after the box line (its value settles as the recording grows).
+    // so far, after the box line (its value settles as the recording grows);
+    // a value only once it has converged, else the notice, drawn smaller
+    // where it would run past the panel.
     const int after = 6 + width(buf, 16) + 12;
     if (!recording() || measureVar < 2) {
         st.heat_when = -1;
@@ -199,19 +219,16 @@ const info_model_s& info_model(int w, int h) {
             st.heat = heat_capacity();
             st.heat_when = now;
         }
-        const heatcap_s& c = st.heat;
-        buf[0] = 0;
-        if (c.kind == HC_CV || c.kind == HC_CP)
-            std::snprintf(buf, sizeof buf, "%s=%.3g\xc2\xb1%.2g", c.kind == HC_CV ? "Cv/N" : "Cp/N", c.value, c.error);
-        else if (c.kind == HC_NOTCANONICAL)
-            std::snprintf(buf, sizeof buf, "Cv/N: not canonical");
-        if (buf[0]) span(2, after, 64, 16, DARK_GREEN, ROLE_HEATCAP, false, buf);
+        heatcap_brief(buf, sizeof buf, st.heat);
+        int size = 16;
+        while (size > 11 && width(buf, size) > w - 4 - after) size--;
+        if (buf[0]) span(2, after, 64, size, DARK_GREEN, ROLE_HEATCAP, false, buf);
     }
     st.last.L = L;
     st.last.N = N;
 
     // line 4: gravity, speed and the timing of the previous window
-    const bool h4 = highlight(gravity != st.last.gravity || speed.stride != st.last.stride || block != st.last.block,
+    const bool h4 = highlight(moved(gravity, st.last.gravity) || speed.stride != st.last.stride || block != st.last.block,
                               st.lastc[HL_SPEED]);
     std::snprintf(buf, sizeof buf,
                   st.tav < 10 ? "g=%5.3f  stride*block=%d*%d  %.3f%+.3f ms  ncell=%d"

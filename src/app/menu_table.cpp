@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "engine/mdstep.h"
 #include "engine/methods.h"
+#include "io/command.h"
 #include "engine/threads.h"
 #include "io/lammps.h"
 #include "io/simfile.h"
@@ -143,7 +144,7 @@ const action_s actions[] = {
     {"tinker.threads1", pair_threads<1>},
     {"tinker.threads4", pair_threads<4>},
     {"tinker.threads_all", pair_threads<0>},
-    {"tinker.reverse", reverse_velocities},
+    {"tinker.reverse", reverse_command},  // says "reversed at t=..." as the command does
 };
 
 bool quit_flag = false;
@@ -263,7 +264,8 @@ const std::vector<menu_entry_s>& menu_entries() {
 }
 
 bool menu_active(const char* id) {
-    if (id && std::strcmp(id, "show.speed") == 0) return isMD(method);
+    // the speed distribution and the speed colours need velocities: not under Monte Carlo
+    if (id && (std::strcmp(id, "show.speed") == 0 || std::strcmp(id, "show.speed_colours") == 0)) return isMD(method);
     return true;
 }
 

@@ -135,6 +135,11 @@ void append(const char* name, double value) {
     while (printcmd[0] && fe_width(printcmd, PRINT_FONT) > PRINT_WIDTH) drop_first_word();
 }
 
+void reverse_command() {
+    reverse_velocities();
+    append("reversed at t", t);
+}
+
 void parse_cmd(char* text) {
     lastcmd = cmdresult_s();
     // 1. blanks and control characters go
@@ -316,8 +321,7 @@ void parse_cmd(char* text) {
         }
         append("bc", bc);
     } else if (is("reverse")) {
-        reverse_velocities();  // time reversal of the motion ("reverse" or "reverse=1")
-        append("reversed at t", t);
+        reverse_command();  // time reversal of the motion ("reverse" or "reverse=1")
     } else if (is("show")) {
         if (assign) {
             Show = (i >= 0 && i <= 10) || i == showSpeed ? i : 0;

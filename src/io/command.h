@@ -48,6 +48,11 @@ extern void (*on_clamp)(const char* line);
 // pixels or would not fit its buffer.
 void append(const char* name, double value);
 
+// Time reversal, for the command "reverse" and the menu entry alike: the
+// velocities are turned round (engine/mdstep.h) and "reversed at t=<t>" is
+// appended to the print line, so that the user sees when it happened.
+void reverse_command();
+
 // Compares two strings byte by byte after ASCII toupper; the difference of
 // the first differing pair, 0 when equal.
 int nocasecmp(const char* s1, const char* s2);

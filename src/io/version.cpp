@@ -23,10 +23,12 @@ void arithmetic_kind(char* buf, std::size_t size) {
 #endif
 }
 
+const char* const LICENCE_LINE = "Released under the MIT licence: free to use, change and pass on, without warranty.";
+
 void print_version(FILE* out, const char* program) {
     char kind[192];
     arithmetic_kind(kind, sizeof kind);
-    std::fprintf(out, "%s %s (PARTIKUM %s)\n%s\n", program, PARTIKUM_VERSION, PARTIKUM_RELEASE, kind);
+    std::fprintf(out, "%s %s (PARTIKUM %s)\n%s\n%s\n", program, PARTIKUM_VERSION, PARTIKUM_RELEASE, kind, LICENCE_LINE);
 }
 
 void print_help_version_options(FILE* out) {

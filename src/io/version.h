@@ -12,7 +12,12 @@ namespace partikum {
 // loops (chosen when the program starts) this processor runs.
 void arithmetic_kind(char* buf, std::size_t size);
 
-// "<program> <version> (PARTIKUM <month/year>)" and the arithmetic line.
+// The licence of the program, one line without a newline (also in the
+// About box of the window).
+extern const char* const LICENCE_LINE;
+
+// "<program> <version> (PARTIKUM <month/year>)", the arithmetic line and
+// the licence line.
 void print_version(FILE* out, const char* program);
 
 // The usage lines of --help and --version themselves.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "measure/blocking.h"
+#include "measure/measure.h"
 #include "model/state.h"
 #include "model/archive.h"
 
@@ -58,7 +59,12 @@ heatcap_s heat_capacity() {
         return h;
     }
     const int n = static_cast<int>(series.size());
-    if (n < 2 * MINPLATEAU || N <= 0) return h;
+    h.frames = n;
+    h.cp = isNPT(m);
+    if (n < 2 * MINPLATEAU || N <= 0) {
+        h.kind = HC_SHORT;
+        return h;
+    }
     double mean = 0;
     for (double x : series) mean += x;
     mean /= n;
@@ -67,7 +73,24 @@ heatcap_s heat_capacity() {
     const blocking_s b = blocking(dev2.data(), n);
     const double var = b.mean * n / (n - 1.0);
     const double dvar = b.corrected * n / (n - 1.0);
-    h.plateau = b.plateau;
+    // Converged only when the energy's blocking analysis on its averages
+    // over measurement blocks reaches its plateau, as the errors of the
+    // protocol are tested, and so does that of the squared deviations (its
+    // plateau is the error of the variance). And the recording must span
+    // many correlation times: the variance about the recording's own mean
+    // is too small by the fraction s/n (s the statistical inefficiency of the
+    // frames' energies), so a few correlation times give far too small a
+    // value with a small error. n >= 2 MINPLATEAU s keeps that bias near 3 %.
+    const int len = block > 1 ? block : 1;
+    std::vector<double> means;  // the energy averaged over each whole block
+    for (int i = 0; i + len <= n; i += len) {
+        double e = 0;
+        for (int k = 0; k < len; k++) e += series[i + k];
+        means.push_back(e / len);
+    }
+    const blocking_s be = blocking(means.data(), static_cast<int>(means.size()));
+    const double s_frames = blocking(series.data(), n).s;
+    h.plateau = be.plateau && b.plateau && n >= 2 * MINPLATEAU * s_frames;
     if (m == MD_NVE) {
         const double Nf = series_Nf;
         const double q = Nf * var / (2 * mean * mean);  // 1 - Nf/(2 Cv)
@@ -76,13 +99,13 @@ heatcap_s heat_capacity() {
             return h;
         }
         const double dq = Nf * dvar / (2 * mean * mean);
-        h.kind = HC_CV;
+        h.kind = h.plateau ? HC_CV : HC_SHORT;
         h.value = Nf / 2 / (1 - q) / N;
         h.error = Nf / 2 * dq / ((1 - q) * (1 - q)) / N;
         return h;
     }
     const double NT2 = N * T * T;
-    h.kind = isNPT(m) ? HC_CP : HC_CV;
+    h.kind = !h.plateau ? HC_SHORT : h.cp ? HC_CP : HC_CV;
     h.value = var / NT2;
     h.error = dvar / NT2;
     if (m == MC_NVT || m == MC_NPT) h.value += 1;  // exact kinetic part of 2D disks
@@ -107,8 +130,12 @@ int heatcap_text(char* buf, int size, const heatcap_s& h) {
     switch (h.kind) {
         case HC_CV:
         case HC_CP:
-            return std::snprintf(buf, n, "%s = %.4g ± %.2g%s", h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error,
-                                 h.plateau ? "" : " (no plateau: record longer)");
+            return std::snprintf(buf, n, "%s = %.4g ± %.2g", h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error);
+        case HC_SHORT:
+            return std::snprintf(buf, n,
+                                 "%s: recording too short (%d frames: the blocking analysis of the energy "
+                                 "fluctuations has reached no plateau; record longer)",
+                                 h.cp ? "Cp/N" : "Cv/N", h.frames);
         case HC_NOTCANONICAL:
             return std::snprintf(buf, n, "Cv/N: not given, the Berendsen thermostat does not sample the canonical ensemble");
         case HC_UNSTABLE:
@@ -116,7 +143,19 @@ int heatcap_text(char* buf, int size, const heatcap_s& h) {
         case HC_UNAVAILABLE:
             return std::snprintf(buf, n, "Cv/N: not given, no fluctuation formula for this method%s",
                                  mixed ? " (the method changed during the recording)" : "");
-        default: return std::snprintf(buf, n, "Cv/N: not given, too few frames recorded");
+        default: return std::snprintf(buf, n, "Cv/N: not given, nothing recorded");
+    }
+}
+
+int heatcap_brief(char* buf, int size, const heatcap_s& h) {
+    const size_t n = static_cast<size_t>(size);
+    const char* what = h.cp ? "Cp/N" : "Cv/N";
+    switch (h.kind) {
+        case HC_CV:
+        case HC_CP: return std::snprintf(buf, n, "%s=%.3g\xc2\xb1%.2g", what, h.value, h.error);
+        case HC_SHORT: return std::snprintf(buf, n, "%s: recording too short (%d frames)", what, h.frames);
+        case HC_NOTCANONICAL: return std::snprintf(buf, n, "Cv/N: not canonical");
+        default: return std::snprintf(buf, n, "%s", "");
     }
 }
 

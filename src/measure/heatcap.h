@@ -18,7 +18,12 @@
 //
 // The energy of every frame of the recording is kept; the error of the
 // variance is the blocking error (blocking.h) of the mean of the squared
-// deviations, so correlation between frames is accounted for.
+// deviations, so correlation between frames is accounted for. A value is
+// given only when that blocking analysis reached its plateau, the test the
+// errors of the protocol pass as well: before, a recording shorter than a
+// few correlation times of the energy gives a variance far too small with an
+// error that looks trustworthy, so the panel and the protocol say "recording
+// too short" instead.
 #pragma once
 
 namespace partikum {
@@ -31,13 +36,16 @@ enum heatcap_kind_e {
     HC_CP = 2,          // value is Cp/N
     HC_NOTCANONICAL = 3,  // Berendsen: not a canonical ensemble
     HC_UNAVAILABLE = 4,   // Creutz, Vicsek, or the method changed during the recording
-    HC_UNSTABLE = 5       // NVE: kinetic fluctuations too large for the formula
+    HC_UNSTABLE = 5,      // NVE: kinetic fluctuations too large for the formula
+    HC_SHORT = 6          // too few frames, or no blocking plateau yet: no value
 };
 
 struct heatcap_s {
     int kind = HC_NONE;
-    double value = 0, error = 0;
+    double value = 0, error = 0;  // the estimate so far; shown only for HC_CV, HC_CP
     bool plateau = false;  // the error reached its blocking plateau
+    bool cp = false;       // an NPT method: the quantity is Cp/N
+    int frames = 0;        // frames recorded
 };
 
 // Called by the frame sums for every recorded frame (the first one starts a
@@ -59,6 +67,11 @@ bool fluctuation_variance(double* var, const char** name);
 // The protocol line without its newline, e.g. "Cv/N = 1.57 ± 0.05", or the
 // sentence that says why there is no number; returns what snprintf returns.
 int heatcap_text(char* buf, int size, const heatcap_s& h);
+
+// The same for the information panel, short: "Cv/N=1.57±0.05",
+// "Cv/N: recording too short (400 frames)", "Cv/N: not canonical", or ""
+// where the panel shows nothing (no recording, no formula for the method).
+int heatcap_brief(char* buf, int size, const heatcap_s& h);
 
 // The recorded energies of the frames, for an exact checkpoint.
 void heatcap_archive(archive_s& a);

@@ -33,6 +33,7 @@
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/outfile.h"
+#include "model/paths.h"
 #include "model/question.h"
 #include "model/state.h"
 #include "model/archive.h"
@@ -275,6 +276,21 @@ bool commit_all(measurement_files_s& m) {
     return whole;
 }
 
+// A file of the measurement could not be written: which one, where and why,
+// and that nothing is lost. `again` tells the user of the window how to try
+// once more (empty for the runner, which reports the failure itself).
+void protocol_alert(const outfile_s& o, const char* again) {
+    const char* name = o.path.c_str();
+    fe_alert("cannot write the protocol\n\"%s\": %s\nin the folder %s\n%s%s", base_name(name), out_reason(o),
+             folder_of(name).c_str(), *again ? "\nThe recording is still held, nothing is lost.\n" : "", again);
+}
+
+// The hints of the window's two ways to save.
+const char* const AGAIN_STOP =
+    "Choose another name (File, Protocol name...) or make the folder\nwritable, then stop the recording again.";
+const char* const AGAIN_QUIT =
+    "Choose another name (File, Protocol name...) or make the folder\nwritable, then quit again.";
+
 // A file for reading, only when it is a regular file; opened without
 // waiting, so that a pipe of that name is refused instead of blocking.
 // Null with errno set otherwise (ENOENT when there is none).
@@ -357,8 +373,9 @@ void open_failed(const char* what, const outfile_s& o) {
 // written, 1 when the protocol could not be opened (nothing has been touched
 // then) or a file of the measurement could not be written completely (the
 // measurement number is taken back, every file keeps its earlier contents:
-// the recording stays and a later save writes it whole).
-int save() {
+// the recording stays and a later save writes it whole; the alert ends with
+// `again`).
+int save(const char* again) {
     ensure_ext();
     const bool wantcsv = buttons[BT_CSV]->value() != 0;
     const std::string txtname = with_suffix(".txt", nullptr, 0);
@@ -386,7 +403,7 @@ int save() {
     measurement_files_s m;
     if (!out_open(m.txt, txtname.c_str(), continued)) {
         // The recording is kept: the user may choose another name and stop again.
-        open_failed("cannot write the protocol", m.txt);
+        protocol_alert(m.txt, again);
         return 1;
     }
     std::FILE* out = m.txt.fp;
@@ -428,7 +445,10 @@ int save() {
     *files.ext = 0;
     if (!commit_all(m)) {
         files.num -= 1;
-        fe_alert("cannot write the protocol");
+        const outfile_s* failed = &m.txt;  // the protocol, or the first file that failed
+        for (const outfile_s* o : {&m.txt, &m.csv, &m.cp, &m.dp})
+            if (o->err && !failed->err) failed = o;
+        protocol_alert(*failed, again);
         return 1;
     }
     return 0;
@@ -462,7 +482,7 @@ const char* recording_stats() {
 int save_recording() {
     if (!head) return 0;
     prepare_stats();
-    if (save() != 0) return 1;
+    if (save("") != 0) return 1;
     free_recording();
     return 0;
 }
@@ -495,7 +515,7 @@ void continue_recording() {
 // The save answer: written and cleared, or (protocol not writable) the
 // recording goes on with nothing lost.
 void save_and_clear() {
-    if (save() != 0) {
+    if (save(AGAIN_STOP) != 0) {
         continue_recording();
         return;
     }
@@ -517,7 +537,7 @@ void (*quit_then)() = nullptr;  // what Quit does once the blocks are saved or d
 
 void on_quit(int a, const char*) {
     if (a == 1) {
-        if (save() != 0) return;  // protocol not writable: stay, nothing lost
+        if (save(AGAIN_QUIT) != 0) return;  // protocol not writable: stay, nothing lost
         free_recording();
     } else if (a == 2) {
         free_recording();

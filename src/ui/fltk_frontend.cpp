@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 
@@ -16,8 +18,14 @@ namespace partikum {
 
 namespace {
 
+bool deferring = false;
+std::vector<std::string> deferred;  // alerts kept while deferring
+
 // The texts come formatted from the core; "%s" keeps a '%' in them harmless.
-void fltk_alert(const char* text) { fl_alert("%s", text); }
+void fltk_alert(const char* text) {
+    if (deferring) deferred.emplace_back(text);
+    else fl_alert("%s", text);
+}
 void fltk_message(const char* text) { fl_message("%s", text); }
 
 double fltk_width(const char* text, int size) {
@@ -62,6 +70,14 @@ const char* (*file_box)(const char*, const char*, const char*, bool) = fltk_choo
 void install_fltk_frontend() { app::set_frontend(fltk_alert, fltk_message, fltk_width, fltk_fatal); }
 
 bool question_shown() { return shown; }
+
+void defer_alerts(bool on) {
+    deferring = on;
+    if (on) return;
+    const std::vector<std::string> kept = std::move(deferred);
+    deferred.clear();
+    for (const std::string& text : kept) fl_alert("%s", text.c_str());
+}
 
 bool show_questions() {
     if (shown || !app::question_pending()) return false;

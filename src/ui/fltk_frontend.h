@@ -8,6 +8,11 @@ namespace partikum {
 // (before the first window is shown is fine: the boxes open their own).
 void install_fltk_frontend();
 
+// While on, the core's alerts are kept instead of shown; turning it off
+// shows the kept ones, in order. The start-up keeps them until the window
+// is laid out for the first configuration.
+void defer_alerts(bool on);
+
 // Shows the pending question (app/app.h) in the window's own dialog and
 // answers it, and so on while its answer asks the next one (a file name,
 // then "Overwrite?"). A question shown already (its box runs an event loop

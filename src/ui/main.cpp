@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/infomodel.h"
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
 #include "ui/simulate.h"
+#include "ui/tips.h"
 
 namespace {
 
@@ -62,17 +64,22 @@ int main(int argc, char** argv) {
     app::apply_options(s);
     install_fltk_frontend();
 
+    // The window class the desktop entry names (StartupWMClass): docks and
+    // task bars group the program's windows by it. Every window of the
+    // program, message boxes and the manual included, carries it.
+    Fl_Window::default_xclass("partikum");
     set_window_icon();
     // The widgets in creation order: the main window draws its children in
     // this order, and the view's error banner must come after the panels.
     Fl_Double_Window* window = new Fl_Double_Window(WIN_W, WIN_H, app::title());
     window->color(FL_WHITE);
+    window->xclass("partikum");
     window->callback(cb_close);  // Escape keeps the window; closing it is Quit
     if (app::debug_level()) std::fprintf(stderr, "geometry:\n  -g %dx%d\n", WIN_W, WIN_H);
     menu = new Fl_Menu_Bar(0, 0, WIN_W, 24);
     menu->menu(menu_items());
     // The control panel binds the core's control tables to its widgets; its
-    // speed slider's default sets speed.timer, which the view's timer needs.
+    // speed slider's default sets the timer period, which the view's timer needs.
     panel = new Panel(712, 24, 480, 712);
     Simulate* view = new Simulate(0, 24, 712, 712);
     view->hold(true);  // no frame before the first configuration exists
@@ -82,6 +89,9 @@ int main(int argc, char** argv) {
     help = new Fl_Help_Dialog();
     help->textsize(16);
     help->resize(0, 0, 800, 600);
+    // Tips beside the control panel, never over a control; after the last
+    // widget with a tooltip (the viewer's buttons have theirs).
+    place_tips_left_of(panel->x());
 
     // Shown with the toolkit's own options (program path first); an unknown
     // one makes FLTK list those it knows, and the program still starts.
@@ -102,8 +112,21 @@ int main(int argc, char** argv) {
         }
 
     // A .sim file or the prepared system, the force field, the -P commands:
-    // once the widgets exist, since put_data writes the state into them.
+    // once the widgets exist, since put_data writes the state into them. An
+    // alert would run the event loop over a half-made state (no force field
+    // yet, every control shown): the alerts of this step are kept back.
+    defer_alerts(true);
     app::start_configuration(s);
+    // The window as it will run: the controls of the method and the
+    // boundaries (the first half of a tick: nothing is recording yet), the
+    // information panel without highlights, the first frame painted; every
+    // alert comes over that.
+    app::tick_begin();
+    app::reset_info_state();
+    view->hold(false);
+    window->redraw();
+    Fl::flush();
+    defer_alerts(false);  // the kept alerts now
     // An option that could not be taken: said on standard error already, and
     // in an alert over the shown window; the program goes on with the
     // default of that setting.
@@ -111,7 +134,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum: %s; %s\n", p.what.c_str(), p.fallback.c_str());
         app::alert(p.what + ";\n" + p.fallback + ".");
     }
-    view->hold(false);  // the alerts above ran the event loop: no frame before now
 
     const int ret = Fl::run();
     delete window;

@@ -15,7 +15,8 @@ extern Fl_Menu_Bar* menu;      // the menu bar of the main window
 extern Fl_Help_Dialog* help;   // the manual viewer, created by main
 
 // Greys the entries that the current method cannot serve (the speed
-// distribution under Monte Carlo); called every tick.
+// distribution and the speed colours under Monte Carlo, which has no
+// velocities); called every tick.
 void update_menu_state();
 
 // Help, Manual: the first manual found (io/manual.h) in the viewer, else an

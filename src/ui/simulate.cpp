@@ -96,19 +96,16 @@ void Simulate::timer_callback(void* view) {
     // clipped to the view and can no longer paint over the menu titles.
     // Its entries follow the method (greyed ones show when a menu opens).
     update_menu_state();
-    Control* colour_choice = app::control("colormode");
-    const double colour_mode = colour_choice->value();
-    Fl::flush();  // the frame runs here, inside Simulate::draw
-    // The core stopped (the -D-1 dump written, or a fatal condition already
-    // shown): the windows close and Fl::run returns.
+    // The frame runs here, inside Simulate::draw. A one-shot colour mode
+    // turns its choice to Keep there, after the choice has been drawn in
+    // this flush: the choice redraws itself in the next (ui/widgets.h).
+    Fl::flush();
+    // The core stopped (the dump of a negative -D written, or a fatal
+    // condition already shown): the windows close and Fl::run returns.
     if (app::stopped()) {
         while (Fl::first_window()) Fl::first_window()->hide();
         return;
     }
-    // A one-shot colour mode turns its choice to Keep inside the view's draw,
-    // after the choice has been drawn in this flush: it shows in the next.
-    if (colour_choice->value() != colour_mode)
-        if (Fl_Widget* choice = dynamic_cast<Fl_Widget*>(colour_choice)) choice->redraw();
     // Debug line; after a banner the next tick waits 2 s so that it can be read.
     // repeat_timeout counts from the due time of this tick: a long frame
     // shortens the next wait and the frame rate holds.
@@ -154,17 +151,47 @@ int Simulate::handle(int event) {
     }
 }
 
-void Simulate::paint_pins(const app::view_s& v, double scale, double R) {
-    if (v.npinned == 0) return;
+namespace {
+
+// The radius of the drawn disks in pixels for the molecule size: R exact,
+// Ri the integer radius of the prepared disk (0: a single pixel).
+void disk_radius(double scale, double& R, int& Ri) {
+    switch (static_cast<int>(app::control_value("molsize"))) {
+        case SIZE_REAL: R = scale * 0.5; Ri = static_cast<int>(R + 0.99); break;  // diameter sigma
+        case SIZE_SMALL: R = scale * 0.25; Ri = static_cast<int>(R + 0.99); break;
+        case SIZE_DOT: R = 1; Ri = 1; break;
+        default: R = 1; Ri = 0; break;
+    }
+}
+
+}  // namespace
+
+// Rings round the pinned disks and the disk in the hand, drawn over the
+// picture at every draw (also while the run is paused, when the picture
+// itself stays). A ring of 3 pixels in the colour of its state, lined inside
+// and outside with white: it stands out on black disks and on a dark crowd.
+void Simulate::paint_pins() {
+    const app::view_s v = app::view();
+    if (v.npinned == 0 || !(v.L > 0) || boxsize <= 0) return;
+    const double scale = boxsize / v.L;
+    double R;
+    int Ri;
+    disk_radius(scale, R, Ri);
     const int x0 = x() + 7, y0 = y() + 7;
-    const double ring = std::max(R, 2.0) + 2;
-    fl_line_style(FL_SOLID, 2);
+    const double ring = std::max(R, 2.0) + 3;  // clear of the disk's rim
+    fl_push_clip(x(), y(), w(), h());
     for (int i = 0; i < v.n; i++) {
         if (!v.pinned[i]) continue;
+        const double cx = v.r[i].x * scale + x0, cy = v.r[i].y * scale + y0;
+        fl_color(FL_WHITE);
+        fl_line_style(FL_SOLID, 5);
+        fl_circle(cx, cy, ring);
         fl_color(v.pinned[i] & PIN_HELD ? ATTRACTIVE : REPULSIVE);  // green in the hand, vermilion pinned
-        fl_circle(v.r[i].x * scale + x0, v.r[i].y * scale + y0, ring);
+        fl_line_style(FL_SOLID, 3);
+        fl_circle(cx, cy, ring);
     }
     fl_line_style(0);
+    fl_pop_clip();
 }
 
 void Simulate::draw() {
@@ -176,9 +203,16 @@ void Simulate::draw() {
     const double t0 = timed ? app::now() : 0;
     app::frame();  // control values in, one stride of steps, range check and wrap
     const double t1 = timed ? app::now() : 0;
-    const bool painted = app::running() && static_cast<int>(app::control_value("drawmode")) != DRAW_NOTHING &&
-                         paint_due();
-    if (painted) paint();
+    // A paused run keeps its picture, except for a disk the hand drags:
+    // that move is the user's own and must be seen.
+    const bool painted = (app::running() || app::held() >= 0) &&
+                         static_cast<int>(app::control_value("drawmode")) != DRAW_NOTHING && paint_due();
+    if (painted) picture.draw_into(w(), h(), [this] { paint(); });
+    // The picture, new or kept, then what lies over it: at every draw, so
+    // that an expose or a menu never leaves the view blank.
+    if (!picture.show(x(), y())) Fl_Box::draw();
+    paint_walls();
+    paint_pins();
     paint_banner();
     if (timed) {
         const double t2 = app::now();
@@ -188,10 +222,11 @@ void Simulate::draw() {
     }
 }
 
+// Into the off-screen picture (its coordinates are those of the view).
 void Simulate::paint() {
     const int mode = static_cast<int>(app::control_value("drawmode"));
     const int x0 = 7, y0 = 7;  // top left corner of the drawn box in the view
-    picture.begin(x(), y(), w(), h());
+    picture.begin(0, 0, w(), h());
 
     // 1. Movie starts a white picture; Traces and Lines keep the old one.
     if (mode == DRAW_MOVIE) picture.clear();
@@ -215,18 +250,16 @@ void Simulate::paint() {
     const double scale = boxsize / v.L;  // pixels per unit length
     double R;
     int Ri;
-    switch (static_cast<int>(app::control_value("molsize"))) {
-        case SIZE_REAL: R = scale * 0.5; Ri = static_cast<int>(R + 0.99); break;  // diameter sigma
-        case SIZE_SMALL: R = scale * 0.25; Ri = static_cast<int>(R + 0.99); break;
-        case SIZE_DOT: R = 1; Ri = 1; break;
-        default: R = 1; Ri = 0; break;
-    }
+    disk_radius(scale, R, Ri);
 
     // 4. The disks, each in its colour. Across periodic
     // sides the part outside the box reappears opposite, in every disk mode
     // and at every speed.
     picture.box(x0, y0, boxsize, v.bc != BC_BOX, v.bc == BC_PERIODIC);
     const bool outline = v.disk_style == DISK_CIRCLE;
+    // A smooth rim on white; at maximum speed the frames go to the
+    // simulation (the rim's shades double the painting of 3000 disks).
+    const bool smooth = mode == DRAW_MOVIE && !app::max_speed();
     for (int i = 0; i < v.n; i++) {
         picture.colour(static_cast<Fl_Color>(v.colour[i]));
         const double px = v.r[i].x * scale + x0, py = v.r[i].y * scale + y0;
@@ -240,15 +273,18 @@ void Simulate::paint() {
             picture.point(cx, cy + 1);
             picture.point(cx, cy);
         } else {
-            picture.disk(cx, cy, R, Ri, outline);
+            picture.disk(cx, cy, R, Ri, outline, smooth);
         }
     }
     picture.end();
+}
 
-    // 5. Walls over the picture: 7-pixel lines just outside the box, green
-    // when attractive, vermillion when repulsive, grey dashed where the side
-    // is periodic.
-    const int X0 = x() + x0, Y0 = y() + y0;
+// Walls over the picture: 7-pixel lines just outside the box, green when
+// attractive, vermillion when repulsive, grey dashed where the side is
+// periodic.
+void Simulate::paint_walls() {
+    const app::view_s v = app::view();
+    const int X0 = x() + 7, Y0 = y() + 7;
     const int left = x() + 3, right = X0 + boxsize + 3, top = y() + 3, bottom = Y0 + boxsize + 3;
     auto wall_colour = [](int look) { return look == app::WALL_ATTRACTIVE ? ATTRACTIVE : REPULSIVE; };
     if (v.bc == BC_BOX) {
@@ -277,7 +313,6 @@ void Simulate::paint() {
     }
     fl_line_style(0);
     fl_color(FL_BLACK);
-    paint_pins(v, scale, R);  // over the picture, like the walls
 }
 
 void Simulate::paint_banner() {

@@ -21,7 +21,8 @@ namespace partikum {
 class Simulate : public Fl_Box {
 public:
     // Standard geometry: Simulate(0, 24, 712, 712). Registers the timer with
-    // the period speed.timer, so slider2speed must have run before.
+    // the seam's timer period (app::timer_period), so the speed slider must
+    // have set it before (the panel does, app::speed_from_slider).
     Simulate(int x, int y, int w, int h);
     ~Simulate() override;
 
@@ -34,8 +35,7 @@ public:
 
     // While held, ticks and redraws neither advance nor paint the simulation
     // (the view is only cleared). main holds the view until the first
-    // configuration exists: the alert about a rejected start-up file runs
-    // the event loop, whose frames would otherwise run on an empty state.
+    // configuration exists and the window is laid out for it.
     void hold(bool on) { held = on; }
 
 protected:
@@ -45,9 +45,10 @@ protected:
 private:
     bool held = false;
     DiskPicture picture;  // the configuration, kept from frame to frame
-    void paint();        // colour-mode action, fading, disks, walls
+    void paint();        // into the picture: colour-mode action, fading, disks
+    void paint_walls();  // over the picture: the walls (every draw)
+    void paint_pins();   // over the picture: rings round pinned and held disks (every draw)
     void paint_banner(); // error banner over the information panel
-    void paint_pins(const app::view_s& v, double scale, double R);  // rings round pinned and held disks
     // The box coordinates of the mouse (false outside the drawn box).
     bool mouse_in_box(double& bx, double& by) const;
 };

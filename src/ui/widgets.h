@@ -53,9 +53,10 @@ public:
 class Choice : public Fl_Choice, public Control {
 public:
     Choice(int x, int y, int w, int h, const char* l = nullptr) : Fl_Choice(x, y, w, h, l) {}
+    ~Choice() override;
     double value() const override { return Fl_Choice::value(); }
-    // An index outside the menu leaves the choice as it is; FLTK redraws
-    // the choice only when its item changes.
+    // An index outside the menu leaves the choice as it is; the choice is
+    // redrawn when its item changes, also when that happens inside a draw.
     void value(double v) override;
     bool visible() const override { return Fl_Widget::visible() != 0; }
     void visible(bool on) override { show_widget(this, on); }

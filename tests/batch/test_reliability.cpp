@@ -97,7 +97,8 @@ protected:
     // all blocks and the next one.
     void expect_kept_then_saved(int blocks) {
         ASSERT_FALSE(alerts.empty());
-        EXPECT_EQ(alerts.back(), "cannot write the protocol");
+        EXPECT_EQ(alerts.back().rfind("cannot write the protocol\n", 0), 0u) << alerts.back();
+        EXPECT_NE(alerts.back().find("still held"), std::string::npos) << alerts.back();
         EXPECT_EQ(buttons[BT_RECORD]->value(), 1);
         ASSERT_NE(head, nullptr);
         EXPECT_EQ(recorded_blocks(), blocks);

@@ -2,7 +2,8 @@
 # Hands-on disks in the real window: dragging a disk with the left mouse
 # button moves it, a right click pins it (a vermilion ring), and the colour
 # mode "Speed" (Show menu) colours the disks with its scale in the result panel.
-# Screenshots: hands-pinned, hands-speed.
+# A disk pinned while the run is paused gets its ring at once.
+# Screenshots: hands-pinned, drawing-pins-paused, hands-speed.
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
@@ -43,6 +44,23 @@ ring() { shot hands-pinned && [ "$(count_px "$GUI_WORK/hands-pinned.png" 36 36 $
 xdotool mousemove --window "$GUI_WIN" "$(sx 18)" "$(sy 14)" click 3
 poll 10 ring || fail "no ring round the pinned disk"
 echo "pinned"
+
+# The run paused (the run button): a disk pinned now gets its ring at once,
+# drawn over the kept picture; the ring is at least 2 pixels wide all round
+# (3 vermilion, lined with white), and stays while paused.
+xdotool mousemove --window "$GUI_WIN" 1155 674 click 1 mousemove --window "$GUI_WIN" 300 300
+paused() { shot p1 && sleep 0.3 && shot p2 && [ "$(compare -metric AE -crop 698x698+7+31 "$GUI_WORK/p1.png" "$GUI_WORK/p2.png" null: 2>&1)" = 0 ]; }
+poll 10 paused || fail "the run does not pause"
+ring2() { shot hands-paused && [ "$(count_px "$GUI_WORK/hands-paused.png" 60 60 $(( $(sx 18) - 30 )) $(( $(sy 2) - 30 )) vermilion)" -gt 150 ]; }
+xdotool mousemove --window "$GUI_WIN" "$(sx 18)" "$(sy 2)" click 3 mousemove --window "$GUI_WIN" 300 300
+poll 10 ring2 || fail "no ring round a disk pinned while the run is paused"
+# across the ring: on a line through the centre, at least 2 vermilion pixels on each side
+cx=$(sx 18) cy=$(sy 2)
+left=$(count_px "$GUI_WORK/hands-paused.png" 30 1 $(( cx - 30 )) "$cy" vermilion)
+right=$(count_px "$GUI_WORK/hands-paused.png" 30 1 "$cx" "$cy" vermilion)
+[ "$left" -ge 2 ] && [ "$right" -ge 2 ] || fail "the ring is thinner than 2 pixels ($left, $right)"
+[ -n "$GUI_SHOTS" ] && cp "$GUI_WORK/hands-paused.png" "$GUI_SHOTS/drawing-pins-paused.png"
+echo "pinned while paused"
 kill "$GUI_APP_PID" && wait "$GUI_APP_PID" 2>/dev/null
 GUI_APP_PID=""
 

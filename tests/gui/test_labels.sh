@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Labels that tell the truth: the colour-mode choice shows Keep after the
-# one-shot Random and after reset view; File, Export force field and Export
+# one-shot Random, after reset view and after -I0 -Pmethod=2; File, Export force field and Export
 # for LAMMPS say what they wrote (and an unwritable place says so); with
 # -g 1150x700 the method label stays inside the window; the title of the
 # density profile is drawn over its bars (a screenshot to look at).
@@ -92,4 +92,12 @@ label_inside() {
     awk -v i="$inside" -v e="$edge" 'BEGIN { exit !(i > 0.03 && e == 0) }'
 }
 poll 10 label_inside || fail "the method label is cut at the window's edge"
+kill "$GUI_APP_PID"; wait "$GUI_APP_PID" 2>/dev/null; GUI_APP_PID=""
+
+# Black acts once also when the first picture is painted outside a tick
+# (Metropolis chosen by -P): the choice shows Keep, as the reference chosen
+# by hand above
+gui_start -I0 -Pmethod=2
+poll 10 shows_keep method2 || fail "after -I0 -Pmethod=2 the colour-mode choice does not show Keep"
+[ -n "$GUI_SHOTS" ] && cp "$GUI_WORK/method2.png" "$GUI_SHOTS/colormode-keep-method2.png"
 echo "labels ok"

@@ -12,6 +12,7 @@
 #include <FL/x.H>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -22,10 +23,12 @@
 #include "app/app.h"
 #include "app/resultmodel.h"
 #include "cycle/frame.h"
+#include "engine/methods.h"
 #include "io/command.h"
 #include "io/simfile.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
+#include "measure/heatcap.h"
 #include "measure/measure.h"
 #include "measure/profiles.h"
 #include "measure/protocol.h"
@@ -284,6 +287,49 @@ TEST_F(Panels, ChangedTemperatureIsHighlightedForTenDraws) {
     EXPECT_GT(im.count(is_black), 20);
 }
 
+// Only the user's changes are highlighted: under "set MC moves" the move
+// size d changes at every frame by itself and line 2 stays black; with the
+// automatic adjustment off, a changed d is the user's and turns it vermilion.
+TEST_F(Panels, AutomaticMoveSizeIsNotHighlighted) {
+    method = MC_NVT;
+    auto line2 = [&] {
+        panel->info->redraw();
+        return grab(712 + 4, 24 + 28, 300, 20);
+    };
+    setd->value(1);
+    for (int k = 0; k < 11; k++) line2();  // the start-up values have been seen
+    for (int k = 0; k < 12; k++) {
+        d *= 1.01;  // the adjustment of the sweeps
+        const image_s im = line2();
+        EXPECT_EQ(im.count(is_vermilion), 0) << "draw " << k;
+        EXPECT_GT(im.count(is_black), 20) << "draw " << k;
+    }
+    setd->value(0);
+    d = 0.05;  // the slider or the command d=
+    EXPECT_GT(line2().count(is_vermilion), 20);
+}
+
+// Monte Carlo has no velocities: the Show entries of the speed distribution
+// and of the speed colours are grey under it and active under MD.
+TEST_F(Panels, SpeedEntriesGreyUnderMonteCarlo) {
+    auto entry = [](const char* label) -> const Fl_Menu_Item* {
+        // the table ends with two empty entries (the last submenu's end and its own)
+        for (const Fl_Menu_Item* item = menu_items(); item->text || item[1].text; item++)
+            if (item->text && std::strcmp(item->text, label) == 0) return item;
+        return nullptr;
+    };
+    for (const char* label : {"&Speed distribution (MD)", "C&olor mode: Speed (MD)"}) {
+        SCOPED_TRACE(label);
+        ASSERT_NE(entry(label), nullptr);
+        method = MC_NVT;
+        update_menu_state();
+        EXPECT_FALSE(entry(label)->active());
+        method = MD_BUSSI;
+        update_menu_state();
+        EXPECT_TRUE(entry(label)->active());
+    }
+}
+
 // The expert panel shows the print line of the cmd: field in its white strip.
 TEST_F(Panels, ExpertPanelShowsThePrintLine) {
     auto strip = [&] {
@@ -460,6 +506,61 @@ TEST_F(Panels, CloseButtonAsksWhileBlocksAreUnsaved) {
     EXPECT_EQ(head, nullptr);
     buttons[BT_RECORD]->value(0);
     choice_box = saved_choice_box;
+}
+
+// While recording, line 3 of the information panel gives Cv/N only once the
+// fluctuation estimate has converged: a short recording of a liquid says
+// "recording too short (<n> frames)" in dark green, a long one the value
+// (a much shorter text). The drawn text is measured by its green pixels.
+TEST_F(Panels, HeatCapacityShownOnlyOnceConverged) {
+    auto green = [](const unsigned char* p) { return p[1] > 90 && p[0] < 90 && p[2] < 90; };
+    // the width of the green text in line 3, in pixels (0: none)
+    auto drawn_width = [&] {
+        panel->info->redraw();
+        const image_s im = grab(712, 24 + 48, 480, 22);
+        int lo = im.w, hi = -1;
+        for (int y = 0; y < im.h; y++)
+            for (int x = 0; x < im.w; x++)
+                if (green(im.at(x, y))) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        return hi < lo ? 0 : hi - lo + 1;
+    };
+    auto recorded_liquid = [&](int frames) {
+        free_recording();
+        buttons[BT_RECORD]->value(0);
+        headless_tick();
+        EXPECT_EQ(drawn_width(), 0) << "nothing while not recording";
+        buttons[BT_RECORD]->value(1);
+        for (int k = 0; k < frames; k++) headless_tick();
+        return heat_capacity();
+    };
+    rndinit(0, 21);
+    N = 64;
+    initcfg(CFG_PERIODICLIQUID);
+    run_commands("rho=0.73,T=0.7,tau=0.05");  // a fast thermostat: the energy decorrelates quickly
+    for (int k = 0; k < 300; k++) headless_tick();
+    method_callback(MD_BUSSI)(nullptr, nullptr);
+    mauto = 0;
+    run_commands("rho=0.73,T=0.7,tau=0.05");
+    for (int k = 0; k < 100; k++) headless_tick();
+
+    const heatcap_s short_run = recorded_liquid(150);
+    ASSERT_EQ(short_run.kind, HC_SHORT);
+    char text[64];
+    heatcap_brief(text, sizeof text, short_run);
+    EXPECT_STREQ(text, "Cv/N: recording too short (150 frames)");
+    EXPECT_NEAR(drawn_width(), width16(text, 16), 4) << text;
+
+    const heatcap_s long_run = recorded_liquid(6000);
+    ASSERT_EQ(long_run.kind, HC_CV);
+    heatcap_brief(text, sizeof text, long_run);
+    EXPECT_EQ(std::string(text).rfind("Cv/N=", 0), 0u) << text;
+    EXPECT_NEAR(drawn_width(), width16(text, 16), 4) << text;
+    EXPECT_LT(width16(text, 16) + 40, width16("Cv/N: recording too short (150 frames)", 16));
+    buttons[BT_RECORD]->value(0);
+    free_recording();
 }
 
 // The seam's shorten: a line too wide for the panel loses "N/<V>=" and is abbreviated

@@ -7,7 +7,7 @@
 . "$(dirname "$0")/harness.sh"
 . "$(dirname "$0")/test_panels.lib"
 
-alert_shown() { [ "$(xdotool search --onlyvisible --class FLTK 2>/dev/null | wc -l)" -ge 2 ]; }
+alert_shown() { [ "$(xdotool search --onlyvisible --class partikum 2>/dev/null | wc -l)" -ge 2 ]; }
 menubar() { shot "$1" && convert "$GUI_WORK/$1.png" -crop 1192x24+0+0 +repage "$GUI_WORK/$1-menu.png"; }
 
 gui_start -N300

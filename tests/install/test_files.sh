@@ -2,7 +2,8 @@
 # test_files.sh STAGE PREFIX BUILD: the staged installation holds every file
 # in its place, the desktop entry and the metainfo validate, the icons have
 # their sizes, the manual pages describe every option of --help, and no
-# installed file points back into the build tree.
+# installed file points back into the build tree; the licence is where
+# Debian and software centres look for it.
 . "$(dirname "$0")/common.sh"
 stage=$1 prefix=$2 build=$3
 root=$stage$prefix
@@ -36,7 +37,21 @@ for p in partikum partikum-batch; do
     v=$(env -u DISPLAY "$root/bin/$p" --version) || fail "$p --version: exit status $?"
     printf '%s\n' "$v" | head -n1 | grep -qE "^$p [0-9]{4}\.[0-9]{2} \(PARTIKUM [0-9]{2}/[0-9]{4}\)$" || fail "$p --version: $v"
     printf '%s\n' "$v" | grep -q '^arithmetic: ' || fail "$p --version names no arithmetic: $v"
+    printf '%s\n' "$v" | grep -q 'MIT licence' || fail "$p --version names no licence: $v"
 done
+
+# The licence: the MIT text of LICENSE in Debian's machine-readable copyright
+# file, named in the metainfo; the desktop entry knows the window's class.
+doc=$root/share/doc/partikum
+head -n1 "$doc/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -A2 -x 'Files: \*' "$doc/copyright" | grep -qx 'License: Expat' || fail "copyright gives no MIT (Expat) licence for the program"
+grep -qF 'copies or substantial portions of the Software.' "$(dirname "$0")/../../LICENSE" &&
+    grep -qF ' copies or substantial portions of the Software.' "$doc/copyright" || fail "LICENSE and copyright disagree"
+grep -qF '<project_license>MIT</project_license>' "$root/share/metainfo/partikum.metainfo.xml" || fail "metainfo names no licence"
+grep -qx 'StartupWMClass=partikum' "$root/share/applications/partikum.desktop" || fail "desktop entry lacks StartupWMClass"
+zcat "$doc/changelog.gz" | head -n1 | grep -q "^partikum ($(env -u DISPLAY "$root/bin/partikum-batch" --version | awk 'NR == 1 { print $2 }'))" ||
+    fail "the changelog's newest entry is not this version"
 check_man "$root/share/man/man1/partikum.1.gz" "$root/bin/partikum"
 check_man "$root/share/man/man1/partikum-batch.1.gz" "$root/bin/partikum-batch"
 zcat "$root/share/man/man1/partikum-batch.1.gz" | grep -q '^\.TH PARTIKUM-BATCH 1 ' || fail "partikum-batch.1 has no title line"

@@ -2,7 +2,7 @@
 # test_package.sh BUILD VERSION: make package builds partikum_<version>_<arch>.deb
 # with its dependencies computed, the project's maintainer, and the files of
 # the installation under /usr and nowhere else; nothing in it points into
-# the build tree.
+# the build tree; lintian finds no error in it.
 . "$(dirname "$0")/common.sh"
 build=$1 version=$2
 command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null || { echo "no dpkg-dev: skipped"; exit 77; }
@@ -54,4 +54,13 @@ mkdir "$out/x" && dpkg-deb -x "$deb" "$out/x"
 for f in $(find "$out/x" -type f); do
     zcat -f "$f" | grep -aqF -e "$build" -e "$src/" && fail "/${f#"$out"/x/} refers to the build tree"
 done
+# Debian's own checks of a package: no error. Its warnings are printed for
+# the reader (lintian refuses nothing then).
+if command -v lintian >/dev/null; then
+    lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1
+    grep -v 'running with root privileges' "$out/lintian.log" | sed 's/^/lintian: /'
+    grep -q '^E: ' "$out/lintian.log" && fail "lintian finds errors in $(basename "$deb")"
+else
+    echo "lintian missing: the package is not checked by it"
+fi
 echo "package ok: $(basename "$deb"), $(printf '%s\n' "$list" | grep -vc '/$') files; Depends: $deps"

@@ -228,4 +228,10 @@ TEST(CommandReverse, TurnsTheMotionRound) {
     EXPECT_EQ(partikum::v[1].x, -0.5);
     EXPECT_EQ(partikum::v[1].y, 0.25);
     EXPECT_NE(std::string(partikum::printcmd).find("reversed at t=2.5"), std::string::npos) << partikum::printcmd;
+    // the menu entry (Tinker, Reverse velocities) does and says the same
+    partikum::reset_command_state();
+    partikum::t = 4;
+    partikum::reverse_command();
+    EXPECT_EQ(partikum::v[1].x, 0.5);
+    EXPECT_STREQ(partikum::printcmd, "reversed at t=4 ");
 }

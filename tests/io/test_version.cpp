@@ -40,6 +40,10 @@ TEST(Version, NamesTheArithmetic) {
               0u)
         << text;
     EXPECT_NE(text.find("\narithmetic: "), std::string::npos) << text;
+    // the licence, as the About box and the LICENSE file give it
+    EXPECT_NE(text.find(std::string("\n") + LICENCE_LINE + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind('\n', text.size() - 2) + 1, text.find(LICENCE_LINE)) << "not the last line: " << text;
+    EXPECT_NE(std::string(LICENCE_LINE).find("MIT licence"), std::string::npos);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     // the loops in use on this very processor
     EXPECT_EQ(text.find("AVX2 and FMA loops in use") != std::string::npos, cpu_avx2() && cpu_fma()) << text;

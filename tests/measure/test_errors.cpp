@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "cycle/frame.h"
@@ -13,6 +15,7 @@
 #include "measure/blocks.h"
 #include "measure/heatcap.h"
 #include "measure/measure.h"
+#include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/potentials.h"
 #include "model/random.h"
@@ -96,12 +99,14 @@ namespace {
 struct run_s {
     blocking_s Epot, Etot;
     heatcap_s cv;
+    std::string cvline;  // the protocol's line of the heat capacity (when saved)
 };
 
 // A periodic LJ liquid of n disks at rho = 0.73 and temperature T under the
 // given method (fast: a short thermostat time, the energy decorrelates quickly): `equil` frames of the prepared start, 100 frames of the
 // method, then a recording of `frames` frames.
-run_s liquid(int seed, int m, double temp, int n, int equil, int frames, bool fast = false) {
+// With `save` the recording is saved as cv.txt in the working directory.
+run_s liquid(int seed, int m, double temp, int n, int equil, int frames, bool fast = false, bool save = false) {
     reset_state();
     rndinit(0, seed);
     N = n;
@@ -121,6 +126,11 @@ run_s liquid(int seed, int m, double temp, int n, int equil, int frames, bool fa
     r.Epot = corrected_estimate(find_quantity("Epot"));
     r.Etot = corrected_estimate(find_quantity("Etot"));
     r.cv = heat_capacity();
+    if (save && set_protocol_name("cv") == 0 && save_recording() == 0) {
+        std::istringstream protocol(partikum_test::read_all("cv.txt"));
+        for (std::string line; std::getline(protocol, line);)
+            if (line.rfind("Cv/N", 0) == 0) r.cvline = line;
+    }
     buttons[BT_RECORD]->value(0);
     free_recording();
     return r;
@@ -152,17 +162,21 @@ TEST(Blocking, RealRecordingMatchesSeedSpread) {
     EXPECT_LT(naive, corrected / 1.3);
 }
 
+// The heat capacity tests save protocols: a scratch working directory.
+class HeatCapacity : public partikum_test::Measure {};
+
 // Cv/N from the fluctuations at T equals dE/dT per particle from two runs at
 // T -+ 0.02 within three combined standard errors; for Metropolis the
-// kinetic part 1 is added to both (statistical: fixed seeds, N = 64).
-TEST(HeatCapacity, FluctuationsMatchFiniteDifference) {
+// kinetic part 1 is added to both (statistical: fixed seeds, N = 64). The
+// recording is long enough: the protocol and the panel give the value.
+TEST_F(HeatCapacity, FluctuationsMatchFiniteDifference) {
     struct row {
         int method;
         const char* what;
     };
     for (const row& c : {row{MC_NVT, "Metropolis"}, row{MD_BUSSI, "Bussi"}}) {
         const int n = 64, frames = 6000;
-        const run_s mid = liquid(21, c.method, 0.7, n, 300, frames, true);
+        const run_s mid = liquid(21, c.method, 0.7, n, 300, frames, true, true);
         const run_s lo = liquid(22, c.method, 0.68, n, 300, frames, true);
         const run_s hi = liquid(23, c.method, 0.72, n, 300, frames, true);
         ASSERT_EQ(mid.cv.kind, HC_CV) << c.what;
@@ -174,11 +188,44 @@ TEST(HeatCapacity, FluctuationsMatchFiniteDifference) {
         const double sigma = std::hypot(ddEdT, mid.cv.error);
         EXPECT_LT(sigma, 0.25 * mid.cv.value) << c.what << ": too noisy to test";
         EXPECT_NEAR(mid.cv.value, dEdT, 3 * sigma) << c.what;
+        // the protocol's line and the panel's text give that value
+        EXPECT_TRUE(mid.cv.plateau) << c.what;
+        double value = 0, error = 0;
+        EXPECT_EQ(std::sscanf(mid.cvline.c_str(), "Cv/N = %lf ± %lf", &value, &error), 2) << mid.cvline;
+        EXPECT_NEAR(value, mid.cv.value, 1e-3 * mid.cv.value) << mid.cvline;
+        EXPECT_NEAR(value, dEdT, 3 * std::hypot(ddEdT, error)) << mid.cvline;
+        char panel[64];
+        heatcap_brief(panel, sizeof panel, mid.cv);
+        EXPECT_EQ(std::string(panel).rfind("Cv/N=", 0), 0u) << panel;
     }
 }
 
+// A recording of a few correlation times of the energy (Bussi with its
+// default time constant: about 100 frames each) gives a variance far too
+// small, with an error that looks trustworthy: neither the protocol nor the
+// panel shows a number then, they say that the recording is too short.
+// The same system recorded long enough gives the value again.
+TEST_F(HeatCapacity, ShortRecordingGivesNoValue) {
+    for (int frames : {40, 300, 1000}) {
+        SCOPED_TRACE(frames);
+        const run_s r = liquid(31, MD_BUSSI, 0.7, 64, 300, frames, false, true);
+        EXPECT_EQ(r.cv.kind, HC_SHORT);
+        EXPECT_EQ(r.cv.frames, frames);
+        EXPECT_EQ(r.cvline.rfind("Cv/N: recording too short (", 0), 0u) << r.cvline;
+        EXPECT_EQ(r.cvline.find("Cv/N ="), std::string::npos) << r.cvline;
+        char panel[64];
+        heatcap_brief(panel, sizeof panel, r.cv);
+        char expect[64];
+        std::snprintf(expect, sizeof expect, "Cv/N: recording too short (%d frames)", frames);
+        EXPECT_STREQ(panel, expect);
+    }
+    const run_s r = liquid(31, MD_BUSSI, 0.7, 64, 300, 8000, false, true);
+    EXPECT_EQ(r.cv.kind, HC_CV);
+    EXPECT_EQ(r.cvline.rfind("Cv/N = ", 0), 0u) << r.cvline;
+}
+
 // Where no fluctuation formula holds, the protocol line says so.
-TEST(HeatCapacity, BerendsenIsNotCanonical) {
+TEST_F(HeatCapacity, BerendsenIsNotCanonical) {
     const run_s r = liquid(5, MD_BERENDSEN, 0.7, 64, 150, 200);
     EXPECT_EQ(r.cv.kind, HC_NOTCANONICAL);
     char buf[160];

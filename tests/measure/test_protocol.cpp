@@ -1,6 +1,7 @@
 // The measurement protocol and the CSV files of a recording.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "measure/measure.h"
 #include "measure/protocol.h"
 #include "model/outfile.h"
+#include "model/paths.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
@@ -133,12 +135,13 @@ TEST_F(Protocol, LayoutOfAShortRun) {
     EXPECT_EQ(hdr[hdr.size() - 2], "Cp/N");
     EXPECT_EQ(hdr.back(), "err");
     EXPECT_EQ(row.size(), hdr.size());  // every value and its error named
-    {  // Bussi samples the canonical ensemble: Cv/N as the protocol gives it, no Cp/N
+    {  // Bussi samples the canonical ensemble, but 61 frames are far too few for
+        // its fluctuations: the protocol says so and the columns hold no value
         const size_t k = hdr.size() - 4;
-        const size_t at = all.find("\nCv/N = ");
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_NEAR(std::stod(row[k]), std::stod(all.substr(at + 8)), 1e-3 * std::fabs(std::stod(row[k])));
-        EXPECT_GT(std::stod(row[k + 1]), 0);
+        EXPECT_NE(all.find("\nCv/N: recording too short (61 frames"), std::string::npos);
+        EXPECT_EQ(all.find("\nCv/N = "), std::string::npos);
+        EXPECT_EQ(row[k], "n.a.");
+        EXPECT_EQ(row[k + 1], "n.a.");
         EXPECT_EQ(row[k + 2], "n.a.");
         EXPECT_EQ(row[k + 3], "n.a.");
     }
@@ -394,7 +397,8 @@ TEST_F(Protocol, RecordingStartsWithAnEmptyBlock) {
     EXPECT_EQ(measureVar, 21);  // the frames since the start: 2 blocks and the evaluating tick
 }
 
-// A protocol that cannot be written loses nothing: the message, the
+// A protocol that cannot be written loses nothing: the message (which file,
+// in which folder, why, that the recording is held and what to do), the
 // recording goes on, and a save under another name holds every block.
 TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
     record(2);
@@ -404,7 +408,13 @@ TEST_F(Protocol, UnwritableProtocolKeepsRecording) {
     answer = 1;  // save
     tick_before_flush();
     ASSERT_FALSE(alerts.empty());
-    EXPECT_EQ(alerts.back(), "cannot write the protocol");
+    const std::string& said = alerts.back();
+    EXPECT_EQ(said.rfind("cannot write the protocol\n", 0), 0u) << said;
+    for (const std::string& part : {std::string("\"run.txt\": ") + std::strerror(ENOENT) + "\n",
+                                    "in the folder " + folder_of("no-such-dir/run.txt") + "\n", std::string("still held"),
+                                    std::string("another name"), std::string("stop the recording again")})
+        EXPECT_NE(said.find(part), std::string::npos) << part << " not in: " << said;
+    EXPECT_NE(folder_of("no-such-dir/run.txt").find("/no-such-dir"), std::string::npos);
     EXPECT_EQ(buttons[BT_RECORD]->value(), 1);  // still recording
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->n, 2);
