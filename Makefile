@@ -8,6 +8,7 @@
 #   make install [PREFIX=/usr/local] [DESTDIR=/staging/folder]
 #   make uninstall   removes what the last make install put there
 #   make package     the Debian package build/partikum_<version>_<arch>.deb
+#   make web         the web page in build/web (also part of make build)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,7 +16,7 @@ FUZZ_TIME  ?= 600
 CMAKE_FLAGS ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps build asan run test test-normal test-asan bench fuzz install uninstall package clean
+.PHONY: all deps build web asan run test test-normal test-asan bench fuzz install uninstall package clean
 
 all: build
 
@@ -25,6 +26,14 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program as a web page: build/web/index.html, partikum.js and
+# partikum.wasm for a web server, build/web/partikum.html as one file that
+# works offline from file:// (the normal build makes them too).
+web: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target partikum_wasm
+	@ls -l $(BUILD)/web/index.html $(BUILD)/web/partikum.js $(BUILD)/web/partikum.wasm $(BUILD)/web/partikum.html
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPARTIKUM_SANITIZE=ON \

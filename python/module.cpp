@@ -188,13 +188,13 @@ void run_ticks(long equilibrate, long frames, bool record, py::object progress, 
         if (evaluated || (k & 63) == 63) check_signals();
     }
     if (total > 0 && !core_stopped() && evaluate_block() && !callback.is_none()) callback();
-    raise_on_core_stop();
 }
 
 // Runs `frames` timer ticks as partikum-batch --frames does (the block
 // completed by the last frame evaluated at the end, as the next tick would).
 void run_frames(long frames, py::object progress, py::object callback) {
     run_ticks(0, frames, false, progress, callback);
+    raise_on_core_stop();
 }
 
 // The "include:" choice; every block value of the recording is kept from
@@ -209,6 +209,7 @@ void begin_record(int include) {
 // partikum-batch --equilibrate --frames --record runs them.
 void record_frames(long equilibrate, long frames, py::object progress, py::object callback) {
     run_ticks(equilibrate, frames, true, progress, callback);
+    raise_on_core_stop();
 }
 
 double nan_unless(bool has, double x) { return has ? x : std::numeric_limits<double>::quiet_NaN(); }

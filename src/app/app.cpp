@@ -87,9 +87,6 @@ void reset() {
     reset_result_state();
 }
 
-int stop_status() { return core_stopped() ? core_stop_status() : -1; }
-bool stop_is_dump() { return core_stopped() && core_stop_status() == DUMP_EXIT_STATUS; }
-
 void set_arithmetic(bool reproducible, bool vector_loops) {
     arith = reproducible ? ARITH_REPRODUCIBLE : ARITH_NATIVE;
     verlet_wide(vector_loops);
@@ -152,6 +149,7 @@ tick_s tick_end() {
     t.block = evaluated;
     t.question = question_pending();
     t.quit = quit_requested();
+    t.stopped = stopped();
     return t;
 }
 
@@ -161,6 +159,10 @@ tick_s tick() {
     frame();
     return tick_end();
 }
+
+bool stopped() { return core_stopped(); }
+int stop_status() { return core_stop_status(); }
+const char* stop_text() { return core_stop_text(); }
 
 void run_frames(long equilibrate, long frames, bool record, void (*on_block)(void*), void* user) {
     run_equilibrated(equilibrate, frames, record, on_block, user);

@@ -62,10 +62,6 @@ int write_checkpoint(const char* path, std::string* why = nullptr);
 void set_clamp_reporter(void (*report)(const char* line));
 // Back to the state of a freshly started program without a window.
 void reset();
-// The core's request to end the run (model/frontend.h): -1 while it runs
-// on, else its status; whether that is the end of the -D-1 dump.
-int stop_status();
-bool stop_is_dump();
 // The arithmetic (model/arith.h): reproducible or the processor's own, and
 // whether the pair loops may use the processor's vectors (off: as on a
 // processor without AVX2). Before the first configuration for a whole run.
@@ -93,6 +89,7 @@ struct tick_s {
     bool block = false;     // a block was evaluated (block_line() has it)
     bool question = false;  // a question is pending: nothing moves until it is answered
     bool quit = false;      // Quit was asked and nothing stands in its way: end the program
+    bool stopped = false;   // the core stopped (see stopped()): end the program
 };
 
 // One whole tick without painting, in the window's order.
@@ -108,6 +105,15 @@ tick_s tick_end();
 void run_frames(long equilibrate, long frames, bool record, void (*on_block)(void* user) = nullptr, void* user = nullptr);
 // Whether Quit has been granted (the front end then ends the program).
 bool quit_requested();
+// The core's stop instead of a process exit (model/frontend.h core_stop):
+// its status is the exit status to end with (model/frontend.h: after the
+// dump of a negative -D, or a condition it cannot go on from, whose text was
+// shown as a fatal alert). The front end ends its loop and
+// reports it its own way (the window closes, the runner's exit status,
+// Python's exception).
+bool stopped();
+int stop_status();
+const char* stop_text();
 
 // The line of the last evaluated block and its header (the runner prints them).
 std::string block_line();

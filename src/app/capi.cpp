@@ -90,8 +90,10 @@ int pk_tick(void) {
     last_tick = app::tick();
     result_fresh = result_fresh || last_tick.block;
     return (last_tick.block ? PK_TICK_BLOCK : 0) | (last_tick.question ? PK_TICK_QUESTION : 0) |
-           (last_tick.quit ? PK_TICK_QUIT : 0);
+           (last_tick.quit ? PK_TICK_QUIT : 0) | (last_tick.stopped ? PK_TICK_STOP : 0);
 }
+
+const char* pk_stop_text(void) { return app::stop_text(); }
 
 double pk_tick_next(void) { return last_tick.next; }
 
@@ -128,6 +130,9 @@ int pk_press(const char* id) { return app::press(id); }
 
 int pk_particle_count(void) { return app::view().n; }
 double pk_box_side(void) { return app::view().L; }
+double pk_trace(void) { return app::view().trace; }
+void pk_colour_action(void) { app::colour_action(); }
+void pk_banner_shown(void) { app::banner_shown(); }
 int pk_boundary(void) { return app::view().bc; }
 const double* pk_positions_ptr(void) { return &app::view().r[0].x; }
 

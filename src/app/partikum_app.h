@@ -29,9 +29,11 @@ extern "C" {
 int pk_start(int argc, const char* const* argv);
 void pk_reset(void);
 
-enum { PK_TICK_BLOCK = 1, PK_TICK_QUESTION = 2, PK_TICK_QUIT = 4 };
-/* One timer tick: the PK_TICK_ bits. */
+enum { PK_TICK_BLOCK = 1, PK_TICK_QUESTION = 2, PK_TICK_QUIT = 4, PK_TICK_STOP = 8 };
+/* One timer tick: the PK_TICK_ bits. PK_TICK_STOP: the core stopped (the
+ * -D-1 dump written, or "Wrong force field.", queued as an alert); end. */
 int pk_tick(void);
+const char* pk_stop_text(void);
 /* Seconds until the next tick, as the last pk_tick() asked. */
 double pk_tick_next(void);
 /* The line of the last evaluated block, and its header. */
@@ -64,6 +66,9 @@ int pk_press(const char* id);
 /* ---- painting ---- */
 int pk_particle_count(void);
 double pk_box_side(void);
+double pk_trace(void);                 /* Traces: pixels per fading point (the command trace) */
+void pk_colour_action(void);           /* the colour mode's action, once before each painting */
+void pk_banner_shown(void);            /* after this frame's banner was painted */
 int pk_boundary(void);                 /* 0 box, 1 slit, 2 periodic */
 /* x0 y0 x1 y1 ... of pk_particle_count() particles, straight from the state. */
 const double* pk_positions_ptr(void);

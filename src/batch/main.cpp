@@ -28,8 +28,6 @@ namespace app = partikum::app;
 
 namespace {
 
-const int RUN_FATAL = 3;  // the core stopped on a condition it cannot go on from
-
 struct batch_s {
     long frames = 0;
     long equilibrate = 0;  // frames before the recording starts
@@ -333,10 +331,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "partikum-batch: %ld frames in %.3f s, %.1f frames per second\n", total, elapsed,
                      elapsed > 0 ? total / elapsed : 0.0);
 
-    // A stop of the core: the -D-1 dump written (DUMP_EXIT_STATUS, said by
-    // the dump), or a state the simulation cannot go on from, said on
-    // standard error by the fatal hook (RUN_FATAL). Nothing more is written.
-    if (app::stop_status() >= 0) return app::stop_is_dump() ? app::stop_status() : RUN_FATAL;
+    // A stop of the core: the dump of a negative -D written, or a state the
+    // simulation cannot go on from, said on standard error by the fatal
+    // hook. Nothing more is written; its status is the exit status.
+    if (app::stopped()) return app::stop_status();
 
     int status = 0;
     if (!b.checkpoint.empty()) {

@@ -38,11 +38,11 @@ void debugtimer(const char* MM);
 void get_data();
 
 // One frame: nothing while a question is pending (model/question.h); else
-// get_data(), then (if `run` is on) speed.stride sweeps or steps
-// with the measurement pass before the last one and the frame sums (stopped,
-// nothing: the pause is the next tick's longer period); finally the range
-// check (MD failure on a walled side) and the wrap of every coordinate into
-// the box. Everything of the view's draw except painting.
+// get_data(), then (if `run` is on) speed.stride sweeps or steps with the
+// measurement pass before the last one and the frame sums (stopped, nothing:
+// the pause is the next tick's longer period); finally the range check (MD
+// failure on a walled side) and the wrap of every coordinate into the box.
+// Everything of the view's draw except painting.
 void frame();
 
 // The part of the timer tick before the redraws: visibility of the controls

@@ -228,13 +228,11 @@ void lc(lckernel kernel) {
     linklist_s** cell = linklist();
     if (dump) debugdump_header(ss.ncell / L * q);
     scan(cell, CellVisit{kernel, cell, ss.ncell});
-    if (dump) {  // the diagnostic dump ends the run (the front end ends), and says that nothing was recorded
+    if (dump) {  // the diagnostic dump ends the run, and says that nothing was recorded
         std::fflush(stdout);
-        char text[128];
-        std::snprintf(text, sizeof text,
-                      "The linked-cell dump of -D%d is written; the program ends here, nothing recorded.", debug);
-        std::fprintf(stderr, "%s\n", text);
-        core_stop(DUMP_EXIT_STATUS, text);
+        std::fprintf(stderr, "The linked-cell dump of -D%d is written; the program ends here, nothing recorded.\n",
+                     debug);
+        core_stop(DUMP_EXIT_STATUS, "the linked-cell dump is written");  // the front end ends
     }
 }
 

@@ -56,7 +56,7 @@ void fe_message(const char* fmt, ...) {
 double fe_width(const char* text, int size) { return frontend.text_width(text, size); }
 
 void fe_fatal(const char* text) {
-    core_stop(1, text);
+    core_stop(FATAL_EXIT_STATUS, text);
     frontend.fatal(text);
 }
 

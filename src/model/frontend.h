@@ -25,15 +25,17 @@ void fe_alert(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void fe_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 double fe_width(const char* text, int size);
 // A condition the core cannot go on from: recorded as the core's stop with
-// status 1, then shown by the fatal hook. Returns; the caller leaves the
+// status FATAL_EXIT_STATUS, then shown by the fatal hook. Returns; the caller leaves the
 // state as it was before and the front end ends its loop.
 void fe_fatal(const char* text);
 
 // The core's request to end the run, as a status instead of a process exit:
 // each front end reports it its own way (the window shows it and closes, the
-// runner ends with the status, the Python module raises). Status 0 is a
-// normal end (the diagnostic dump of -D-1 is written), 1 a fatal condition.
-// The first request is kept; the text is bounded.
+// runner ends with the status, the Python module raises). The status is the
+// exit status a program ends with: DUMP_EXIT_STATUS (engine/linkcell.h) after
+// the diagnostic dump of a negative -D, FATAL_EXIT_STATUS after a fatal
+// condition. The first request is kept; the text is bounded.
+constexpr int FATAL_EXIT_STATUS = 3;
 void core_stop(int status, const char* text);
 bool core_stopped();
 int core_stop_status();

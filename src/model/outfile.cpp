@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
+#if !defined(__EMSCRIPTEN__)
 #include <sys/file.h>
 #define PARTIKUM_HAVE_FLOCK 1
+#else
+#include <emscripten.h>
 #endif
 
 #include <cerrno>

@@ -7,6 +7,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>

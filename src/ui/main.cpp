@@ -138,5 +138,5 @@ int main(int argc, char** argv) {
     const int ret = Fl::run();
     delete window;
     // A stop of the core closed the windows: its status is the program's.
-    return app::stop_status() >= 0 ? app::stop_status() : ret;
+    return app::stopped() ? app::stop_status() : ret;
 }

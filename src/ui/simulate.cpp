@@ -100,9 +100,9 @@ void Simulate::timer_callback(void* view) {
     // turns its choice to Keep there, after the choice has been drawn in
     // this flush: the choice redraws itself in the next (ui/widgets.h).
     Fl::flush();
-    // The core stopped (the -D-1 dump written, or a fatal condition already
-    // shown): the windows close and Fl::run returns.
-    if (app::stop_status() >= 0) {
+    // The core stopped (the dump of a negative -D written, or a fatal
+    // condition already shown): the windows close and Fl::run returns.
+    if (app::stopped()) {
         while (Fl::first_window()) Fl::first_window()->hide();
         return;
     }

@@ -270,9 +270,8 @@ TEST_F(LinkCell, DiagnosticDumpListsBothPairSets) {
         std::fflush(stdout);
         dup2(saved, fileno(stdout));
         close(saved);
-        EXPECT_TRUE(core_stopped());  // the run ends with the status that nothing was recorded
+        EXPECT_TRUE(core_stopped());
         EXPECT_EQ(core_stop_status(), DUMP_EXIT_STATUS);
-        clear_core_stop();
         std::ifstream in(name);
         std::string line;
         std::set<std::pair<int, int>> P, Lset;

@@ -9,7 +9,10 @@ INSTALLED_FILES="bin/partikum bin/partikum-batch share/partikum/partikum.html
     share/icons/hicolor/scalable/apps/partikum.svg share/icons/hicolor/48x48/apps/partikum.png
     share/icons/hicolor/128x128/apps/partikum.png share/icons/hicolor/256x256/apps/partikum.png
     share/man/man1/partikum.1.gz share/man/man1/partikum-batch.1.gz
-    share/doc/partikum/copyright share/doc/partikum/changelog.gz"
+    share/doc/partikum/copyright share/doc/partikum/changelog.gz
+    share/partikum/web/index.html share/partikum/web/partikum.js share/partikum/web/partikum.wasm
+    share/partikum/web/partikum.html share/partikum/web/app.js share/partikum/web/partikum.css
+    share/partikum/web/manual.html"
 
 # The options a --help text lists: on each indented line, the leading words
 # that begin with "-" ("-D<CYCLES>" gives -D, "--csv, --no-csv" both).

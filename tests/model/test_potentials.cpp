@@ -151,7 +151,7 @@ TEST_F(Potentials, FFinfoTexts) {
 }
 
 // A force field the program does not know is no process exit: the core
-// records a stop with status 1 and the text, shows the text through the
+// records a stop with its exit status and the text, shows the text through the
 // fatal hook and keeps the potential in force.
 TEST_F(Potentials, WrongForceFieldStopsTheCoreWithoutExit) {
     static std::string shown;
@@ -164,7 +164,7 @@ TEST_F(Potentials, WrongForceFieldStopsTheCoreWithoutExit) {
     for (int bad : {-1, static_cast<int>(FF_NONE), 17}) {
         setss(bad, 3);
         EXPECT_TRUE(core_stopped());
-        EXPECT_EQ(core_stop_status(), 1);
+        EXPECT_EQ(core_stop_status(), FATAL_EXIT_STATUS);
         EXPECT_STREQ(core_stop_text(), "Wrong force field.");
         EXPECT_EQ(shown, "Wrong force field.");
         EXPECT_EQ(ss.ff, FF_LJ);
@@ -174,7 +174,7 @@ TEST_F(Potentials, WrongForceFieldStopsTheCoreWithoutExit) {
     }
     // the first request is the one kept; a new run starts clear
     core_stop(0, "later");
-    EXPECT_EQ(core_stop_status(), 1);
+    EXPECT_EQ(core_stop_status(), FATAL_EXIT_STATUS);
     reset_state();
     EXPECT_FALSE(core_stopped());
 }

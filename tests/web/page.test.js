@@ -1,0 +1,406 @@
+// The web page in a real browser (Debian's Chromium, headless): the single
+// file from file://, the menus, the sliders, a recording whose files equal
+// the WebAssembly runner's, a .sim dropped and saved back, the questions
+// answered with mouse and keyboard, a disk dragged by touch; screenshots of
+// what a user sees go to build/web-shots/.
+//
+//   PARTIKUM_WEB=build/web PARTIKUM_WASM_BATCH=build/wasm/partikum-batch \
+//   PARTIKUM_NATIVE_BATCH=build/partikum-batch node --test tests/web/page.test.js
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { launch, open } = require('./browser.js');
+
+const WEB = path.resolve(process.env.PARTIKUM_WEB || 'build/web');
+const SHOTS = path.resolve(process.env.PARTIKUM_SHOTS || path.join(WEB, '..', 'web-shots'));
+const WASM_BATCH = process.env.PARTIKUM_WASM_BATCH;
+const NATIVE_BATCH = process.env.PARTIKUM_NATIVE_BATCH;
+// The single file; with options, paused: the test paces the ticks itself.
+const single = (opts) => 'file://' + path.join(WEB, 'partikum.html') + (opts ? '?paused&opts=' + encodeURIComponent(opts) : '');
+fs.mkdirSync(SHOTS, { recursive: true });
+
+let browser;
+test.before(async () => { browser = await launch(); });
+test.after(async () => { if (browser) await browser.close(); });
+
+const shot = (page, name) => page.screenshot({ path: path.join(SHOTS, name + '.png') });
+// The print line after a query of the command language ("T" gives "T=0.7").
+async function query(page, name, printed) {
+  return page.evaluate(([n, p]) => {
+    const pk = partikumPage.test.pk();
+    pk.pk_command(n);
+    const m = pk.pk_printline().match(new RegExp('(?:^| )' + p + '=(\\S+) ?$', 'i'));
+    return m ? m[1] : null;
+  }, [name, printed || name]);
+}
+async function clickMenu(page, id) {
+  const title = page.locator('#menubar .menu', { has: page.locator(`[data-menu="${id}"]`) }).locator('> button');
+  await title.click();
+  await page.locator(`[data-menu="${id}"]`).click();
+}
+
+test('the single file opens from file://, paints within 1 s, no console error', async () => {
+  const { page, errors, context } = await open(browser, single());
+  const first = await page.evaluate(() => Number(document.body.dataset.firstFrame || 0));
+  await page.waitForFunction(() => partikumPage.test.stats().frames > 5);
+  assert.ok(first > 0 && first < 1000, `first frame at ${first} ms after navigation`);
+  // the information panel is text a screen reader and a test can read
+  assert.match(await page.locator('#info').innerText(), /N=300/);
+  await shot(page, 'default');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// The form for a web server: index.html with partikum.js and partikum.wasm,
+// served here from the loopback address.
+test('the server form runs from a web server', async () => {
+  const http = require('http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+  const server = http.createServer((req, res) => {
+    const name = path.join(WEB, path.normalize(decodeURIComponent(req.url.split('?')[0])).replace(/^([/\\])+/, '') || 'index.html');
+    if (!name.startsWith(WEB) || !fs.existsSync(name) || fs.statSync(name).isDirectory()) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(name));
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  try {
+    const { page, errors, context } = await open(browser, `http://127.0.0.1:${server.address().port}/index.html`);
+    await page.waitForFunction(() => partikumPage.test.stats().frames > 5);
+    assert.match(await page.locator('#info').innerText(), /N=300/);
+    assert.deepStrictEqual(errors, []);
+    await context.close();
+  } finally {
+    server.close();
+  }
+});
+
+test('the page fits a window of 1024 x 600', async () => {
+  const { page, errors, context } = await open(browser, single(), { viewport: { width: 1024, height: 600 } });
+  await page.waitForFunction(() => partikumPage.test.stats().frames > 2);
+  const box = await page.locator('#stage').boundingBox();
+  assert.ok(box.width <= 1024.5 && box.height <= 600.5, JSON.stringify(box));
+  await shot(page, 'window-1024x600');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// Every menu entry acts: the entry is chosen with the mouse, the core says
+// it was done, and the state it sets reads back through the command language.
+test('every menu entry acts', async () => {
+  const { page, errors, context } = await open(browser, single('-Z3'));
+  await page.evaluate(() => partikumPage.test.pause(true));
+  const entries = await page.$$eval('#menubar [data-menu]', (els) => els.map((e) => e.dataset.menu));
+  const methods = ['auto', 'mc_creutz', 'mc_nvt', 'mc_npt', 'md_nve', 'md_berendsen', 'md_nose_hoover',
+    'md_andersen', 'md_maxwell', 'md_langevin', 'md_bussi', 'md_npt_berendsen', 'md_npt_mtk', 'vicsek'];
+  const shows = ['quantities', 'energy', 'temperature', 'pressure', 'volume', 'momentum',
+    'integral_of_motion', 'rdf', 'vertical_profile', 'droplet_profile', 'cavity_profile'];
+  const ffs = { lj: 0, wca: 1, pd: 2, ig: 2, apd: 2, dw: 3 };
+  const expect = {};
+  methods.forEach((m, k) => { expect['method.' + m] = ['method', k === 0 ? '2' : String(k)]; });
+  shows.forEach((s, k) => { expect['show.' + s] = ['Show', String(k)]; });
+  expect['show.speed'] = ['Show', '12'];
+  for (const [f, k] of Object.entries(ffs)) expect['ff.' + f] = ['ff', String(k)];
+  ['box', 'slit', 'periodic'].forEach((b, k) => { expect['bc.' + b] = ['bc', String(k)]; });
+  for (const f of [15, 30, 60, 120]) expect['tinker.fps' + f] = ['FPS', String(f)];
+  const skip = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save']);
+  let checked = 0;
+  for (const id of entries) {
+    if (skip.has(id)) continue;
+    if (id === 'show.speed') await clickMenu(page, 'method.md_bussi'); // needs velocities
+    await clickMenu(page, id);
+    await page.waitForFunction((i) => document.body.dataset.lastMenu === i || document.getElementById('question').open, id, { timeout: 5000 })
+      .catch(() => assert.fail('no answer to menu entry ' + id));
+    if (await page.evaluate(() => document.getElementById('question').open)) {
+      await page.keyboard.press('Escape'); // About, or an export's message
+    } else {
+      assert.strictEqual(await page.evaluate(() => document.body.dataset.lastMenuRc), '0', id);
+    }
+    if (expect[id]) assert.strictEqual(await query(page, expect[id][0]), expect[id][1], id);
+    checked++;
+  }
+  assert.ok(checked >= 60, `${checked} entries`);
+  // Help, Manual: the desktop's manual in a page of its own
+  const [manual] = await Promise.all([context.waitForEvent('page'), clickMenu(page, 'help.manual')]);
+  await manual.waitForLoadState();
+  assert.match(await manual.title(), /PARTIKUM/);
+  await manual.close();
+  // File, Protocol name...: asked in the page; the next files take the name
+  await clickMenu(page, 'file.protocol');
+  await page.waitForSelector('#question[open]');
+  await page.fill('#question-input', 'lesson1');
+  await page.keyboard.press('Enter');
+  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_protocol_name()), 'lesson1');
+  await page.waitForSelector('#question[open]'); // the core's note on the new name
+  assert.match(await page.locator('#question-text').innerText(), /lesson1\.txt/);
+  await page.keyboard.press('Escape');
+  // the keyboard reaches every menu: Alt and the underlined letter, arrows, Enter
+  await page.keyboard.press('Alt+b');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  assert.strictEqual(await query(page, 'bc'), '1'); // Slit, the second entry
+  await page.keyboard.press('Alt+m');
+  await page.keyboard.press('e'); // Molecular Dynamics NV&E
+  assert.strictEqual(await query(page, 'method'), '4');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// Each slider changes its parameter (the value read back by the command language).
+test('each slider changes its parameter', async () => {
+  const { page, errors, context } = await open(browser, single('-Z3 -I0'));
+  await page.evaluate(() => partikumPage.test.pause(true));
+  const slide = (id, v) => page.evaluate(([i, x]) => {
+    const el = document.getElementById('ctl-' + i);
+    el.value = String(x);
+    el.dispatchEvent(new Event('input'));
+    el.dispatchEvent(new Event('change'));
+    partikumPage.test.ticks(1);
+  }, [id, v]);
+  const cases = [
+    // [method entry, slider, value, query, expected]
+    ['method.md_bussi', 'T', Math.log(2), 'T', 2],
+    ['method.md_bussi', 'tau', Math.log(3), 'tau', 3],
+    ['method.md_bussi', 'g', 0.1, 'g', 0.1],
+    ['method.md_bussi', 'rho', Math.log(0.3), 'rho', 0.3],
+    ['method.md_npt_berendsen', 'P', 1.5, 'P', 1.5],
+    ['method.md_bussi', 'N', Math.cbrt(200), 'N', 200],
+    ['method.md_bussi', 'block', 1.5, 'block', 32],
+  ];
+  for (const [m, id, v, q, want] of cases) {
+    await clickMenu(page, m);
+    await page.evaluate(() => partikumPage.test.ticks(1)); // visibility follows the method
+    assert.ok(await page.locator('#ctl-' + id).isVisible(), id + ' shown');
+    await slide(id, v);
+    const got = parseFloat(await query(page, q, q === 'tau' ? 'τ' : q === 'rho' ? 'ρ' : q));
+    assert.ok(Math.abs(got - want) <= 0.02 * Math.abs(want) + 1e-9, `${id}: ${q}=${got}, want ${want}`);
+  }
+  // the cmd: field runs a command on Enter and shows the print line
+  await page.fill('#ctl-cmd', 'T=1.25');
+  await page.locator('#ctl-cmd').press('Enter');
+  await page.evaluate(() => partikumPage.test.ticks(1));
+  assert.match(await page.locator('#printline').innerText(), /T=1.25 *$/);
+  assert.strictEqual(await page.locator('#ctl-cmd').inputValue(), '');
+  // each control carries the window's tooltip
+  assert.match(await page.locator('#ctl-T').getAttribute('title'), /^THERMOSTAT TEMPERATURE T\n/);
+  assert.match(await page.locator('#ctl-record').getAttribute('title'), /^RECORDING\n/);
+  // d: shown for Metropolis with "set MC moves" off; c: Vicsek only; speed: the stride
+  await clickMenu(page, 'method.mc_nvt');
+  await page.evaluate(() => partikumPage.test.ticks(1));
+  await page.locator('#ctl-setd').click();
+  await page.evaluate(() => partikumPage.test.ticks(1));
+  await slide('d', -0.3);
+  assert.ok(Math.abs(await page.evaluate(() => partikumPage.test.pk().pk_control_get('d')) + 0.3) < 1e-9);
+  await slide('speed', 11);
+  const speed = await page.evaluate(() => { const pk = partikumPage.test.pk(); pk.pk_command('speed'); return pk.pk_printline(); });
+  assert.match(speed, /stride=/);
+  assert.doesNotMatch(speed, /stride=3 /);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A recording made in the page: its downloaded files equal, byte for byte,
+// those of the WebAssembly runner under node with the same seed and the same
+// frames; the end-of-recording question is answered in the page's dialog.
+test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () => {
+  // 41 frames: the block completed by frame 40 is evaluated in tick 41 while
+  // the button is still on, as the runner's last tick evaluates it (a block
+  // completed by the very last frame before the button goes off is evaluated
+  // by the next tick, with the recording already ending).
+  const frames = 41;
+  const { page, errors, context } = await open(browser, single('-Z7 -I10 -N100'));
+  await page.evaluate((k) => {
+    const t = partikumPage.test;
+    t.pause(true);
+    const incl = document.getElementById('ctl-incl');
+    incl.value = '3';
+    incl.dispatchEvent(new Event('change'));
+    document.getElementById('ctl-record').click();
+    t.ticks(k);
+    document.getElementById('ctl-record').click();
+    t.ticks(1);
+  }, frames);
+  await page.waitForSelector('#question[open]');
+  await shot(page, 'question-end-of-recording');
+  // the save answer with the mouse
+  await page.locator('#question-buttons button', { hasText: 'save' }).click();
+  const files = await page.evaluate(() => {
+    partikumPage.test.collect();
+    const s = partikumPage.test.store();
+    return Object.fromEntries(Object.keys(s).map((n) => [n, s[n].b64]));
+  });
+  // the same files through the Downloads entry (the browser's own download)
+  await clickMenu(page, 'file.files');
+  const [dl] = await Promise.all([page.waitForEvent('download'), page.locator('#files-list a[data-file="partikum.txt"]').click()]);
+  const got = fs.readFileSync(await dl.path());
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'partikum-web-'));
+  execFileSync(WASM_BATCH, ['-Z7', '-I10', '-N100', `--frames=${frames}`, '--record', '--include=both'], { cwd: dir, stdio: ['ignore', 'ignore', 'ignore'] });
+  const want = fs.readdirSync(dir).sort();
+  assert.deepStrictEqual(Object.keys(files).sort(), want);
+  for (const n of want) assert.ok(Buffer.from(files[n], 'base64').equals(fs.readFileSync(path.join(dir, n))), n + ' differs');
+  assert.ok(got.equals(fs.readFileSync(path.join(dir, 'partikum.txt'))), 'the download differs');
+  // every file of this visit at once, as one zip archive that holds each whole
+  const [all] = await Promise.all([page.waitForEvent('download'), page.locator('#files-new').click()]);
+  const archive = fs.readFileSync(await all.path());
+  for (const n of want) {
+    assert.ok(archive.includes(Buffer.from(n)), n + ' not in the archive');
+    assert.ok(archive.includes(fs.readFileSync(path.join(dir, n))), n + ' not whole in the archive');
+  }
+  await page.locator('#files-close').click();
+  fs.rmSync(dir, { recursive: true });
+  // the files survive a reload: they are kept in the browser's storage
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  assert.ok(await page.evaluate(() => 'partikum.txt' in partikumPage.test.store()));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A .sim file dropped on the view is loaded; saved again it is the same file.
+test('a .sim dropped on the view loads and saves back byte-identical', { skip: !NATIVE_BATCH }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'partikum-web-'));
+  execFileSync(NATIVE_BATCH, ['-Z5', '-I11', '-N200', '--frames=20', '--save=start.sim'], { cwd: dir, stdio: 'ignore' });
+  const original = fs.readFileSync(path.join(dir, 'start.sim'));
+  const { page, errors, context } = await open(browser, single('-Z1'));
+  await page.evaluate(() => partikumPage.test.pause(true));
+  await page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const dt = new DataTransfer();
+    dt.items.add(new File([bytes], 'start.sim'));
+    document.getElementById('view').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, original.toString('base64'));
+  const n = parseInt(original.toString().split(/\s/)[0], 10);
+  await page.waitForFunction((k) => partikumPage.test.pk().pk_particle_count() === k, n);
+  await page.evaluate(() => partikumPage.test.ticks(0));
+  await shot(page, 'loaded-sim');
+  // File, Save configuration as...: the name asked in the page, then a download
+  await clickMenu(page, 'file.save');
+  await page.waitForSelector('#question[open]');
+  await page.fill('#question-input', 'again.sim');
+  const [dl] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  assert.strictEqual(dl.suggestedFilename(), 'again.sim');
+  assert.ok(fs.readFileSync(await dl.path()).equals(original), 'saved back differently');
+  fs.rmSync(dir, { recursive: true });
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// Quit with unsaved blocks: the question in the page; Escape keeps everything
+// (and the simulation stands still meanwhile), the keyboard's Enter on
+// "discard" ends the program; the end-of-recording question by keyboard too.
+test('the Quit and end-of-recording questions by mouse and keyboard', async () => {
+  const { page, errors, context } = await open(browser, single('-Z2 -I6 -N100'));
+  await page.evaluate(() => {
+    const t = partikumPage.test;
+    t.pause(true);
+    document.getElementById('ctl-record').click();
+    t.ticks(60);
+  });
+  // end of recording: Escape is "continue" (the recording goes on)
+  await page.evaluate(() => { document.getElementById('ctl-record').click(); partikumPage.test.ticks(1); });
+  await page.waitForSelector('#question[open]');
+  await page.keyboard.press('Escape');
+  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_recording()), 1);
+  // Quit asks while blocks are unsaved; the time stands still while it is open
+  await clickMenu(page, 'file.quit');
+  await page.waitForSelector('#question[open][data-question="quit"]');
+  await shot(page, 'question-quit');
+  const t0 = await query(page, 't');
+  await page.evaluate(() => partikumPage.test.ticks(5));
+  assert.strictEqual(await query(page, 't'), t0);
+  await page.keyboard.press('Escape'); // cancel: nothing lost, nothing ends
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.ended || ''), '');
+  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_recording()), 1);
+  await clickMenu(page, 'file.quit');
+  await page.waitForSelector('#question[open][data-question="quit"]');
+  const labels = await page.$$eval('#question-buttons button', (bs) => bs.map((b) => b.textContent));
+  const discard = labels.findIndex((l) => /discard/i.test(l));
+  assert.ok(discard >= 0, labels.join('|'));
+  await page.locator('#question-buttons button').nth(discard).focus();
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => partikumPage.test.ticks(1)); // the tick reports the granted Quit
+  await page.waitForFunction(() => document.body.dataset.ended === '1');
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A disk dragged by touch follows the finger.
+test('dragging a disk by touch', async () => {
+  const { page, errors, context } = await open(browser, single('-Z4 -I0 -N50'), { touch: true });
+  await page.evaluate(() => partikumPage.test.pause(true));
+  const at = await page.evaluate(() => {
+    const pk = partikumPage.test.pk();
+    const L = pk.pk_box_side(), p = pk.pk_positions_ptr() >> 3;
+    const M = partikumPage.test.module();
+    return { x: M.HEAPF64[p], y: M.HEAPF64[p + 1], L };
+  });
+  const s = 698 / at.L;
+  const px = (x) => x * s + 7, py = (y) => y * s + 7 + 24;
+  const cdp = await context.newCDPSession(page);
+  const point = (x, y) => [{ x, y, id: 1, radiusX: 2, radiusY: 2, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(px(at.x), py(at.y)) });
+  const to = { x: at.L / 2, y: at.L / 2 };
+  for (let k = 1; k <= 10; k++) {
+    const x = at.x + (to.x - at.x) * k / 10, y = at.y + (to.y - at.y) * k / 10;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(px(x), py(y)) });
+    await page.evaluate(() => partikumPage.test.ticks(1));
+  }
+  const held = await page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const now = await page.evaluate(() => {
+    const pk = partikumPage.test.pk(), M = partikumPage.test.module(), p = pk.pk_positions_ptr() >> 3;
+    return { x: M.HEAPF64[p], y: M.HEAPF64[p + 1] };
+  });
+  assert.strictEqual(held, 2, 'the disk is in the hand');
+  assert.ok(Math.hypot(now.x - to.x, now.y - to.y) < 1.5, JSON.stringify({ at, now, to }));
+  // a long press pins the disk, the right mouse button frees it again
+  const pinned = () => page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(px(now.x), py(now.y)) });
+  await page.waitForFunction(() => partikumPage.test.pk().pk_pinned(0) === 1, null, { timeout: 3000 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.mouse.click(px(now.x), py(now.y), { button: 'right' });
+  assert.strictEqual(await pinned(), 0);
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// What the user sees: the seventeen prepared systems and every graph.
+test('screenshots of the prepared systems and the graphs', async () => {
+  const { page, errors, context } = await open(browser, single('-Z6'));
+  await page.evaluate(() => partikumPage.test.pause(true));
+  const systems = await page.$$eval('#menubar [data-menu^="prepare."]', (els) => els.map((e) => e.dataset.menu));
+  assert.strictEqual(systems.length, 17);
+  for (const id of systems) {
+    await clickMenu(page, id);
+    await page.evaluate(() => partikumPage.test.ticks(40));
+    await shot(page, id.replace('.', '-'));
+  }
+  await clickMenu(page, 'prepare.periodic_liquid');
+  await page.evaluate(() => partikumPage.test.ticks(60));
+  const graphs = await page.$$eval('#menubar [data-menu^="show."]', (els) => els.map((e) => e.dataset.menu));
+  for (const id of graphs) {
+    if (id === 'show.speed_colours') continue;
+    await clickMenu(page, id);
+    await page.evaluate(() => partikumPage.test.ticks(30));
+    await shot(page, 'graph-' + id.replace('show.', ''));
+  }
+  // the view's choices: every molecule size, draw mode and colour mode
+  const choose = (id, k) => page.evaluate(([i, v]) => {
+    const el = document.getElementById('ctl-' + i);
+    el.value = String(v);
+    el.dispatchEvent(new Event('change'));
+    partikumPage.test.ticks(30);
+  }, [id, k]);
+  for (const [id, n] of [['molsize', 4], ['drawmode', 4], ['colormode', 7]]) {
+    for (let k = 1; k < n; k++) {
+      await choose(id, k);
+      await shot(page, `view-${id}-${k}`);
+    }
+    await page.locator('#ctl-reset_view').click();
+  }
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
