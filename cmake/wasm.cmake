@@ -32,11 +32,11 @@ foreach(line ${WEB_DECLS})
 endforeach()
 list(REMOVE_DUPLICATES WEB_EXPORTS)
 string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
-# The page's link optimises for size (the compiled code stays -O3): the one
+# The page's link optimises for size (-Oz; the compiled code stays -O3): the one
 # file every student downloads stays within 250 KB gzipped, at no measured
 # cost in steps per second.
 set(WEB_LINK --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createPartikum -sENVIRONMENT=web
-  ${PARTIKUM_WASM_MEMORY} -sINVOKE_RUN=0 -Os -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
+  ${PARTIKUM_WASM_MEMORY} -sINVOKE_RUN=0 -Oz -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
   -sEXPORTED_RUNTIME_METHODS=cwrap,FS,lengthBytesUTF8,stringToUTF8)
 # The C face's own object, so that the linker takes every exported function.
 set(PARTIKUM_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/app/capi.cpp)
