@@ -74,6 +74,9 @@ class Recording:
                   "Var(Upot)", also taken as a key), "Var(Ekin)" or
                   "Var(Tbag)", and "Var(Etot)" under canonical MD (the
                   fluctuation its Cv/N comes from)
+    panel         the result panel's picture model after the last block
+                  (as Simulation.panel() draws it; plot() draws it below
+                  the series when a distribution was recorded)
     text          the statistics text as the protocol and partikum-batch show it
     nblocks, block, stride, include   blocks recorded, frames per block,
                   steps per frame, the "include:" choice (0 ... 3)
@@ -107,6 +110,7 @@ class Recording:
         self._cp = data["cp"]
         self._table = data["distribution"]
         self._errors = list(data["errors"])
+        self.panel = data.get("panel")  # the result panel's picture model after the last block
         self._build()
 
     def _build(self):
@@ -222,8 +226,10 @@ class Recording:
 
     def plot(self, fig=None):
         """Draws the block series (energies, temperature, pressure against
-        time) and, when recorded, the distribution, with labelled axes, into
-        a matplotlib figure (a new one without fig). Returns the figure."""
+        time) and, when a distribution was recorded, the result panel of the
+        last block (the picture model the window paints), with labelled
+        axes, into a matplotlib figure (a new one without fig). Returns the
+        figure."""
         from ._view import draw_recording
 
         return draw_recording(self, fig)

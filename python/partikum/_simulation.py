@@ -13,6 +13,7 @@ import warnings
 import weakref
 
 from . import _core
+from ._view import draw_panel, draw_snapshot, picture_axes
 
 # The prepared systems of the Prepare menu, by their number (option -I).
 SYSTEMS = (
@@ -457,8 +458,8 @@ class Simulation:
         return f"<partikum.Simulation N={self.N} L={self.L:.6g} method={self.method!r} t={self.t:.6g}>"
 
     def _repr_html_(self):
-        """The notebook's view: the snapshot picture beside the values the
-        information panel shows (method, N, box, the last block's averages)."""
+        """The notebook's view: the live view above the result panel beside
+        the information panel's lines and the values of the last block."""
         if self._closed:
             return "<p><b>partikum.Simulation</b> (closed)</p>"
         rows = [("method", self.method), ("N", self.N), ("L", f"{self.L:.6g}"), ("t", f"{self.t:.6g}"),
@@ -469,6 +470,13 @@ class Simulation:
                 if key in b:
                     rows.append((f"{key} (last block)", f"{b[key]:.6g}"))
         table = "".join(f"<tr><td>{html.escape(str(k))}</td><td>{html.escape(str(v))}</td></tr>" for k, v in rows)
+        # The information panel as the window shows it: its spans in their
+        # colours, a value that has just changed in bold.
+        lines = {}
+        for row, text, highlight, rgb in _core.info_panel():
+            span = f'<span style="color:#{rgb:06x}">{html.escape(text)}</span>'
+            lines.setdefault(row, []).append(f"<b>{span}</b>" if highlight else span)
+        info = '<pre style="margin:0">' + "\n".join("  ".join(v) for _, v in sorted(lines.items())) + "</pre>"
         picture = ""
         try:
             import base64
@@ -477,15 +485,16 @@ class Simulation:
 
             from matplotlib.figure import Figure
 
-            fig = Figure(figsize=(3.2, 3.2), dpi=80)
-            self.snapshot(fig.add_subplot())
+            fig = Figure(figsize=(3.6, 5.6), dpi=80)
+            self._pictures(*picture_axes(fig))
             buf = io.BytesIO()
             fig.savefig(buf, format="png", bbox_inches="tight")
             picture = '<img src="data:image/png;base64,' + base64.b64encode(buf.getvalue()).decode() + '"/>'
         except Exception:  # no matplotlib: the values alone
             picture = ""
         return ('<div style="display:flex;gap:1em;align-items:flex-start">' + picture +
-                '<table><caption><b>partikum.Simulation</b></caption>' + table + "</table></div>")
+                '<div>' + info + '<table><caption><b>partikum.Simulation</b></caption>' + table +
+                "</table></div></div>")
 
     def _live(self):
         if self._closed:
@@ -898,6 +907,7 @@ class Simulation:
             if bar:
                 bar.close()
             _warn_alerts()
+        data["panel"] = _core.result_panel()  # the picture of the last recorded block
         rec = Recording(self, data)
         if rec.nblocks == 0:
             _core.discard_record()
@@ -1070,10 +1080,9 @@ class Simulation:
 
     def panel(self, ax=None):
         """Draws the result panel of the window for the last block (its
-        graph with title, bars, reference curve or notice, the same picture
-        model the window paints) into a matplotlib axes and returns it."""
-        from ._view import draw_panel
-
+        graph with title, axis labels, ticks, bars, reference curve or
+        notice, and the block averages: the same picture model the window
+        paints) into a matplotlib axes and returns it."""
         self._live()
         return draw_panel(ax, _core.result_panel())
 
@@ -1083,14 +1092,25 @@ class Simulation:
         The box (y = 0 at the top, as in the window), the walls (green
         attractive, vermilion repulsive, grey dashed where periodic) and the
         disks in the current molecule size and colours, after the colour
-        mode's action as the view does before it paints. Without ax a new
-        figure is made.
+        mode's action as the view does before it paints; the title is the
+        first line of the information panel and the time. Without ax a new
+        figure is made with the result panel (as panel() draws it) below
+        the view; the view's axes is returned.
         """
-        from ._view import draw_snapshot
-
         self._live()
+        if ax is not None:
+            return self._pictures(ax)
+        import matplotlib.pyplot as plt
+
+        return self._pictures(*picture_axes(plt.figure(figsize=(6, 9))))
+
+    def _pictures(self, view_ax, panel_ax=None):
         view = _core.view()
-        return draw_snapshot(ax, self.positions, view, title=f"{self.method}, N={self.N}, t={self.t:.4g}")
+        first = [text for row, text, *_ in _core.info_panel() if row == 0]
+        ax = draw_snapshot(view_ax, self.positions, view, title="  ".join(first) + f", t={self.t:.4g}")
+        if panel_ax is not None:
+            draw_panel(panel_ax, _core.result_panel())
+        return ax
 
 
 # ---- every name of the command language as a property ---------------------

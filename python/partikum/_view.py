@@ -24,6 +24,12 @@ def _axes(ax, size=(6, 6)):
     return plt.figure(figsize=size).add_subplot()
 
 
+def picture_axes(fig):
+    """The live view above the result panel in one figure: their two axes."""
+    grid = fig.add_gridspec(2, 1, height_ratios=(2, 1), hspace=0.35)
+    return fig.add_subplot(grid[0]), fig.add_subplot(grid[1])
+
+
 def _images(xy, colors, L, R, periodic_x, periodic_y):
     """The disks with their copies across periodic sides (those that reach over)."""
     pos, col = [xy], [colors]
@@ -90,23 +96,20 @@ _LABELS = {
     "Tbag": "demon temperature Tbag",
     "Pvir": "virial pressure Pvir",
 }
-_DIST_LABELS = {
-    "RDF": ("r  [σ]", "g(r)"),
-    "VDP": ("y  [σ]", "ρ(y)"),
-    "DRDP": ("r  [σ]", "ρ(r)"),
-    "CRDP": ("r  [σ]", "ρ(r)"),
-}
 
 
 def draw_recording(rec, fig=None):
+    """The block series (one axes per group of quantities) and, when a
+    distribution was recorded, the result panel of the last block below them."""
     import matplotlib.pyplot as plt
 
     series = [["Epot", "Etot"], ["Tkin", "Tbag"], ["Pvir"]]
     panels = [[q for q in group if q in rec.blocks.columns] for group in series]
     panels = [p for p in panels if p]
-    n = len(panels) + (rec.distribution is not None)
+    picture = rec.panel if rec.distribution is not None else None
+    n = len(panels) + (picture is not None)
     if fig is None:
-        fig = plt.figure(figsize=(6, 2.2 * max(n, 1)))
+        fig = plt.figure(figsize=(6, 2.2 * max(n, 1) + (0.8 if picture else 0)))
     axes = fig.subplots(max(n, 1), 1, squeeze=False)[:, 0]
     t = rec.blocks["t"]
     for ax, group in zip(axes, panels):
@@ -118,41 +121,51 @@ def draw_recording(rec, fig=None):
         ax.set_ylabel(" / ".join(group))
         ax.set_title(", ".join(_LABELS.get(q, q) for q in group) + " per block", fontsize="medium")
         ax.legend(fontsize="small")
-    if rec.distribution is not None:
-        ax = axes[len(panels)]
-        d = rec.distribution
-        xname, tag = d.columns[0], d.columns[1]
-        xl, yl = _DIST_LABELS.get(tag, (xname, tag))
-        ax.plot(d[xname], d[tag], lw=1)
-        ax.set_xlabel(xl)
-        ax.set_ylabel(yl)
-        ax.set_title(f"{tag}, {rec.nblocks} blocks", fontsize="medium")
+    if picture is not None:
+        draw_panel(axes[len(panels)], picture)
     fig.tight_layout()
     return fig
 
 
+# Colours of the result panel's roles.
+_BAR = (1.0, 240 / 255, 128 / 255)       # light yellow bars
+_HISTORY = (0, 120 / 255, 0)             # the convergence history
+_VALUES = (0, 114 / 255, 178 / 255)      # blue block averages
+
+
 def draw_panel(ax, picture):
-    """The result panel's picture model: the convergence history, or the
-    bars of a distribution with its reference curve, or the notice."""
+    """The result panel's picture model as the core computed it: the title,
+    the axis labels and ticks, one bar per bin of a distribution with its
+    reference curve, or the convergence history with its range, or the
+    notice; the block averages below the graph. Nothing of the content is
+    decided here: an empty title or label stays empty."""
     ax = _axes(ax, size=(6, 3))
-    ax.set_title(picture["title"] or "result panel", fontsize="medium")
-    if picture["notice"]:
-        ax.text(0.5, 0.5, picture["notice"], ha="center", va="center", transform=ax.transAxes,
-                color=_REPULSIVE)
-    elif picture["bars"]:
+    ax.set_title(picture["title"], fontsize="medium")
+    ax.set_xlabel(picture["xlabel"])
+    ax.set_ylabel(picture["ylabel"])
+    if picture["bars"]:
         bars = np.asarray(picture["bars"])
-        ax.bar(np.arange(bars.size), bars, width=1.0, color=(1.0, 240 / 255, 128 / 255))
+        ax.bar(np.arange(bars.size), bars, width=1.0, color=_BAR)
+        ax.set_xlim(-0.5, bars.size - 0.5)
         if picture["reference"]:
             ax.plot(np.asarray(picture["reference"]), color=_REPULSIVE, lw=2, label=picture["reference_label"])
             ax.legend(fontsize="small")
-        ax.set_ylim(0, picture["top"])
+        if picture["top"] > 0:
+            ax.set_ylim(0, picture["top"])
         if picture["xticks"]:
             ax.set_xticks([k for k, _ in picture["xticks"]], [label for _, label in picture["xticks"]])
     elif picture["history"]:
         h = np.asarray(picture["history"])
         filled = h > -8e99
-        ax.plot(np.flatnonzero(filled), h[filled], color=(0, 120 / 255, 0))
-        ax.set_ylim(*picture["range"])
-    ax.set_ylabel(picture["ylabel"])
-    ax.set_xlabel("\n".join([picture["xlabel"]] + picture["lines"][:2]), fontsize="small")
+        ax.plot(np.flatnonzero(filled), h[filled], color=_HISTORY)
+        lo, hi = picture["range"]
+        if hi > lo:
+            ax.set_ylim(lo, hi)
+    if picture["notice"]:
+        ax.text(0.5, 0.5, picture["notice"], ha="center", va="center", transform=ax.transAxes,
+                color=_REPULSIVE)
+    if picture["lines"]:
+        ax.annotate("\n".join(picture["lines"]), xy=(0, -0.22), xycoords="axes fraction", va="top",
+                    fontsize="small", color=_VALUES, annotation_clip=False)
     return ax
+
