@@ -158,6 +158,7 @@ def draw_panel(ax, picture):
         h = np.asarray(picture["history"])
         filled = h > -8e99
         ax.plot(np.flatnonzero(filled), h[filled], color=_HISTORY)
+        ax.set_xlim(0, h.size - 1)  # the whole window of blocks, newest at the right
         lo, hi = picture["range"]
         if hi > lo:
             ax.set_ylim(lo, hi)
