@@ -26,7 +26,7 @@ def _axes(ax, size=(6, 6)):
 
 def picture_axes(fig):
     """The live view above the result panel in one figure: their two axes."""
-    grid = fig.add_gridspec(2, 1, height_ratios=(2, 1), hspace=0.35)
+    grid = fig.add_gridspec(2, 1, height_ratios=(2, 1), hspace=0.5)
     return fig.add_subplot(grid[0]), fig.add_subplot(grid[1])
 
 
@@ -129,6 +129,7 @@ def draw_recording(rec, fig=None):
 
 # Colours of the result panel's roles.
 _BAR = (1.0, 240 / 255, 128 / 255)       # light yellow bars
+_BAR_OVER = (1.0, 200 / 255, 0)          # yellow: a bar above the graph's top
 _HISTORY = (0, 120 / 255, 0)             # the convergence history
 _VALUES = (0, 114 / 255, 178 / 255)      # blue block averages
 
@@ -144,14 +145,19 @@ def draw_panel(ax, picture):
     ax.set_xlabel(picture["xlabel"])
     ax.set_ylabel(picture["ylabel"])
     if picture["bars"]:
-        bars = np.asarray(picture["bars"])
-        ax.bar(np.arange(bars.size), bars, width=1.0, color=_BAR)
+        # Heights in units of the graph's top, as the window draws them; the
+        # panel labels no values on this axis, so neither do we.
+        top = picture["top"] if picture["top"] > 0 else 1.0
+        bars = np.asarray(picture["bars"]) / top
+        ax.bar(np.arange(bars.size), np.minimum(bars, 1), width=1.0,
+               color=[_BAR_OVER if v > 1 else _BAR for v in bars])  # above the top: full height, yellow
         ax.set_xlim(-0.5, bars.size - 0.5)
+        ax.set_ylim(0, 1)
+        ax.set_yticks([])
         if picture["reference"]:
-            ax.plot(np.asarray(picture["reference"]), color=_REPULSIVE, lw=2, label=picture["reference_label"])
+            ax.plot(np.asarray(picture["reference"]) / top, color=_REPULSIVE, lw=2,
+                    label=picture["reference_label"])
             ax.legend(fontsize="small")
-        if picture["top"] > 0:
-            ax.set_ylim(0, picture["top"])
         if picture["xticks"]:
             ax.set_xticks([k for k, _ in picture["xticks"]], [label for _, label in picture["xticks"]])
     elif picture["history"]:
@@ -166,7 +172,8 @@ def draw_panel(ax, picture):
         ax.text(0.5, 0.5, picture["notice"], ha="center", va="center", transform=ax.transAxes,
                 color=_REPULSIVE)
     if picture["lines"]:
-        ax.annotate("\n".join(picture["lines"]), xy=(0, -0.22), xycoords="axes fraction", va="top",
+        ax.annotate("\n".join(picture["lines"]), xy=(0, 0), xycoords="axes fraction", va="top",
+                    xytext=(0, -36), textcoords="offset points",
                     fontsize="small", color=_VALUES, annotation_clip=False)
     return ax
 

@@ -20,7 +20,7 @@ def same_as_model(ax, picture):
     lines = {line.get_label(): line for line in ax.get_lines()}
     if picture["reference"]:
         curve = lines[picture["reference_label"]]
-        np.testing.assert_array_equal(curve.get_ydata(), picture["reference"])
+        np.testing.assert_allclose(curve.get_ydata() * picture["top"], picture["reference"])
     else:
         assert not any(label.startswith("Maxwell") for label in lines)
     if picture["history"]:
