@@ -1,13 +1,18 @@
 #!/usr/bin/env node
 // The web page's speed in headless Chromium (Debian's), beside the runner of
 // the same WebAssembly build under node and the native runner:
-//   - painted frames per second and MD steps per second of the page,
+//   - painted frames per second and MD steps per second of the page (the
+//     runners with --reproducible, as the page computes),
 //     periodic liquid, Bussi MD, maximum speed, N = 300, 1000, 3000
 //     (goal: >= 55 painted frames per second at N = 3000; the page's MD steps
 //     per second >= 0.8 of the node runner's),
 //   - the time from navigation to the first painted frame, and the longest
 //     wait of a click for its handler while the page runs flat out (goal < 50 ms),
-//   - the size of the single file, gzipped (goal <= 250 KB).
+//   - the size of the single file, gzipped (goal <= 250 KB),
+//   - MD steps per second of the core in the page (ticks paced by hand, no
+//     painting) with the page's reproducible arithmetic against the default
+//     one (the page's ?bench-native-arith, for this comparison only),
+//     N = 300 and 3000, paired runs alternated, medians.
 // Not a test: numbers for the report, on whatever machine runs it.
 //
 //   NODE_PATH=build/web-test/node_modules node bench/web_frame.js [BUILD]
@@ -28,7 +33,8 @@ const SECONDS = 4;
 function runnerReport(cmd, n) {
   const frames = n >= 3000 ? 300 : 1000;
   const dir = fs.mkdtempSync('/tmp/partikum-bench-');
-  const r = spawnSync(cmd, ['-I10', `-N${n}`, '-Z7', '-Pmethod=10,speed=11.5', `--frames=${frames}`],
+  // --reproducible: the arithmetic the page computes with
+  const r = spawnSync(cmd, ['--reproducible', '-I10', `-N${n}`, '-Z7', '-Pmethod=10,speed=11.5', `--frames=${frames}`],
     { cwd: dir, encoding: 'utf8', stdio: ['ignore', 'ignore', 'pipe'] });
   fs.rmSync(dir, { recursive: true, force: true });
   return r.stderr || '';
@@ -65,6 +71,33 @@ async function page(browser, n) {
   return { first, fps: (b.frames - a.frames) / dt, steps: (b.ticks - a.ticks) * stride / dt, stride, errors, lat };
 }
 
+// MD steps per second of the core in the page, ticks one after the other.
+async function coreSteps(browser, n, reproducible) {
+  const opts = `-I10 -N${n} -Z7 -Pmethod=10,speed=11.5`;
+  const url = 'file://' + SINGLE + '?paused' + (reproducible ? '' : '&bench-native-arith') + '&opts=' + encodeURIComponent(opts);
+  const { page: p, context } = await open(browser, url);
+  const r = await p.evaluate((sec) => {
+    const t = partikumPage.test;
+    const pk = t.pk();
+    const run = (ms) => {
+      const t0 = performance.now();
+      let k = 0;
+      while (performance.now() - t0 < ms) { t.ticks(10); k += 10; } // painted once per 10 ticks
+      return { k, ms: performance.now() - t0 };
+    };
+    run(1500); // past the Monte Carlo start and the JIT's warm-up
+    const m = run(sec * 1000);
+    pk.pk_command('speed');
+    const s = pk.pk_printline().match(/stride=(\d+)/);
+    return { ticks: m.k, ms: m.ms, stride: s ? Number(s[1]) : 1, arith: pk.pk_menu_switch('tinker.arith') };
+  }, 3);
+  await context.close();
+  if (r.arith !== (reproducible ? 1 : 0)) throw new Error('the page did not take the arithmetic asked for');
+  return r.ticks * r.stride / (r.ms / 1000);
+}
+
+const median = (xs) => { const v = [...xs].sort((a, b) => a - b); return v[v.length >> 1]; };
+
 function framesPerSecond(stderr) {
   const m = String(stderr).match(/([\d.]+) frames per second/);
   return m ? Number(m[1]) : NaN;
@@ -83,6 +116,16 @@ function framesPerSecond(stderr) {
       `${node.toFixed(0).padStart(13)} ${native.toFixed(0).padStart(15)} ${(r.steps / node).toFixed(2).padStart(10)} ${(r.steps / native).toFixed(2).padStart(12)}` +
       `${r.lat.toFixed(0).padStart(10)} ms` +
       (r.errors.length ? '  console errors: ' + r.errors.join('; ') : ''));
+  }
+  console.log('N      core MD steps/s in the page: default  reproducible  ratio');
+  for (const n of [300, 3000]) {
+    const def = [], rep = [];
+    for (let k = 0; k < 3; k++) {
+      def.push(await coreSteps(browser, n, false));
+      rep.push(await coreSteps(browser, n, true));
+    }
+    const d = median(def), r = median(rep);
+    console.log(`${String(n).padEnd(6)} ${d.toFixed(0).padStart(35)} ${r.toFixed(0).padStart(13)} ${(r / d).toFixed(2).padStart(6)}`);
   }
   await browser.close();
 })().catch((e) => { console.error(e); process.exit(1); });

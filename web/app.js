@@ -24,6 +24,13 @@ var partikumPage = (function () {
   let question = null; // the question being shown
   let stopped = false;
   const WORK = '/work'; // the core's working folder in the page's memory file system
+  // The page always computes with the reproducible arithmetic, from the first
+  // configuration on: a lesson's numbers are the same in every student's
+  // browser and equal those of partikum-batch --reproducible on any computer.
+  // Only the speed benchmark turns it off (?bench-native-arith), to measure
+  // what it costs.
+  const REPRODUCIBLE = !new URLSearchParams(location.search).has('bench-native-arith');
+  const ARITH_ENTRY = 'tinker.arith';
 
   // ---- the C face -------------------------------------------------------------
   // name: [return type, argument types]; 'string' arguments are UTF-8.
@@ -35,6 +42,7 @@ var partikumPage = (function () {
     pk_menu_count: ['number', []], pk_menu_kind: ['number', ['number']],
     pk_menu_id: ['string', ['number']], pk_menu_label: ['string', ['number']],
     pk_menu_divider: ['number', ['number']], pk_menu_active: ['number', ['string']],
+    pk_menu_switch: ['number', ['string']],
     pk_menu: ['number', ['string']],
     pk_control_count: ['number', []], pk_control_id: ['string', ['number']],
     pk_control_kind: ['number', ['number']],
@@ -563,6 +571,10 @@ var partikumPage = (function () {
         const b = document.createElement('button');
         b.setAttribute('role', 'menuitem');
         b.dataset.menu = it.id;
+        if (it.id === ARITH_ENTRY) {
+          b.setAttribute('role', 'menuitemcheckbox');
+          if (REPRODUCIBLE) b.title = 'The page always computes with the reproducible arithmetic.';
+        }
         const key = underlinedLabel(b, it.label);
         b.addEventListener('click', () => { closeMenus(); menuAction(it.id); });
         li.append(b);
@@ -582,6 +594,13 @@ var partikumPage = (function () {
     closeMenus();
     m.el.classList.add('open');
     for (const it of m.items) it.el.disabled = it.id !== 'file.files' && has('pk_menu_active') && !pk.pk_menu_active(it.id) && !it.id.startsWith('help.');
+    for (const it of m.items) {
+      if (it.id !== ARITH_ENTRY || !has('pk_menu_switch')) continue;
+      const on = pk.pk_menu_switch(it.id) === 1;
+      it.el.setAttribute('aria-checked', String(on));
+      it.el.classList.toggle('checked', on);
+      if (REPRODUCIBLE) it.el.disabled = true; // shown on, not to be switched off
+    }
     const first = m.items.find((it) => !it.el.disabled);
     (first ? first.el : m.button).focus();
   }
@@ -612,6 +631,7 @@ var partikumPage = (function () {
   }
 
   function menuAction(id) {
+    if (id === ARITH_ENTRY && REPRODUCIBLE) return;
     if (id === 'help.manual') return openManual();
     if (id === 'help.about') return showMessage(ABOUT);
     if (id === 'file.load') return $('file-picker').click();
@@ -882,7 +902,14 @@ var partikumPage = (function () {
     syncControls();
   }
 
+  // A command that switched the arithmetic off (arith=0 typed or in a -P
+  // option) is undone before the next step.
+  function holdArithmetic() {
+    if (REPRODUCIBLE && has('pk_menu_switch') && pk.pk_menu_switch(ARITH_ENTRY) === 0) pk.pk_command('arith=1');
+  }
+
   function tickOnce() {
+    holdArithmetic();
     const status = pk.pk_tick();
     ticks++;
     takeAlerts();
@@ -980,7 +1007,7 @@ var partikumPage = (function () {
     bindHand();
     bindQuestion();
     bindFiles();
-    const argv = ['partikum', ...options()];
+    const argv = ['partikum', ...(REPRODUCIBLE ? ['--reproducible'] : []), ...options()];
     const ptrs = argv.map((a) => { const n = M.lengthBytesUTF8(a) + 1; const p = M._malloc(n); M.stringToUTF8(a, p, n); return p; });
     const arr = M._malloc(4 * ptrs.length);
     ptrs.forEach((p, i) => { M.HEAP32[(arr >> 2) + i] = p; });

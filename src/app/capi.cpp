@@ -67,7 +67,12 @@ int pk_start(int argc, const char* const* argv) {
     if (copies.empty()) copies.emplace_back("partikum");
     std::vector<char*> args;
     const char* file = nullptr;
+    bool reproducible = false;
     for (size_t i = 0; i < copies.size(); i++) {
+        if (i > 0 && copies[i] == "--reproducible") {
+            reproducible = true;
+            continue;
+        }
         if (i > 0 && copies[i][0] != '-' && !copies[i].empty()) {
             file = copies[i].c_str();
             continue;
@@ -78,6 +83,8 @@ int pk_start(int argc, const char* const* argv) {
     if (rc >= 0) return rc;
     if (!s.problems.empty() || s.fltk_args.size() > 1) return START_BAD_OPTION;
     if (file) s.file = file;
+    // before the first configuration, which already draws random numbers
+    app::set_arithmetic(reproducible, true);
     return app::start_headless(s);
 }
 
@@ -116,6 +123,7 @@ const char* pk_menu_id(int k) { return entry(k) ? entry(k)->id : ""; }
 const char* pk_menu_label(int k) { return entry(k) && entry(k)->label ? entry(k)->label : ""; }
 int pk_menu_divider(int k) { return entry(k) && entry(k)->divider ? 1 : 0; }
 int pk_menu_active(const char* id) { return app::menu_active(id) ? 1 : 0; }
+int pk_menu_switch(const char* id) { return app::menu_switch(id); }
 int pk_menu(const char* id) { return app::menu(id); }
 
 int pk_control_count(void) { return static_cast<int>(app::control_table().size()); }

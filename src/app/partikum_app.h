@@ -24,7 +24,8 @@ extern "C" {
 
 /* ---- start and tick ---- */
 /* The start of partikum-batch with its program options (-I -N -O -P -Z, a
- * .sim file); argv[0] is the program's name. Returns 0, 2 (a start-up file
+ * .sim file) and its --reproducible (the reproducible arithmetic from the
+ * first configuration on); argv[0] is the program's name. Returns 0, 2 (a start-up file
  * that cannot be loaded), 4 (an option or -P command refused). */
 int pk_start(int argc, const char* const* argv);
 void pk_reset(void);
@@ -50,6 +51,7 @@ const char* pk_menu_id(int k);
 const char* pk_menu_label(int k);
 int pk_menu_divider(int k);
 int pk_menu_active(const char* id);
+int pk_menu_switch(const char* id);    /* a check box's state: 1 on, 0 off, -1 no check box */
 int pk_menu(const char* id);           /* 0 done, 1 unknown, 2 greyed */
 
 /* ---- controls (names: see app.h) ---- */

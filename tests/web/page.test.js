@@ -106,7 +106,8 @@ test('every menu entry acts', async () => {
   for (const [f, k] of Object.entries(ffs)) expect['ff.' + f] = ['ff', String(k)];
   ['box', 'slit', 'periodic'].forEach((b, k) => { expect['bc.' + b] = ['bc', String(k)]; });
   for (const f of [15, 30, 60, 120]) expect['tinker.fps' + f] = ['FPS', String(f)];
-  const skip = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save']);
+  // the arithmetic is the reproducible one for good: shown checked, not to be chosen
+  const skip = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save', 'tinker.arith']);
   let checked = 0;
   for (const id of entries) {
     if (skip.has(id)) continue;
@@ -145,6 +146,15 @@ test('every menu entry acts', async () => {
   await page.keyboard.press('Alt+m');
   await page.keyboard.press('e'); // Molecular Dynamics NV&E
   assert.strictEqual(await query(page, 'method'), '4');
+  // the reproducible arithmetic, shown checked, cannot be chosen off ...
+  await page.locator('#menubar .menu', { has: page.locator('[data-menu="tinker.arith"]') }).locator('> button').click();
+  const arith = page.locator('[data-menu="tinker.arith"]');
+  assert.strictEqual(await arith.getAttribute('aria-checked'), 'true');
+  assert.ok(await arith.isDisabled(), 'the arithmetic entry can be switched off');
+  await page.keyboard.press('Escape');
+  // ... nor does the command language switch it off for longer than up to the next step
+  await page.evaluate(() => { partikumPage.test.pk().pk_command('arith=0'); partikumPage.test.ticks(1); });
+  assert.strictEqual(await query(page, 'arith'), '1');
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -237,11 +247,21 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   const [dl] = await Promise.all([page.waitForEvent('download'), page.locator('#files-list a[data-file="partikum.txt"]').click()]);
   const got = fs.readFileSync(await dl.path());
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'partikum-web-'));
-  execFileSync(WASM_BATCH, ['-Z7', '-I10', '-N100', `--frames=${frames}`, '--record', '--include=both'], { cwd: dir, stdio: ['ignore', 'ignore', 'ignore'] });
+  // the page computes reproducibly, so the runner does too
+  const args = ['--reproducible', '-Z7', '-I10', '-N100', `--frames=${frames}`, '--record', '--include=both'];
+  execFileSync(WASM_BATCH, args, { cwd: dir, stdio: ['ignore', 'ignore', 'ignore'] });
   const want = fs.readdirSync(dir).sort();
   assert.deepStrictEqual(Object.keys(files).sort(), want);
   for (const n of want) assert.ok(Buffer.from(files[n], 'base64').equals(fs.readFileSync(path.join(dir, n))), n + ' differs');
   assert.ok(got.equals(fs.readFileSync(path.join(dir, 'partikum.txt'))), 'the download differs');
+  assert.match(got.toString(), /^ *arith=1 reproducible arithmetic/m);
+  // and the very files of the native runner on this machine
+  if (NATIVE_BATCH) {
+    const native = fs.mkdtempSync(path.join(os.tmpdir(), 'partikum-native-'));
+    execFileSync(NATIVE_BATCH, args, { cwd: native, stdio: 'ignore' });
+    for (const n of want) assert.ok(fs.readFileSync(path.join(native, n)).equals(fs.readFileSync(path.join(dir, n))), n + ' differs from the native runner\'s');
+    fs.rmSync(native, { recursive: true });
+  }
   // every file of this visit at once, as one zip archive that holds each whole
   const [all] = await Promise.all([page.waitForEvent('download'), page.locator('#files-new').click()]);
   const archive = fs.readFileSync(await all.path());
