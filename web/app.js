@@ -91,14 +91,14 @@ var partikumPage = (function () {
     { group: 'Parameters', x: 716, y: 386, w: 224, h: 202 },
     { group: 'Walls + shifts', x: 956, y: 386, w: 228, h: 83 },
     { group: 'Expert', x: 956, y: 494, w: 228, h: 125 },
-    { id: 'T', kind: 'vslider', x: 722, y: 392, w: 20, h: 176, label: 'T', min: Math.log(0.1), max: Math.log(5), tip: 'tt_T' },
-    { id: 'tau', kind: 'vslider', x: 759, y: 392, w: 20, h: 176, label: 'τ', min: Math.log(0.1), max: Math.log(10), tip: 'tt_tau' },
-    { id: 'd', kind: 'vslider', x: 759, y: 392, w: 20, h: 176, label: 'd', min: -1, max: 0, tip: 'tt_d' },
-    { id: 'c', kind: 'vslider', x: 796, y: 392, w: 20, h: 176, label: 'c', min: 2, max: 6, tip: 'tt_c' },
-    { id: 'g', kind: 'vslider', x: 796, y: 392, w: 20, h: 176, label: 'g', min: -0.2, max: 0.2, tip: 'tt_g' },
-    { id: 'rho', kind: 'vslider', x: 833, y: 392, w: 20, h: 176, label: 'ρ', min: Math.log(0.01), max: Math.log(1.13), tip: 'tt_rho' },
-    { id: 'P', kind: 'vslider', x: 833, y: 392, w: 20, h: 176, label: 'P', min: 0.001, max: 2, tip: 'tt_P' },
-    { id: 'N', kind: 'vslider', x: 870, y: 392, w: 20, h: 176, label: 'N', min: Math.cbrt(2), max: 10, tip: 'tt_N' },
+    { id: 'T', kind: 'vslider', x: 722, y: 392, w: 20, h: 176, label: 'T', tip: 'tt_T' },
+    { id: 'tau', kind: 'vslider', x: 759, y: 392, w: 20, h: 176, label: 'τ', tip: 'tt_tau' },
+    { id: 'd', kind: 'vslider', x: 759, y: 392, w: 20, h: 176, label: 'd', tip: 'tt_d' },
+    { id: 'c', kind: 'vslider', x: 796, y: 392, w: 20, h: 176, label: 'c', tip: 'tt_c' },
+    { id: 'g', kind: 'vslider', x: 796, y: 392, w: 20, h: 176, label: 'g', tip: 'tt_g' },
+    { id: 'rho', kind: 'vslider', x: 833, y: 392, w: 20, h: 176, label: 'ρ', tip: 'tt_rho' },
+    { id: 'P', kind: 'vslider', x: 833, y: 392, w: 20, h: 176, label: 'P', tip: 'tt_P' },
+    { id: 'N', kind: 'vslider', x: 870, y: 392, w: 20, h: 176, label: 'N', tip: 'tt_N' },
     { id: 'N+', kind: 'push', x: 898, y: 392, w: 35, h: 20, label: 'N+', tip: 'tt_Nplus' },
     { id: 'g=0', kind: 'push', x: 898, y: 472, w: 35, h: 20, label: 'g=0', tip: 'tt_gzero' },
     { id: 'N-', kind: 'push', x: 898, y: 547, w: 35, h: 20, label: 'N-', tip: 'tt_Nminus' },
@@ -123,8 +123,8 @@ var partikumPage = (function () {
     { id: 'colormode', kind: 'choice', x: 826, y: 662, w: 115, h: 25, label: 'color mode:', items: 'colormodeitems', tip: 'tt_colormode' },
     { id: 'setd', kind: 'light', x: 960, y: 662, w: 118, h: 25, label: 'set MC moves', tip: 'tt_setd' },
     { id: 'run', kind: 'light', x: 1131, y: 662, w: 48, h: 25, label: 'run', tip: 'tt_run' },
-    { id: 'speed', kind: 'hslider', x: 716, y: 696, w: 226, h: 20, label: 'simulation speed', min: -5, max: 11.5, tip: 'tt_speed' },
-    { id: 'block', kind: 'hslider', x: 955, y: 696, w: 232, h: 20, label: 'measurement block', min: 0, max: 2, tip: 'tt_block' },
+    { id: 'speed', kind: 'hslider', x: 716, y: 696, w: 226, h: 20, label: 'simulation speed', tip: 'tt_speed' },
+    { id: 'block', kind: 'hslider', x: 955, y: 696, w: 232, h: 20, label: 'measurement block', tip: 'tt_block' },
   ];
   const widgets = {}; // id -> element
   let texts = { tips: {}, items: {} };
@@ -154,9 +154,8 @@ var partikumPage = (function () {
     const box = $('buttons');
     // the sliders' ends as the core's control table has them
     const ends = {};
-    if (has('pk_control_count'))
-      for (let k = 0, n = pk.pk_control_count(); k < n; k++)
-        if (pk.pk_control_kind(k) === 0) ends[pk.pk_control_id(k)] = [pk.pk_control_min(k), pk.pk_control_max(k)];
+    for (let k = 0, n = pk.pk_control_count(); k < n; k++)
+      if (pk.pk_control_kind(k) === 0) ends[pk.pk_control_id(k)] = [pk.pk_control_min(k), pk.pk_control_max(k)];
     for (const c of CONTROLS) {
       let el;
       if (c.group) {
@@ -175,7 +174,7 @@ var partikumPage = (function () {
         el = document.createElement('input');
         el.type = 'range';
         el.className = 'ctl' + (c.kind === 'vslider' ? ' vert' : '');
-        const [a, b] = ends[c.id] || [c.min, c.max];
+        const [a, b] = ends[c.id];
         el.min = String(Math.min(a, b)); el.max = String(Math.max(a, b)); el.step = 'any';
         el.addEventListener('input', () => { grabbing = c.id; setControl(c.id, parseFloat(el.value)); });
         el.addEventListener('change', () => { grabbing = null; });
