@@ -96,12 +96,16 @@ const Fl_Color slidercolor = 40;  // dark grey of the colour map
 // Light colour of every light button: bluish green, as the attractive walls.
 Fl_Color lightcolor() { return fl_rgb_color(0, 158, 115); }
 
-FillSlider* slider(int x, int y, int w, int h, const char* label, double min, double max,
-                   double value, const char* tip, bool vertical) {
+// A slider of the core's control table: its ends and its first value come
+// from there, so every front end offers the same range. A vertical slider
+// shows its FLTK minimum at the top: larger values up.
+FillSlider* slider(int x, int y, int w, int h, const char* id, const char* label, const char* tip, bool vertical) {
+    const app::control_info_s* c = app::control_info(id);
     FillSlider* s = new FillSlider(x, y, w, h, label);
     s->type(vertical ? FL_VERT_FILL_SLIDER : FL_HOR_FILL_SLIDER);
-    s->bounds(min, max);
-    s->Fl_Valuator::value(value);
+    if (vertical) s->bounds(c->max, c->min);
+    else s->bounds(c->min, c->max);
+    s->Fl_Valuator::value(app::initial_value(id));
     s->color(slidercolor);
     s->tooltip(tip);
     return s;
@@ -144,16 +148,14 @@ ParameterPanel::ParameterPanel(int x, int y, int w, int h, const char* l) : Fl_B
     align(FL_ALIGN_TOP);
     const int sh = h - 26, sy = y + 6, s = (w - 35) / 5;  // slider height, top, column spacing
     const int c0 = x + 6, c1 = c0 + s, c2 = c1 + s, c3 = c2 + s, c4 = c3 + s;
-    // A vertical slider shows its FLTK minimum at the top: larger values up.
-    sliders[SL_T] = slider(c0, sy, 20, sh, "T", std::log(5.0), std::log(0.1), 0, tt_T, true);
-    sliders[SL_TAU] = slider(c1, sy, 20, sh, "\xcf\x84", std::log(10.0), std::log(0.1), 0, tt_tau, true);
-    sliders[SL_D] = slider(c1, sy, 20, sh, "d", 0, -1, -0.5, tt_d, true);
-    sliders[SL_C] = slider(c2, sy, 20, sh, "c", 6, 2, 0, tt_c, true);
-    sliders[SL_G] = slider(c2, sy, 20, sh, "g", 0.2, -0.2, 0, tt_g, true);
-    sliders[SL_RHO] = slider(c3, sy, 20, sh, "\xcf\x81", std::log(1.13), std::log(0.01),
-                             app::initial_value("rho"), tt_rho, true);
-    sliders[SL_P] = slider(c3, sy, 20, sh, "P", 2, 0.001, app::initial_value("P"), tt_P, true);
-    sliders[SL_N] = slider(c4, sy, 20, sh, "N", 10, std::cbrt(2.0), 0, tt_N, true);
+    sliders[SL_T] = slider(c0, sy, 20, sh, "T", "T", tt_T, true);
+    sliders[SL_TAU] = slider(c1, sy, 20, sh, "tau", "\xcf\x84", tt_tau, true);
+    sliders[SL_D] = slider(c1, sy, 20, sh, "d", "d", tt_d, true);
+    sliders[SL_C] = slider(c2, sy, 20, sh, "c", "c", tt_c, true);
+    sliders[SL_G] = slider(c2, sy, 20, sh, "g", "g", tt_g, true);
+    sliders[SL_RHO] = slider(c3, sy, 20, sh, "rho", "\xcf\x81", tt_rho, true);
+    sliders[SL_P] = slider(c3, sy, 20, sh, "P", "P", tt_P, true);
+    sliders[SL_N] = slider(c4, sy, 20, sh, "N", "N", tt_N, true);
     const int bx = x + w - 42;
     Parms[PA_NPLUS] = push(bx, sy, 35, 20, "N+", cb_plus, tt_Nplus);
     Parms[PA_GZERO] = push(bx, y + sh / 2 - 2, 35, 20, "g=0", cb_gzero, tt_gzero);
@@ -219,10 +221,9 @@ ButtonPanel::ButtonPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
     colormode = choice(cx - 130, top + 50, w / 4 - 5, 25, "color mode:", colormodeitems, tt_colormode);
     setd = light(cx + 4, top + 50, 118, 25, "set MC moves", true, tt_setd);
     run = light(x + 4 + w - 65, top + 50, 48, 25, "run", true, tt_run);
-    sliders[SL_SPEED] = slider(x + 4, y + h - 40, h2 - 14, 20, "simulation speed", -5, 11.5, app::initial_value("speed"), tt_speed, false);
+    sliders[SL_SPEED] = slider(x + 4, y + h - 40, h2 - 14, 20, "speed", "simulation speed", tt_speed, false);
     app::speed_from_slider();
-    sliders[SL_BLOCK] = slider(x + 243, y + h - 40, 232, 20, "measurement block", 0, 2, app::initial_value("block"), tt_block,
-                               false);
+    sliders[SL_BLOCK] = slider(x + 243, y + h - 40, 232, 20, "block", "measurement block", tt_block, false);
 }
 
 // ---- the whole panel -------------------------------------------------------
