@@ -1,6 +1,7 @@
 // The frame and the timer tick of the simulation cycle (see frame.h).
 #include "cycle/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -106,13 +107,26 @@ void auto_switch() {
 // failed in any direction and gets a new place. One far outside a periodic
 // side (1e31 after such a blow-up) is wrapped by one exact remainder: adding
 // L to it changes nothing, the loops below would never end.
+void place_inside(int i);  // one particle of range_check
+
 void range_check() {
-    // The usual frame: every coordinate strictly inside (0, L), nothing to
-    // do; one pass without branches finds it (a NaN fails the comparisons).
-    bool inside = true;
-    for (int i = 0; i < N; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
-    if (inside) return;
-    for (int i = 0; i < N; i++) {
+    // A particle with both coordinates strictly inside (0, L) needs nothing
+    // (a NaN fails the comparisons). After an MD frame a few particles have
+    // crossed a side: blocks of particles are tested without a branch, and
+    // only a block holding one outside is looked at particle by particle.
+    constexpr int block = 64;
+    for (int b = 0; b < N; b += block) {
+        const int e = std::min(N, b + block);
+        bool inside = true;
+        for (int i = b; i < e; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
+        if (!inside)
+            for (int i = b; i < e; i++) place_inside(i);
+    }
+}
+
+void place_inside(int i) {
+    if ((r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L)) return;
+    {
         for (int q = 0; q < 2; q++) {
             double& c = q == 0 ? r[i].x : r[i].y;
             const bool walled = q == 0 ? bc == BC_BOX : bc != BC_PERIODIC;
