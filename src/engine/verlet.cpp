@@ -932,6 +932,7 @@ void fullpass(double& wxx, double& wyy, double& epot) {
 // The list for the current positions, refreshed or built anew; false (and
 // forgotten) when it cannot serve: c + skin reaches half the box, or there
 // is no pair.
+bool refreshed = false;  // the last ready() found the list current (no build)
 bool ready() {
     if (!(ss.c + skin < Lh) || N < 2) {
         valid = false;
@@ -939,8 +940,10 @@ bool ready() {
     }
 #ifdef ALWAYSBUILD
     build();
+    refreshed = false;
 #else
-    if (!refresh()) build();
+    refreshed = refresh();
+    if (!refreshed) build();
 #endif
     return true;
 }
@@ -956,7 +959,19 @@ struct kept_s {
     std::vector<pair2> p;
     double wxx = 0, wyy = 0;  // the virial of the forces as the force loop sums it
     bool virial = false;      // whether wxx, wyy were summed
+    bool refreshed = false;   // the list was refreshed for them, not built
+    std::vector<vector> r;    // the positions they were computed at
 } kept;
+
+// Whether the step finds the positions, box and system of the measurement
+// pass, whose list was refreshed (not built) for them: a refresh now would
+// give the same places and verdict, so the kept forces serve without it.
+bool kept_again(bool Pneeded) {
+    return kept.valid && kept.refreshed && (kept.virial || !Pneeded) && valid && N == bN && bc == bbc &&
+           ss.c == bcut && f == bf && ssgen == bgen && built_full == threaded() && ss.c + skin < Lh && N >= 2 &&
+           kept.build == nbuilds && kept.L == L && kept.wide == wide_now() && kept.r.size() == static_cast<size_t>(N) &&
+           std::memcmp(kept.r.data(), r, kept.r.size() * sizeof(vector)) == 0;
+}
 
 // Whether fxy (and, if the step needs the pressure, kept.wxx, kept.wyy) are
 // the forces of the current list and positions.
@@ -1125,9 +1140,10 @@ void measured(M m, double& fwxx, double& fwyy, double& epot, double& wxx, double
 }  // namespace
 
 bool verlet_forces(bool Pneeded) {
-    if (!ready()) return false;
+    const bool again = kept_again(Pneeded);
+    if (!again && !ready()) return false;
     double wxx = 0, wyy = 0;
-    if (kept_serves(Pneeded)) {
+    if (again || kept_serves(Pneeded)) {
         wxx = kept.wxx;
         wyy = kept.wyy;
     } else if (built_full) {
@@ -1235,6 +1251,8 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     kept.wxx = fwxx;
     kept.wyy = fwyy;
     kept.virial = virial;
+    kept.refreshed = refreshed;
+    kept.r.assign(r, r + N);
     return true;
 }
 
