@@ -314,8 +314,9 @@ void discard_record() {
 }
 
 // Saves the recording exactly as partikum-batch --record does; 0 when saved
-// (the recording has then ended), 1 when the protocol could not be written
-// (the recording stays, nothing is lost).
+// (the recording has then ended), 1 when the protocol could not be written,
+// 2 when another run is writing into the folder (the recording stays,
+// nothing is lost, in both).
 int save_record() {
     int rc = save_recording();
     if (rc == 0) discard_record();
@@ -533,6 +534,15 @@ PYBIND11_MODULE(_core, m) {
     m.def("end_record", &end_record);
     m.def("discard_record", &discard_record);
     m.def("save_record", &save_record);
+    // A save into a folder another run is writing (SAVE_BUSY): the core
+    // does not wait; the package tries again (its own layer may sleep).
+    m.attr("SAVE_BUSY") = 2;
+    m.attr("SAVE_WAIT_LIMIT") = app::save_wait_limit;
+    m.def("busy_alert", [](double waited) { app::busy_alert(waited); });
+    m.def("save_waiting", []() { return app::save_waiting(); });
+    m.def("save_waited", []() { return app::save_waited(); });
+    m.def("retry_save", []() { return app::retry_save(); });
+    m.def("give_up_save", []() { app::give_up_save(); });
     m.def("recording", []() { return head != nullptr; });
     m.def("measurement_number", []() { return files.num; });
     m.def("command", &command);

@@ -148,6 +148,7 @@ tick_s tick_end() {
     t.next = tick_after_flush();
     t.block = evaluated;
     t.question = question_pending();
+    t.waiting = partikum::save_waiting();
     t.quit = quit_requested();
     t.stopped = stopped();
     return t;
@@ -423,6 +424,11 @@ void toggle_pin(int i) { partikum::toggle_pin(i); }
 
 bool recording() { return head != nullptr; }
 int save_recording() { return partikum::save_recording(); }
+void busy_alert(double waited) { partikum::busy_alert(waited); }
+bool save_waiting() { return partikum::save_waiting(); }
+double save_waited() { return partikum::save_waited(); }
+int retry_save() { return partikum::retry_save(); }
+void give_up_save() { partikum::give_up_save(); }
 const char* recording_stats() { return head ? partikum::recording_stats() : files.stats; }
 const char* protocol_name() { return files.name; }
 int set_protocol_name(const char* name) { return partikum::set_protocol_name(name); }

@@ -88,6 +88,7 @@ struct tick_s {
     double next = 0;        // seconds until the next tick
     bool block = false;     // a block was evaluated (block_line() has it)
     bool question = false;  // a question is pending: nothing moves until it is answered
+    bool waiting = false;   // a save waits for the folder (save_waiting): nothing moves
     bool quit = false;      // Quit was asked and nothing stands in its way: end the program
     bool stopped = false;   // the core stopped (see stopped()): end the program
 };
@@ -240,7 +241,27 @@ void toggle_pin(int i);
 // ---- recording and files ----------------------------------------------------
 
 bool recording();
-int save_recording();           // the "save" answer of the end-of-recording question
+// The "save" answer of the end-of-recording question: SAVE_DONE (0), SAVE_FAILED
+// (1, with an alert), or SAVE_BUSY (2): another run is writing into the
+// folder (its lock, model/outfile.h). Nothing is written or changed then,
+// and nothing waits: the front end tries again (a runner may sleep between)
+// and, after save_wait_limit seconds, gives up with busy_alert().
+int save_recording();
+// The bound every front end gives a busy folder before it gives up, seconds.
+constexpr double save_wait_limit = 30;
+// "cannot write the protocol: ... is being written by another run (waited ... s)"
+void busy_alert(double waited);
+// A save answer of a question (end of a recording, Quit) that found the
+// folder busy: the save waits, the recording stays as the question showed it
+// and nothing moves (tick_s::waiting). The front end calls retry_save() on
+// its timer (SAVE_DONE: written, cleared or Quit granted; SAVE_FAILED: the
+// alert given, the recording goes on; SAVE_BUSY: still waiting) and, after
+// save_wait_limit seconds (save_waited()), give_up_save(): the alert, the
+// recording goes on, nothing lost. The information panel says it waits.
+bool save_waiting();
+double save_waited();
+int retry_save();
+void give_up_save();
 const char* recording_stats();  // the statistics text as the question shows it
 const char* protocol_name();
 int set_protocol_name(const char* name);

@@ -74,3 +74,35 @@ def test_panel_from_the_picture_model(sim):
     assert picture["xlabel"] == "v" and picture["xticks"][0] == (0, "0")
     ax = sim.panel()
     assert ax.get_title() == "Speed distribution"
+
+
+def test_save_waits_while_another_run_writes_the_folder(sim):
+    """The folder's lock held by another process (here a thread of the test
+    holding an flock, freed after a while): a save tries again until it is
+    free and then writes, both the question's "save" and Recording.save."""
+    import fcntl
+    import threading
+
+    def hold_folder(seconds):
+        fd = os.open(".", os.O_RDONLY)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+        release = threading.Timer(seconds, lambda: os.close(fd))
+        release.start()
+        return release
+
+    partikum._core.set_button(9, True)
+    sim.run(31)
+    partikum._core.set_button(9, False)
+    sim.run(1)
+    assert sim.question["id"] == "end_of_recording"
+    release = hold_folder(0.2)
+    sim.answer(1)  # save and clear: waits for the folder, then writes
+    release.join()
+    assert sim.question is None and not partikum._core.save_waiting()
+    assert os.path.exists("partikum.txt") and not partikum._core.recording()
+
+    rec = sim.record(40)
+    release = hold_folder(0.2)
+    rec.save("held")
+    release.join()
+    assert os.path.exists("held.txt")
