@@ -106,3 +106,18 @@ def test_save_waits_while_another_run_writes_the_folder(sim):
     rec.save("held")
     release.join()
     assert os.path.exists("held.txt")
+
+
+def test_vertical_profile_beside_the_ideal_gas(sim):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    assert sim.menu("show.vertical_profile")
+    sim.command("g=0.1")
+    sim.run(40)
+    picture = partikum._core.result_panel()
+    assert picture["title"] == "Vertical density profile"
+    assert picture["reference_label"].startswith("ideal gas T=")
+    assert len(picture["reference"]) == 429
+    ax = sim.panel()
+    assert [line.get_label() for line in ax.get_lines()] == [picture["reference_label"]]
