@@ -344,7 +344,8 @@ TEST_F(Panels, ExpertPanelShowsThePrintLine) {
 
 // The result panel draws only a finished block; a quantity that the method
 // does not have is reported in vermilion instead of a graph; every other
-// choice of Show draws something different from the Quantities text.
+// choice of Show draws something different from the Quantities text (the
+// vertical profile with its ideal-gas curve in vermilion).
 TEST_F(Panels, ResultPanelDrawsEachShowChoice) {
     method = MD_BUSSI;
     En.Nf = 2 * N - 2;
@@ -375,7 +376,10 @@ TEST_F(Panels, ResultPanelDrawsEachShowChoice) {
         // a convergence graph restarts over two blocks before it shows
         const image_s im = picture(show, 5);
         EXPECT_FALSE(im == quantities) << Showinfo[show];
-        EXPECT_EQ(im.count(is_vermilion), 0) << Showinfo[show];
+        if (show == showYprofile)  // the ideal gas in the same field, a vermilion curve
+            EXPECT_GT(im.count(is_vermilion), 400) << Showinfo[show];
+        else
+            EXPECT_EQ(im.count(is_vermilion), 0) << Showinfo[show];
     }
 }
 
