@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -380,6 +382,42 @@ TEST_F(Panels, ResultPanelDrawsEachShowChoice) {
             EXPECT_GT(im.count(is_vermilion), 400) << Showinfo[show];
         else
             EXPECT_EQ(im.count(is_vermilion), 0) << Showinfo[show];
+    }
+}
+
+// Pictures for a review by eye or by a comparison of two builds (nothing is
+// checked here): with GUI_PANEL_PICTURES naming a folder, the result panel of every
+// graph choice on every prepared system after a few blocks of a fixed seed,
+// and the first three lines of the information panel (the fourth has the
+// measured frame time), as PPM files <system>-<show>.ppm and <system>-info.ppm.
+TEST_F(Panels, PicturesForReview) {
+    const char* dir = std::getenv("GUI_PANEL_PICTURES");
+    if (!dir || !*dir) GTEST_SKIP() << "GUI_PANEL_PICTURES not set";
+    auto save = [&](const image_s& im, const std::string& name) {
+        const std::string path = std::string(dir) + "/" + name + ".ppm";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fprintf(f, "P6\n%d %d\n255\n", im.w, im.h);
+        std::fwrite(im.rgb.data(), 1, im.rgb.size(), f);
+        std::fclose(f);
+    };
+    ResultPanel* rp = panel->result;
+    for (int sys = 0; sys <= CFG_VICSEK; sys++) {
+        rndinit(0, 7);
+        initcfg(static_cast<cfg_t>(sys));
+        for (int show : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, static_cast<int>(showSpeed)}) {
+            Show = show;
+            const long before = blocks_evaluated;
+            for (int k = 0; k < 400 && blocks_evaluated < before + 3; k++) app::tick();
+            rp->redraw();
+            char name[40];
+            std::snprintf(name, sizeof name, "%02d-%02d", sys, show);
+            save(grab(712, 116, 480, 250), name);
+        }
+        panel->info->redraw();
+        char name[40];
+        std::snprintf(name, sizeof name, "%02d-info", sys);
+        save(grab(712, 24, 480, 66), name);
     }
 }
 
