@@ -121,3 +121,28 @@ def test_vertical_profile_beside_the_ideal_gas(sim):
     assert len(picture["reference"]) == 429
     ax = sim.panel()
     assert [line.get_label() for line in ax.get_lines()] == [picture["reference_label"]]
+
+
+def test_protocol_name_and_not_enough_blocks(sim):
+    """The two questions the other tests leave out: the protocol's name (a
+    path; its notice about numbering comes as a warning) and a recording of
+    one block stopped ("Continue" goes on, "Stop recording" saves)."""
+    assert sim.menu("file.protocol")
+    assert sim.question["id"] == "protocol_name" and sim.question["kind"] == "save"
+    with pytest.warns(UserWarning, match="protocol name has changed"):
+        sim.answer("lesson.txt")
+    assert partikum._core.protocol_name() == "lesson"
+    sim.command("block=100")
+    partikum._core.set_button(9, True)
+    sim.run(101)
+    partikum._core.set_button(9, False)
+    sim.run(1)
+    q = sim.question
+    assert q["id"] == "not_enough_blocks" and q["buttons"] == ["Stop recording", "Continue"]
+    sim.answer(1)  # Continue: the recording goes on
+    assert sim.question is None and partikum._core.button(9)
+    partikum._core.set_button(9, False)
+    sim.run(1)
+    assert sim.question["id"] == "not_enough_blocks"
+    sim.answer(0)  # Stop recording: saved
+    assert os.path.exists("lesson.txt") and not partikum._core.recording()
