@@ -580,6 +580,10 @@ double save_waited() { return files.waiting ? mytime() - files.waiting_since : 0
 int retry_save() {
     if (!files.waiting) return SAVE_DONE;
     const int then = files.waiting;
+    if (!head) {  // discarded meanwhile (Quit's "discard"): nothing left to save
+        files.waiting = WAIT_NONE;
+        return SAVE_DONE;
+    }
     const int rc = save(then == WAIT_THEN_QUIT ? AGAIN_QUIT : AGAIN_STOP);
     if (rc == SAVE_BUSY) return rc;
     files.waiting = WAIT_NONE;
