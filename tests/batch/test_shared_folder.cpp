@@ -312,6 +312,20 @@ TEST_F(KilledSave, SaveAnswerWaitsForTheFolder) {
         expect_same_numbers(quit ? "quitrun" : "stoprun", 1);
         alerts.clear();
     }
+    // discarded while it waits (Quit's "discard"): the wait ends, nothing is written
+    ASSERT_EQ(set_protocol_name("gone"), 0);
+    record();
+    int fd = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    buttons[BT_RECORD]->value(0);
+    headless_tick();
+    ASSERT_TRUE(save_waiting());
+    free_recording();
+    close(fd);
+    EXPECT_EQ(retry_save(), SAVE_DONE);
+    EXPECT_FALSE(save_waiting());
+    EXPECT_FALSE(exists_file("gone.txt"));
 }
 
 }  // namespace
