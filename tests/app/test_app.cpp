@@ -380,4 +380,58 @@ TEST_F(Seam, IdealGasProfileFollowsTheIdealGasLaws) {
     EXPECT_TRUE(app::ideal_gas_profile(n, Lbox, 0).empty());
 }
 
+// The same reference against a simulated ideal gas (Metropolis, no pair
+// forces, gravity 0.2 at T = 1 between the walls of a slit, 200 disks): the mean
+// height of the disks, averaged per run over independent seeds, agrees
+// with the curve's within four standard errors of those runs. The curve's
+// height scale T/g = 5 is a sixth of the box, so a flipped or misplaced
+// curve is far outside.
+TEST_F(Seam, IdealGasProfileAgreesWithASimulatedIdealGas) {
+    std::vector<double> means;
+    double exact = 0;
+    for (const char* seed : {"-Z11", "-Z12", "-Z13", "-Z14", "-Z15", "-Z16"}) {
+        pk_reset();
+        const char* argv[] = {"partikum", seed, "-N200", "-I0"};
+        ASSERT_EQ(pk_start(4, argv), 0);
+        pk_menu("ff.ig");
+        pk_menu("bc.slit");
+        ASSERT_EQ(pk_command("T=1,g=0.2"), 0);
+        // past the prepared system's automatic switch to molecular dynamics:
+        // its global thermostat does not make an ideal gas canonical (every
+        // disk keeps its own energy but for the common scaling)
+        ticks(300);
+        pk_menu("method.mc_nvt");
+        ASSERT_EQ(app::status().mauto, 0);
+        ticks(300);
+        double sum = 0;
+        const int frames = 300;
+        for (int k = 0; k < frames; k++) {
+            pk_tick();
+            const app::view_s w = app::view();
+            double s1 = 0;
+            for (int i = 0; i < w.n; i++) s1 += w.r[i].y;
+            sum += s1 / w.n;
+        }
+        means.push_back(sum / frames);
+        const app::view_s w = app::view();
+        const std::vector<double> rho = app::ideal_gas_profile(w.n, w.L, 1.0);
+        ASSERT_EQ(rho.size(), 429u);
+        double m0 = 0, m1 = 0;
+        for (int k = 0; k < 429; k++) {
+            m0 += rho[k];
+            m1 += rho[k] * (w.L - (k + 0.5) * w.L / 429);  // bin k's middle height
+        }
+        exact = m1 / m0;
+    }
+    double mean = 0, var = 0;
+    for (double m : means) mean += m / means.size();
+    for (double m : means) var += (m - mean) * (m - mean) / (means.size() - 1);
+    const double se = std::sqrt(var / means.size());
+    std::printf("note: mean height %.3f +- %.3f over %zu seeds, the ideal gas's %.3f\n", mean, se, means.size(),
+                exact);
+    EXPECT_NEAR(mean, exact, 4 * se + 1e-9) << "se " << se;
+    EXPECT_LT(se, 0.2);
+    EXPECT_LT(exact, 6.0);  // gathered at the bottom (y = 0), the box being ~32 high
+}
+
 }  // namespace
