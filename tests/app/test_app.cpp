@@ -368,7 +368,9 @@ TEST_F(Seam, IdealGasProfileFollowsTheIdealGasLaws) {
             const double ylow = Lbox - (k + 2) * h, yhigh = Lbox - k * h;
             if (ylow < 8 || yhigh > Lbox - 8) continue;  // the repulsive walls' reach
             bulk++;
-            if (c.walls == 0) EXPECT_NEAR(rho[k + 1] / rho[k], std::exp(c.g * h / c.T), 1e-6) << k;
+            if (c.walls == 0) {
+                EXPECT_NEAR(rho[k + 1] / rho[k], std::exp(c.g * h / c.T), 1e-6) << k;
+            }
         }
         EXPECT_GT(bulk, 250);  // 24 of the 40 units of height
         if (c.walls != 0) {

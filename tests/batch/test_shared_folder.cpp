@@ -300,7 +300,7 @@ TEST_F(KilledSave, SaveAnswerWaitsForTheFolder) {
         EXPECT_NE(alerts.back().find("nothing is lost"), std::string::npos) << alerts.back();
         EXPECT_EQ(recorded_blocks(), blocks);
         EXPECT_FALSE(quit_granted);
-        if (!quit) EXPECT_EQ(buttons[BT_RECORD]->value(), 1);  // the recording goes on
+        if (!quit) { EXPECT_EQ(buttons[BT_RECORD]->value(), 1); }  // the recording goes on
 
         stop_and_save();
         ASSERT_TRUE(save_waiting());
