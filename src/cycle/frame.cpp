@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "engine/linkcell.h"
@@ -115,20 +114,11 @@ void range_check() {
     // (a NaN fails the comparisons). After an MD frame a few particles have
     // crossed a side: blocks of particles are tested without a branch, and
     // only a block holding one outside is looked at particle by particle.
-    // (Both coordinates of a particle in one pair of lanes.)
-    typedef double lanes2 __attribute__((vector_size(16)));
-    typedef long long mask2 __attribute__((vector_size(16)));
-    const lanes2 zero = {0, 0}, side = {L, L};
     constexpr int block = 64;
     for (int b = 0; b < N; b += block) {
         const int e = std::min(N, b + block);
-        mask2 in = {-1, -1};
-        for (int i = b; i < e; i++) {
-            lanes2 p;
-            std::memcpy(&p, &r[i], sizeof p);
-            in &= (p > zero) & (p < side);
-        }
-        const bool inside = in[0] != 0 && in[1] != 0;
+        bool inside = true;
+        for (int i = b; i < e; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
         if (!inside)
             for (int i = b; i < e; i++) place_inside(i);
     }
