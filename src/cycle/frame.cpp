@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/linkcell.h"
 #include "engine/mcsweep.h"
@@ -117,8 +120,19 @@ void range_check() {
     constexpr int block = 64;
     for (int b = 0; b < N; b += block) {
         const int e = std::min(N, b + block);
+#ifdef __SSE2__
+        // both coordinates of a particle at once
+        const __m128d zero = _mm_setzero_pd(), side = _mm_set1_pd(L);
+        __m128d in = _mm_castsi128_pd(_mm_set1_epi32(-1));
+        for (int i = b; i < e; i++) {
+            const __m128d p = _mm_loadu_pd(&r[i].x);
+            in = _mm_and_pd(in, _mm_and_pd(_mm_cmpgt_pd(p, zero), _mm_cmplt_pd(p, side)));
+        }
+        const bool inside = _mm_movemask_pd(in) == 3;
+#else
         bool inside = true;
         for (int i = b; i < e; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
+#endif
         if (!inside)
             for (int i = b; i < e; i++) place_inside(i);
     }
