@@ -30,12 +30,23 @@ test.after(async () => { if (browser) await browser.close(); });
 const shot = (page, name) => page.screenshot({ path: path.join(SHOTS, name + '.png') });
 // The print line after a query of the command language ("T" gives "T=0.7").
 async function query(page, name, printed) {
-  return page.evaluate(([n, p]) => {
-    const pk = partikumPage.test.pk();
-    pk.pk_command(n);
-    const m = pk.pk_printline().match(new RegExp('(?:^| )' + p + '=(\\S+) ?$', 'i'));
+  return page.evaluate(async ([n, p]) => {
+    const t = partikumPage.test;
+    await t.call('pk_command', n);
+    const m = (await t.call('pk_printline')).match(new RegExp('(?:^| )' + p + '=(\\S+) ?$', 'i'));
     return m ? m[1] : null;
   }, [name, printed || name]);
+}
+// The core's face by name, as the simulation answers it.
+const call = (page, name, ...args) => page.evaluate(([n, a]) => partikumPage.test.call(n, ...a), [name, args]);
+// Polls until the condition holds (the simulation answers asynchronously).
+async function until(what, cond, ms = 5000) {
+  const t0 = Date.now();
+  for (;;) {
+    if (await cond()) return;
+    if (Date.now() - t0 > ms) assert.fail('waited in vain for ' + what);
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
 }
 async function clickMenu(page, id) {
   const title = page.locator('#menubar .menu', { has: page.locator(`[data-menu="${id}"]`) }).locator('> button');
@@ -45,8 +56,8 @@ async function clickMenu(page, id) {
 
 test('the single file opens from file://, paints within 1 s, no console error', async () => {
   const { page, errors, context } = await open(browser, single());
-  const first = await page.evaluate(() => Number(document.body.dataset.firstFrame || 0));
   await page.waitForFunction(() => partikumPage.test.stats().frames > 5);
+  const first = await page.evaluate(() => Number(document.body.dataset.firstFrame || 0));
   assert.ok(first > 0 && first < 1000, `first frame at ${first} ms after navigation`);
   // the information panel is text a screen reader and a test can read
   assert.match(await page.locator('#info').innerText(), /N=300/);
@@ -134,7 +145,7 @@ test('every menu entry acts', async () => {
   await page.waitForSelector('#question[open]');
   await page.fill('#question-input', 'lesson1');
   await page.keyboard.press('Enter');
-  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_protocol_name()), 'lesson1');
+  assert.strictEqual(await call(page, 'pk_protocol_name'), 'lesson1');
   await page.waitForSelector('#question[open]'); // the core's note on the new name
   assert.match(await page.locator('#question-text').innerText(), /lesson1\.txt/);
   await page.keyboard.press('Escape');
@@ -153,7 +164,7 @@ test('every menu entry acts', async () => {
   assert.ok(await arith.isDisabled(), 'the arithmetic entry can be switched off');
   await page.keyboard.press('Escape');
   // ... nor does the command language switch it off for longer than up to the next step
-  await page.evaluate(() => { partikumPage.test.pk().pk_command('arith=0'); partikumPage.test.ticks(1); });
+  await page.evaluate(async () => { await partikumPage.test.call('pk_command', 'arith=0'); await partikumPage.test.ticks(1); });
   assert.strictEqual(await query(page, 'arith'), '1');
   assert.deepStrictEqual(errors, []);
   await context.close();
@@ -168,7 +179,7 @@ test('each slider changes its parameter', async () => {
     el.value = String(x);
     el.dispatchEvent(new Event('input'));
     el.dispatchEvent(new Event('change'));
-    partikumPage.test.ticks(1);
+    return partikumPage.test.ticks(1);
   }, [id, v]);
   const cases = [
     // [method entry, slider, value, query, expected]
@@ -203,9 +214,10 @@ test('each slider changes its parameter', async () => {
   await page.locator('#ctl-setd').click();
   await page.evaluate(() => partikumPage.test.ticks(1));
   await slide('d', -0.3);
-  assert.ok(Math.abs(await page.evaluate(() => partikumPage.test.pk().pk_control_get('d')) + 0.3) < 1e-9);
+  assert.ok(Math.abs(await call(page, 'pk_control_get', 'd') + 0.3) < 1e-9);
   await slide('speed', 11);
-  const speed = await page.evaluate(() => { const pk = partikumPage.test.pk(); pk.pk_command('speed'); return pk.pk_printline(); });
+  await call(page, 'pk_command', 'speed');
+  const speed = await call(page, 'pk_printline');
   assert.match(speed, /stride=/);
   assert.doesNotMatch(speed, /stride=3 /);
   assert.deepStrictEqual(errors, []);
@@ -222,26 +234,23 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   // by the next tick, with the recording already ending).
   const frames = 41;
   const { page, errors, context } = await open(browser, single('-Z7 -I10 -N100'));
-  await page.evaluate((k) => {
+  await page.evaluate(async (k) => {
     const t = partikumPage.test;
-    t.pause(true);
+    await t.pause(true);
     const incl = document.getElementById('ctl-incl');
     incl.value = '3';
     incl.dispatchEvent(new Event('change'));
     document.getElementById('ctl-record').click();
-    t.ticks(k);
+    await t.ticks(k);
     document.getElementById('ctl-record').click();
-    t.ticks(1);
+    await t.ticks(1);
   }, frames);
   await page.waitForSelector('#question[open]');
   await shot(page, 'question-end-of-recording');
   // the save answer with the mouse
   await page.locator('#question-buttons button', { hasText: 'save' }).click();
-  const files = await page.evaluate(() => {
-    partikumPage.test.collect();
-    const s = partikumPage.test.store();
-    return Object.fromEntries(Object.keys(s).map((n) => [n, s[n].b64]));
-  });
+  await page.waitForFunction(() => 'partikum.txt' in partikumPage.test.files());
+  const files = await page.evaluate(() => partikumPage.test.files());
   // the same files through the Downloads entry (the browser's own download)
   await clickMenu(page, 'file.files');
   const [dl] = await Promise.all([page.waitForEvent('download'), page.locator('#files-list a[data-file="partikum.txt"]').click()]);
@@ -274,7 +283,7 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   // the files survive a reload: they are kept in the browser's storage
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === '1');
-  assert.ok(await page.evaluate(() => 'partikum.txt' in partikumPage.test.store()));
+  assert.ok(await page.evaluate(() => 'partikum.txt' in partikumPage.test.files()));
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -293,7 +302,7 @@ test('a .sim dropped on the view loads and saves back byte-identical', { skip: !
     document.getElementById('view').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
   }, original.toString('base64'));
   const n = parseInt(original.toString().split(/\s/)[0], 10);
-  await page.waitForFunction((k) => partikumPage.test.pk().pk_particle_count() === k, n);
+  await until('the dropped file', async () => await call(page, 'pk_particle_count') === n);
   await page.evaluate(() => partikumPage.test.ticks(0));
   await shot(page, 'loaded-sim');
   // File, Save configuration as...: the name asked in the page, then a download
@@ -313,17 +322,17 @@ test('a .sim dropped on the view loads and saves back byte-identical', { skip: !
 // "discard" ends the program; the end-of-recording question by keyboard too.
 test('the Quit and end-of-recording questions by mouse and keyboard', async () => {
   const { page, errors, context } = await open(browser, single('-Z2 -I6 -N100'));
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
     const t = partikumPage.test;
-    t.pause(true);
+    await t.pause(true);
     document.getElementById('ctl-record').click();
-    t.ticks(60);
+    await t.ticks(60);
   });
   // end of recording: Escape is "continue" (the recording goes on)
-  await page.evaluate(() => { document.getElementById('ctl-record').click(); partikumPage.test.ticks(1); });
+  await page.evaluate(() => { document.getElementById('ctl-record').click(); return partikumPage.test.ticks(1); });
   await page.waitForSelector('#question[open]');
   await page.keyboard.press('Escape');
-  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_recording()), 1);
+  assert.strictEqual(await call(page, 'pk_recording'), 1);
   // Quit asks while blocks are unsaved; the time stands still while it is open
   await clickMenu(page, 'file.quit');
   await page.waitForSelector('#question[open][data-question="quit"]');
@@ -333,7 +342,7 @@ test('the Quit and end-of-recording questions by mouse and keyboard', async () =
   assert.strictEqual(await query(page, 't'), t0);
   await page.keyboard.press('Escape'); // cancel: nothing lost, nothing ends
   assert.strictEqual(await page.evaluate(() => document.body.dataset.ended || ''), '');
-  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_recording()), 1);
+  assert.strictEqual(await call(page, 'pk_recording'), 1);
   await clickMenu(page, 'file.quit');
   await page.waitForSelector('#question[open][data-question="quit"]');
   const labels = await page.$$eval('#question-buttons button', (bs) => bs.map((b) => b.textContent));
@@ -351,11 +360,9 @@ test('the Quit and end-of-recording questions by mouse and keyboard', async () =
 test('dragging a disk by touch', async () => {
   const { page, errors, context } = await open(browser, single('-Z4 -I0 -N50'), { touch: true });
   await page.evaluate(() => partikumPage.test.pause(true));
-  const at = await page.evaluate(() => {
-    const pk = partikumPage.test.pk();
-    const L = pk.pk_box_side(), p = pk.pk_positions_ptr() >> 3;
-    const M = partikumPage.test.module();
-    return { x: M.HEAPF64[p], y: M.HEAPF64[p + 1], L };
+  const at = await page.evaluate(async () => {
+    const [x, y] = await partikumPage.test.xy(0);
+    return { x, y, L: await partikumPage.test.call('pk_box_side') };
   });
   const s = 698 / at.L;
   const px = (x) => x * s + 7, py = (y) => y * s + 7 + 24;
@@ -368,18 +375,15 @@ test('dragging a disk by touch', async () => {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(px(x), py(y)) });
     await page.evaluate(() => partikumPage.test.ticks(1));
   }
-  const held = await page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  const held = await call(page, 'pk_pinned', 0);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const now = await page.evaluate(() => {
-    const pk = partikumPage.test.pk(), M = partikumPage.test.module(), p = pk.pk_positions_ptr() >> 3;
-    return { x: M.HEAPF64[p], y: M.HEAPF64[p + 1] };
-  });
+  const now = await page.evaluate(async () => { const [x, y] = await partikumPage.test.xy(0); return { x, y }; });
   assert.strictEqual(held, 2, 'the disk is in the hand');
   assert.ok(Math.hypot(now.x - to.x, now.y - to.y) < 1.5, JSON.stringify({ at, now, to }));
   // a long press pins the disk, the right mouse button frees it again
-  const pinned = () => page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  const pinned = () => call(page, 'pk_pinned', 0);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(px(now.x), py(now.y)) });
-  await page.waitForFunction(() => partikumPage.test.pk().pk_pinned(0) === 1, null, { timeout: 3000 });
+  await until('the long press to pin', async () => await pinned() === 1);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await page.mouse.click(px(now.x), py(now.y), { button: 'right' });
   assert.strictEqual(await pinned(), 0);
@@ -412,7 +416,7 @@ test('screenshots of the prepared systems and the graphs', async () => {
     const el = document.getElementById('ctl-' + i);
     el.value = String(v);
     el.dispatchEvent(new Event('change'));
-    partikumPage.test.ticks(30);
+    return partikumPage.test.ticks(30);
   }, [id, k]);
   for (const [id, n] of [['molsize', 4], ['drawmode', 4], ['colormode', 7]]) {
     for (let k = 1; k < n; k++) {
