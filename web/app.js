@@ -886,9 +886,11 @@ var partikumPage = (function () {
     b.style.fontSize = '18px';
   }
 
+  let painted = null; // the frame on the screen
   function paintAll() {
     const f = latest;
     latest = null;
+    painted = f;
     paintInfo(f);
     paintGraph(f);
     paintView(f);
@@ -988,6 +990,7 @@ var partikumPage = (function () {
     xy: (i) => send({ t: 'xy', i }),
     run: (ms) => send({ t: 'run', ms }),
     stats: () => ({ ticks: S ? S.ticks : 0, frames, firstFrameAt }),
+    colours: () => (painted ? new Set(painted.rgb).size : 0),
     state: () => S,
     files: () => Object.fromEntries([...store].map(([n, f]) => [n, toBase64(f.bytes)])),
     kept: () => Object.fromEntries([...store].map(([n, f]) => [n, f.kept])),

@@ -100,41 +100,120 @@ test('the page fits a window of 1024 x 600', async () => {
 });
 
 // Every menu entry acts: the entry is chosen with the mouse, the core says
-// it was done, and the state it sets reads back through the command language.
+// it was done, and what it changes is checked: the state it sets read back
+// through the command language ("name=value", numbers to 6 digits) or from
+// a control ("@control=value"), the colours painted ("#colours=count"),
+// the files it hands over as downloads, the
+// dialog it opens, or (a function) what needs more than one look.
 test('every menu entry acts', async () => {
   const { page, errors, context } = await open(browser, single('-Z3'));
   await page.evaluate(() => partikumPage.test.pause(true));
   const entries = await page.$$eval('#menubar [data-menu]', (els) => els.map((e) => e.dataset.menu));
-  const methods = ['auto', 'mc_creutz', 'mc_nvt', 'mc_npt', 'md_nve', 'md_berendsen', 'md_nose_hoover',
-    'md_andersen', 'md_maxwell', 'md_langevin', 'md_bussi', 'md_npt_berendsen', 'md_npt_mtk', 'vicsek'];
-  const shows = ['quantities', 'energy', 'temperature', 'pressure', 'volume', 'momentum',
-    'integral_of_motion', 'rdf', 'vertical_profile', 'droplet_profile', 'cavity_profile'];
-  const ffs = { lj: 0, wca: 1, pd: 2, ig: 2, apd: 2, dw: 3 };
+  const downloads = [];
+  page.on('download', (d) => downloads.push(d.suggestedFilename()));
   const expect = {};
-  methods.forEach((m, k) => { expect['method.' + m] = ['method', k === 0 ? '2' : String(k)]; });
-  shows.forEach((s, k) => { expect['show.' + s] = ['Show', String(k)]; });
-  expect['show.speed'] = ['Show', '12'];
-  for (const [f, k] of Object.entries(ffs)) expect['ff.' + f] = ['ff', String(k)];
-  ['box', 'slit', 'periodic'].forEach((b, k) => { expect['bc.' + b] = ['bc', String(k)]; });
-  for (const f of [15, 30, 60, 120]) expect['tinker.fps' + f] = ['FPS', String(f)];
-  // the arithmetic is the reproducible one for good: shown checked, not to be chosen
-  const skip = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save', 'tinker.arith']);
-  let checked = 0;
+  // the prepared systems: boundaries, density, graph, temperature, field and
+  // the settings each makes its own (from N = 300 asked for; the hexagonal
+  // crystal takes the nearest full hexagon, its variants one row or disk
+  // less or more)
+  const prepared = {
+    gas: 'bc=0 rho=0.2', diffusion: 'bc=0 rho=0.2 @colormode=6 #colours=1', // all black, then kept
+    gravity: 'bc=1 rho=0.15 show=8 g=-0.15', vle: 'bc=1 rho=0.2 show=8 T=0.65 @bottom=1',
+    slab: 'bc=2 rho=0.3 show=8 T=0.6 @setd=1', nucleation: 'bc=2 rho=0.04 show=1 T=0.5 tau=5',
+    droplet: 'bc=2 rho=0.15 show=9 T=0.6', two_droplets: 'bc=2 rho=0.15 show=2 T=0.5 @colormode=6',
+    cavity: 'bc=0 rho=0.5 show=10 T=0.6 @top=1 @left=1 @right=1 @bottom=1',
+    capillary: 'bc=0 rho=0.35 show=8 T=0.6 g=-0.01 @top=0 @left=1 @right=1 @bottom=1',
+    periodic_liquid: 'bc=2 rho=0.73 show=7 T=0.7 P=0.5 @colormode=3',
+    crystal: 'bc=0 N=331 T=0.2 @colormode=3', edge_defect: 'N=320', vacancy: 'N=330', interstitial: 'N=332',
+    periodic_crystal: 'bc=2 rho=0.87 show=7 T=0.3 P=0.5 @colormode=3',
+    vicsek: 'bc=2 rho=0.03 show=5 T=1 @drawmode=1',
+  };
+  for (const [s, e] of Object.entries(prepared)) expect['prepare.' + s] = e;
+  Object.assign(expect, {
+    'ff.lj': 'ff=0 c=4', 'ff.wca': 'ff=1 c=1.18921', 'ff.pd': 'ff=2 a=1 c=2',
+    'ff.ig': 'ff=2 a=0 c=2', 'ff.apd': 'ff=2 a=-1 c=2', 'ff.dw': 'ff=3 a=1.25 b=1.4',
+    'bc.box': 'bc=0', 'bc.slit': 'bc=1', 'bc.periodic': 'bc=2',
+    'show.speed': 'show=12', 'show.speed_colours': async () => {
+      assert.strictEqual(await call(page, 'pk_control_get', 'colormode'), 6);
+      // every disk coloured by its speed: many colours, not one
+      await page.evaluate(() => partikumPage.test.ticks(2));
+      assert.ok(await page.evaluate(() => partikumPage.test.colours()) > 5, 'speed colours');
+    },
+    'tinker.threads_serial': 'threads=0', 'tinker.threads1': 'threads=1', 'tinker.threads4': 'threads=4',
+    'tinker.threads_all': async () => assert.ok(Number(await query(page, 'threads')) >= 1),
+    'file.export_ff': ['partikum-ff.csv'],
+    'file.export_lammps': ['partikum-lammps.data', 'partikum-lammps.in', 'partikum-lammps.table'],
+    'help.about': /PARTIKUM 09\/2025/,
+  });
+  ['auto', 'mc_creutz', 'mc_nvt', 'mc_npt', 'md_nve', 'md_berendsen', 'md_nose_hoover', 'md_andersen',
+    'md_maxwell', 'md_langevin', 'md_bussi', 'md_npt_berendsen', 'md_npt_mtk', 'vicsek']
+    .forEach((m, k) => { expect['method.' + m] = 'method=' + (k === 0 ? 2 : k); }); // automatic: Metropolis first
+  ['quantities', 'energy', 'temperature', 'pressure', 'volume', 'momentum', 'integral_of_motion', 'rdf',
+    'vertical_profile', 'droplet_profile', 'cavity_profile'].forEach((s, k) => { expect['show.' + s] = 'show=' + k; });
+  for (const f of [15, 30, 60, 120]) expect['tinker.fps' + f] = 'fps=' + f;
+  // the timer's period at the highest speed: that part of a frame period
+  for (const p of [99, 50, 20, 7]) {
+    expect['tinker.timeout' + p] = async () => {
+      const fps = Number(await query(page, 'fps', 'FPS'));
+      const timer = Number(await query(page, 'speed=11', 'timer'));
+      assert.ok(Math.abs(timer - 1000 * p / 100 / fps) < 1e-4 * timer, `timer ${timer} ms at ${fps} FPS`);
+    };
+  }
+  // Reverse velocities: molecular dynamics retraces its steps
+  let start = null;
+  const before = {
+    'file.export_lammps': () => page.evaluate(() => partikumPage.test.ticks(60)), // no overlaps left
+    // Monte Carlo puts a disk outside a new wall back in (molecular dynamics
+    // would count it as a failed run and start the prepared system anew)
+    'bc.box': () => clickMenu(page, 'method.mc_nvt'),
+    'show.speed': () => clickMenu(page, 'method.md_bussi'), // needs velocities
+    'tinker.reverse': async () => {
+      await clickMenu(page, 'method.md_nve');
+      start = await page.evaluate(async () => { await partikumPage.test.ticks(5); const p = await partikumPage.test.xy(0); await partikumPage.test.ticks(10); return p; });
+    },
+  };
+  expect['tinker.reverse'] = async () => {
+    // ten frames back: the one after the entry and nine more
+    const back = await page.evaluate(async () => { await partikumPage.test.ticks(9); return partikumPage.test.xy(0); });
+    assert.ok(Math.hypot(back[0] - start[0], back[1] - start[1]) < 1e-6, JSON.stringify({ start, back }));
+  };
+  const NAMES = { rho: 'ρ', tau: 'τ', show: 'Show', fps: 'FPS' };
+  // the arithmetic is the reproducible one for good: shown checked, not to be chosen (below);
+  // the other entries have tests of their own (Quit, Load and Save, Downloads) or below
+  const elsewhere = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save', 'tinker.arith']);
   for (const id of entries) {
-    if (skip.has(id)) continue;
-    if (id === 'show.speed') await clickMenu(page, 'method.md_bussi'); // needs velocities
+    if (elsewhere.has(id)) continue;
+    const want = expect[id];
+    assert.ok(want, 'no expected change for the menu entry ' + id);
+    if (before[id]) await before[id]();
+    const asked = downloads.length;
     await clickMenu(page, id);
     await page.waitForFunction((i) => document.body.dataset.lastMenu === i || document.getElementById('question').open, id, { timeout: 5000 })
       .catch(() => assert.fail('no answer to menu entry ' + id));
-    if (await page.evaluate(() => document.getElementById('question').open)) {
-      await page.keyboard.press('Escape'); // About, or an export's message
+    const dialog = await page.evaluate(() => document.getElementById('question').open);
+    if (!dialog) assert.strictEqual(await page.evaluate(() => document.body.dataset.lastMenuRc), '0', id);
+    if (!dialog) await page.evaluate(() => partikumPage.test.ticks(1));
+    if (want instanceof RegExp) {
+      assert.match(await page.locator('#question-text').innerText(), want, id);
+    } else if (Array.isArray(want)) {
+      // the files as downloads, and the message that names them
+      await until(id + ' downloaded', () => want.every((n) => downloads.slice(asked).includes(n)));
+      await page.waitForSelector('#question[open]');
+      const said = await page.locator('#question-text').innerText();
+      for (const n of want) assert.ok(said.includes(n), `${id}: ${said}`);
+    } else if (typeof want === 'function') {
+      await want();
     } else {
-      assert.strictEqual(await page.evaluate(() => document.body.dataset.lastMenuRc), '0', id);
+      for (const w of want.split(' ')) {
+        const [name, value] = w.split('=');
+        const got = name.startsWith('@') ? await call(page, 'pk_control_get', name.slice(1))
+          : name === '#colours' ? await page.evaluate(() => partikumPage.test.colours())
+          : Number(await query(page, name, NAMES[name] || name));
+        assert.ok(Math.abs(got - Number(value)) <= 1e-5 * Math.abs(Number(value)), `${id}: ${name}=${got}, want ${value}`);
+      }
     }
-    if (expect[id]) assert.strictEqual(await query(page, expect[id][0]), expect[id][1], id);
-    checked++;
+    if (await page.evaluate(() => document.getElementById('question').open)) await page.keyboard.press('Escape');
   }
-  assert.ok(checked >= 60, `${checked} entries`);
   // Help, Manual: the desktop's manual in a page of its own
   const [manual] = await Promise.all([context.waitForEvent('page'), clickMenu(page, 'help.manual')]);
   await manual.waitForLoadState();
@@ -312,6 +391,13 @@ test('a .sim dropped on the view loads and saves back byte-identical', { skip: !
   const [dl] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
   assert.strictEqual(dl.suggestedFilename(), 'again.sim');
   assert.ok(fs.readFileSync(await dl.path()).equals(original), 'saved back differently');
+  // File, Load configuration...: the browser's file picker
+  await call(page, 'pk_command', 'N=50');
+  await page.evaluate(() => partikumPage.test.ticks(1));
+  assert.strictEqual(await call(page, 'pk_particle_count'), 50);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), clickMenu(page, 'file.load')]);
+  await chooser.setFiles({ name: 'start.sim', mimeType: 'text/plain', buffer: original });
+  await until('the chosen file', async () => await call(page, 'pk_particle_count') === n);
   fs.rmSync(dir, { recursive: true });
   assert.deepStrictEqual(errors, []);
   await context.close();
@@ -337,9 +423,10 @@ test('the Quit and end-of-recording questions by mouse and keyboard', async () =
   await clickMenu(page, 'file.quit');
   await page.waitForSelector('#question[open][data-question="quit"]');
   await shot(page, 'question-quit');
-  const t0 = await query(page, 't');
+  const at = () => page.evaluate(() => partikumPage.test.xy(0));
+  const p0 = await at();
   await page.evaluate(() => partikumPage.test.ticks(5));
-  assert.strictEqual(await query(page, 't'), t0);
+  assert.deepStrictEqual(await at(), p0);
   await page.keyboard.press('Escape'); // cancel: nothing lost, nothing ends
   assert.strictEqual(await page.evaluate(() => document.body.dataset.ended || ''), '');
   assert.strictEqual(await call(page, 'pk_recording'), 1);
