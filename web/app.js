@@ -756,20 +756,24 @@ var partikumPage = (function () {
       download(name, bytes);
     }
     renderFiles();
+    writing++;
     transact('readwrite', (s) => s.put({ bytes, time: f.time }, name))
-      .then(() => { if (store.get(name) === f) { f.kept = true; renderFiles(); } }, (e) => notKept(name, e));
+      .then(() => { if (store.get(name) === f) f.kept = true; }, (e) => { refused.push(name); reason = (e && e.name) || 'refused'; })
+      .then(written);
   }
-  let refused = [];
-  function notKept(name, e) {
-    refused.push(name);
-    if (refused.length > 1) return;
-    setTimeout(() => {
-      const names = refused.join(', ');
-      refused = [];
-      showMessage('The browser\'s storage did not take ' + names + ' (' + ((e && e.name) || 'refused') + ').\n' +
-        'It is not lost yet: download it now (File, Downloads...); it is kept only until this page is closed.\n' +
-        'Downloaded files can be forgotten there to make room.');
-    }, 0);
+  // The files the storage refused, said in one message when it has
+  // answered for all of them.
+  let writing = 0, refused = [], reason = '';
+  function written() {
+    if (--writing > 0) return;
+    renderFiles();
+    if (!refused.length) return;
+    const names = refused.join(', ');
+    refused = [];
+    showMessage('The browser\'s storage did not take ' + names + ' (' + reason + ').\n' +
+      'Nothing is lost yet: download ' + (names.includes(',') ? 'them' : 'it') + ' now (File, Downloads...); ' +
+      'the page keeps ' + (names.includes(',') ? 'them' : 'it') + ' only until it is closed.\n' +
+      'Files downloaded can be forgotten there to make room.');
   }
   function toBase64(bytes) {
     let s = '';

@@ -89,12 +89,19 @@ test('the server form runs from a web server', async () => {
   }
 });
 
+// (It also finds files an earlier form of the page kept in the small
+// storage, which it moves into its database.)
 test('the page fits a window of 1024 x 600', async () => {
-  const { page, errors, context } = await open(browser, single(), { viewport: { width: 1024, height: 600 } });
+  const init = () => { if (!sessionStorage.getItem('once')) { sessionStorage.setItem('once', '1'); localStorage.setItem('partikum.files', JSON.stringify({ 'old.txt': { b64: btoa('kept before'), time: 1 } })); } };
+  const { page, errors, context } = await open(browser, single(), { viewport: { width: 1024, height: 600 }, init });
   await page.waitForFunction(() => partikumPage.test.stats().frames > 2);
   const box = await page.locator('#stage').boundingBox();
   assert.ok(box.width <= 1024.5 && box.height <= 600.5, JSON.stringify(box));
   await shot(page, 'window-1024x600');
+  assert.strictEqual(await page.evaluate(() => atob(partikumPage.test.files()['old.txt'])), 'kept before');
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  assert.deepStrictEqual(await page.evaluate(() => [partikumPage.test.kept()['old.txt'], localStorage.getItem('partikum.files')]), [true, null]);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -363,6 +370,57 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === '1');
   assert.ok(await page.evaluate(() => 'partikum.txt' in partikumPage.test.files()));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A full storage loses no file silently: a file it refuses is named at once
+// and stays downloadable for the visit; the page asks before a reload would
+// lose it; what the storage took survives the reload. (The browser's quota
+// for this page is set small here; the LAMMPS export's table, 9 MB, does not fit.)
+test('a full storage says which file it did not keep', async () => {
+  const { page, errors, context } = await open(browser, single('-Z7 -I10 -N100'));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: 'file://', quotaSize: 2e6 });
+  await page.evaluate(async () => {
+    const t = partikumPage.test;
+    await t.pause(true);
+    document.getElementById('ctl-record').click();
+    await t.ticks(21);
+    document.getElementById('ctl-record').click();
+    await t.ticks(1);
+  });
+  await page.waitForSelector('#question[open]');
+  await page.locator('#question-buttons button', { hasText: 'save' }).click();
+  await page.waitForFunction(() => partikumPage.test.kept()['partikum.txt'] === true);
+  await clickMenu(page, 'file.export_lammps');
+  await page.waitForFunction(() => /LAMMPS files written/.test(document.getElementById('question-text').innerText));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => /did not take/.test(document.getElementById('question-text').innerText));
+  const said = await page.locator('#question-text').innerText();
+  await shot(page, 'storage-full');
+  await page.keyboard.press('Escape');
+  const kept = await page.evaluate(() => partikumPage.test.kept());
+  assert.strictEqual(kept['partikum-lammps.table'], false);
+  assert.strictEqual(kept['partikum.txt'], true);
+  // every file refused is named (in the one message)
+  for (const [n, k] of Object.entries(kept)) assert.strictEqual(said.includes(n), !k, `${n} in: ${said}`);
+  // the refused file is listed as such and downloads whole
+  await clickMenu(page, 'file.files');
+  const item = page.locator('#files-list li', { has: page.locator('a[data-file="partikum-lammps.table"]') });
+  assert.match(await item.innerText(), /not kept/);
+  const [dl] = await Promise.all([page.waitForEvent('download'), item.locator('a').click()]);
+  assert.ok(fs.statSync(await dl.path()).size > 2e6);
+  await page.locator('#files-close').click();
+  // a reload asks first; what the storage took is there after it
+  let asked = '';
+  page.once('dialog', (d) => { asked = d.type(); d.accept(); });
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  assert.strictEqual(asked, 'beforeunload');
+  const after = await page.evaluate(() => partikumPage.test.kept());
+  assert.strictEqual(after['partikum.txt'], true);
+  assert.ok(!('partikum-lammps.table' in after));
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
