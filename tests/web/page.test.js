@@ -549,11 +549,14 @@ test('screenshots of the prepared systems and the graphs', async () => {
   }
   await clickMenu(page, 'prepare.periodic_liquid');
   await page.evaluate(() => partikumPage.test.ticks(60));
+  // recording with the profiles included: the convergence profiles have blocks to show
+  await page.locator('#ctl-incl').selectOption('3');
+  await page.locator('#ctl-record').click();
   const graphs = await page.$$eval('#menubar [data-menu^="show."]', (els) => els.map((e) => e.dataset.menu));
   for (const id of graphs) {
     if (id === 'show.speed_colours') continue;
     await clickMenu(page, id);
-    await page.evaluate(() => partikumPage.test.ticks(30));
+    await page.evaluate(() => partikumPage.test.ticks(100));
     await shot(page, 'graph-' + id.replace('show.', ''));
   }
   // the view's choices: every molecule size, draw mode and colour mode
