@@ -276,8 +276,10 @@ test('each slider changes its parameter', async () => {
     ['method.md_npt_berendsen', 'P', 1.5, 'P', 1.5],
     ['method.md_bussi', 'N', Math.cbrt(200), 'N', 200],
     ['method.md_bussi', 'block', 1.5, 'block', 32],
+    ['method.vicsek', 'c', 3, 'c', 3], // (under periodic boundaries)
   ];
   for (const [m, id, v, q, want] of cases) {
+    if (id === 'c') await clickMenu(page, 'bc.periodic');
     await clickMenu(page, m);
     await page.evaluate(() => partikumPage.test.ticks(1)); // visibility follows the method
     assert.ok(await page.locator('#ctl-' + id).isVisible(), id + ' shown');
