@@ -17,7 +17,6 @@ var partikumPage = (function () {
   let worker = null;
   let S = null;        // the latest state the simulation sent
   let latest = null;   // the latest frame not yet painted
-  let started = false;
   let frames = 0;
   let firstFrameAt = 0;
   let question = null; // the question being shown
@@ -950,7 +949,6 @@ var partikumPage = (function () {
     buildControls();
     buildMenus();
     bindHand();
-    started = true;
     document.body.dataset.start = String(s.rc);
     document.body.dataset.ready = '1';
   }
@@ -967,7 +965,15 @@ var partikumPage = (function () {
     view.ctx.putImageData(view.image, 0, 0);
     bindQuestion();
     bindFiles();
-    const [w, bytes] = makeWorker();
+    let w, bytes;
+    try {
+      [w, bytes] = makeWorker();
+    } catch (e) {
+      // a browser without workers or without its own gzip decompression
+      // (before 2023) cannot run the one-file page
+      end('This browser cannot run the page (' + e.message + '): please use a current browser.');
+      return;
+    }
     worker = w;
     worker.onmessage = (ev) => receive(ev.data);
     worker.onerror = (ev) => { console.error('The simulation failed: ' + (ev.message || ev)); end('The simulation cannot go on.'); };
