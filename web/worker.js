@@ -18,6 +18,7 @@ if (typeof createPartikum === 'undefined') importScripts('partikum.js');
   const pk = {};
   const WORK = '/work'; // the core's working folder, in memory
   const ARITH_ENTRY = 'tinker.arith';
+  const SAVE_WAIT_LIMIT = 30; // seconds a save waits for a busy folder (the core's limit)
   let reproducible = true;
   let started = false, paused = false, stopped = false;
   let due = 0, ticks = 0, timer = 0, queued = false;
@@ -52,6 +53,7 @@ if (typeof createPartikum === 'undefined') importScripts('partikum.js');
     pk_disk_at: ['number', ['number', 'number', 'number']], pk_grab: [null, ['number']],
     pk_move_hand: [null, ['number', 'number']], pk_release: [null, []], pk_toggle_pin: [null, ['number']],
     pk_recording: ['number', []], pk_protocol_name: ['string', []],
+    pk_retry_save: ['number', []], pk_save_waited: ['number', []], pk_give_up_save: [null, []],
     pk_load: ['number', ['string']],
     pk_question_pending: ['number', []], pk_question_kind: ['number', []],
     pk_question_id: ['string', []], pk_question_text: ['string', []],
@@ -191,6 +193,10 @@ if (typeof createPartikum === 'undefined') importScripts('partikum.js');
     const status = pk.pk_tick();
     ticks++;
     dirty = true;
+    // a "save" answer waiting for a folder another run writes into: tried
+    // again each tick, given up after the limit (the page's folder is its
+    // own, so this is the rule every front end keeps rather than a case here)
+    if (status & 16 && pk.pk_retry_save() === 2 && pk.pk_save_waited() >= SAVE_WAIT_LIMIT) pk.pk_give_up_save();
     if (status & (4 | 8)) {
       stopped = true;
       state({ ended: status & 8 ? 'The simulation cannot go on.' : 'PARTIKUM has ended.' });
