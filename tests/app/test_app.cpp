@@ -269,6 +269,28 @@ TEST_F(Seam, MenuAndControlTables) {
     EXPECT_EQ(pk_control_get("g"), 0);
 }
 
+// The Vicsek model lives on a torus: while it runs, a Box chosen in the
+// menu holds until the next molecular-dynamics step, which makes the
+// boundaries periodic again (no failure, no restart of the prepared system).
+// Any other method keeps the box.
+TEST_F(Seam, VicsekRunsPeriodicWhateverTheMenuSays) {
+    pk_menu("prepare.vicsek");
+    ticks(30);  // past its Monte Carlo start
+    ASSERT_EQ(method, MD_VICSEK);
+    const double t0 = t;
+    pk_menu("bc.box");
+    EXPECT_EQ(pk_boundary(), BC_BOX);  // only the value, until the next frame
+    ticks(1);
+    EXPECT_EQ(pk_boundary(), BC_PERIODIC);
+    EXPECT_EQ(method, MD_VICSEK);
+    EXPECT_EQ(wasMDerror, 0);
+    EXPECT_GT(t, t0);  // the run went on, not started anew
+    pk_menu("method.md_langevin");
+    pk_menu("bc.box");
+    ticks(1);
+    EXPECT_EQ(pk_boundary(), BC_BOX);
+}
+
 // The exports' messages say where the files went: the real folder, or the
 // place a front end names instead (the web page's folder is in memory, its
 // files are downloaded), and the real folder again when that is cleared.
