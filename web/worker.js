@@ -17,6 +17,9 @@ if (typeof createPartikum === 'undefined') importScripts('partikum.js');
   let M = null;
   const pk = {};
   const WORK = '/work'; // the core's working folder, in memory
+  // what the core's messages say instead of that folder: the page hands
+  // every export to the browser as a download and keeps it in its list
+  const FILES_PLACE = "among the browser's downloads\n  (and in File, Downloads...)";
   const ARITH_ENTRY = 'tinker.arith';
   const SAVE_WAIT_LIMIT = 30; // seconds a save waits for a busy folder (the core's limit)
   let reproducible = true;
@@ -54,7 +57,7 @@ if (typeof createPartikum === 'undefined') importScripts('partikum.js');
     pk_move_hand: [null, ['number', 'number']], pk_release: [null, []], pk_toggle_pin: [null, ['number']],
     pk_recording: ['number', []], pk_protocol_name: ['string', []],
     pk_retry_save: ['number', []], pk_save_waited: ['number', []], pk_give_up_save: [null, []],
-    pk_load: ['number', ['string']],
+    pk_load: ['number', ['string']], pk_set_files_place: [null, ['string']],
     pk_question_pending: ['number', []], pk_question_kind: ['number', []],
     pk_question_id: ['string', []], pk_question_text: ['string', []],
     pk_question_buttons: ['number', []], pk_question_button: ['string', ['number']],
@@ -248,6 +251,7 @@ if (typeof createPartikum === 'undefined') importScripts('partikum.js');
     const ptrs = argv.map((a) => { const n = M.lengthBytesUTF8(a) + 1; const p = M._malloc(n); M.stringToUTF8(a, p, n); return p; });
     const arr = M._malloc(4 * ptrs.length);
     ptrs.forEach((p, i) => { M.HEAP32[(arr >> 2) + i] = p; });
+    pk.pk_set_files_place(FILES_PLACE);
     const rc = pk.pk_start(argv.length, arr);
     for (const c of M.FS.readdir(WORK)) if (c !== '.' && c !== '..') seen.set(c, +M.FS.stat(WORK + '/' + c).mtime);
     controls = [];

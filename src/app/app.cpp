@@ -460,6 +460,12 @@ int save(const char* path) { return path ? savesim(path) : 1; }
 int export_ff(std::string* written) { return partikum::export_ff(files.name, files.sep, written); }
 int export_lammps(std::string* written) { return partikum::export_lammps(files.name, written); }
 
+namespace {
+std::string files_place;  // empty: the messages name the real folder
+}  // namespace
+
+void set_files_place(const char* place) { files_place = place ? place : ""; }
+
 std::string written_message(const char* what, const std::string& names, const char* hint) {
     std::string bases;
     for (size_t from = 0; from <= names.size();) {
@@ -469,8 +475,10 @@ std::string written_message(const char* what, const std::string& names, const ch
         bases += (bases.empty() ? "" : "\n  ") + std::string(base_name(one.c_str()));
         from = comma + 2;
     }
-    const std::string folder = folder_of(names.substr(0, names.find(", ")).c_str());
-    return std::string(what) + " written:\n  " + bases + "\nin the folder\n  " + folder + hint;
+    const std::string place = !files_place.empty()
+                                  ? files_place
+                                  : "in the folder\n  " + folder_of(names.substr(0, names.find(", ")).c_str());
+    return std::string(what) + " written:\n  " + bases + "\n" + place + hint;
 }
 
 bool folder_writable(const std::string& file) { return access(folder_of(file.c_str()).c_str(), W_OK | X_OK) == 0; }

@@ -276,6 +276,12 @@ int export_ff(std::string* written = nullptr);
 int export_lammps(std::string* written = nullptr);
 // The text an export reports: the file names and their folder.
 std::string written_message(const char* what, const std::string& names, const char* hint);
+// Where that text says the files are, for a front end whose working folder
+// is not one the user sees (the web page's lives in memory, its files are
+// downloaded): the line that stands instead of "in the folder" and the
+// folder's name. Null or "": the real folder (the default). A setting of
+// the front end, kept over reset().
+void set_files_place(const char* place);
 bool folder_writable(const std::string& file);
 
 // The front end's hooks for the core's messages: an alert box, an

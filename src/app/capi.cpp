@@ -198,6 +198,7 @@ int pk_load(const char* path) { return app::load(path); }
 int pk_save(const char* path) { return app::save(path); }
 int pk_export_ff(void) { return app::export_ff(); }
 int pk_export_lammps(void) { return app::export_lammps(); }
+void pk_set_files_place(const char* place) { app::set_files_place(place); }
 
 int pk_question_pending(void) { return app::question_pending() ? 1 : 0; }
 int pk_question_kind(void) { return app::question().kind; }

@@ -111,6 +111,10 @@ int pk_load(const char* path);
 int pk_save(const char* path);
 int pk_export_ff(void);
 int pk_export_lammps(void);
+/* How the exports' messages say where the files went, instead of "in the
+ * folder" and its name (a working folder the user cannot see, as the web
+ * page's in memory); NULL or "": the real folder. Kept over pk_reset(). */
+void pk_set_files_place(const char* place);
 
 /* ---- the question ---- */
 int pk_question_pending(void);

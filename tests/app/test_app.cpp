@@ -20,6 +20,7 @@
 #include "measure/blocks.h"
 #include "measure/measure.h"
 #include "model/arith.h"
+#include "model/paths.h"
 #include "model/state.h"
 #include "model/walls.h"
 
@@ -266,6 +267,58 @@ TEST_F(Seam, MenuAndControlTables) {
     pk_control_set("g", 0.1);
     pk_press("g=0");
     EXPECT_EQ(pk_control_get("g"), 0);
+}
+
+// The Vicsek model lives on a torus: while it runs, a Box chosen in the
+// menu holds until the next molecular-dynamics step, which makes the
+// boundaries periodic again (no failure, no restart of the prepared system).
+// Any other method keeps the box.
+TEST_F(Seam, VicsekRunsPeriodicWhateverTheMenuSays) {
+    pk_menu("prepare.vicsek");
+    ticks(30);  // past its Monte Carlo start
+    ASSERT_EQ(method, MD_VICSEK);
+    const double t0 = t;
+    pk_menu("bc.box");
+    EXPECT_EQ(pk_boundary(), BC_BOX);  // only the value, until the next frame
+    ticks(1);
+    EXPECT_EQ(pk_boundary(), BC_PERIODIC);
+    EXPECT_EQ(method, MD_VICSEK);
+    EXPECT_EQ(wasMDerror, 0);
+    EXPECT_GT(t, t0);  // the run went on, not started anew
+    pk_menu("method.md_langevin");
+    pk_menu("bc.box");
+    ticks(1);
+    EXPECT_EQ(pk_boundary(), BC_BOX);
+}
+
+// The exports' messages say where the files went: the real folder, or the
+// place a front end names instead (the web page's folder is in memory, its
+// files are downloaded), and the real folder again when that is cleared.
+TEST_F(Seam, ExportMessagesNameWhereTheFilesAre) {
+    ticks(60);  // no overlaps left for the LAMMPS export
+    const std::string folder = folder_of("partikum-ff.csv");
+    ASSERT_EQ(folder[0], '/');
+    const std::string here = "in the folder\n  " + folder;
+    const std::string place = "among the page's downloads\n  (File, Downloads...)";
+    struct {
+        const char* entry;
+        std::string before, after;  // around the folder
+    } cases[] = {
+        {"file.export_ff", "Force field written:\n  partikum-ff.csv\n", ""},
+        {"file.export_lammps",
+         "LAMMPS files written:\n  partikum-lammps.data\n  partikum-lammps.table\n  partikum-lammps.in\n",
+         "\nRun them there with\n  lmp -in partikum-lammps.in"},
+    };
+    while (pk_alert_count() > 0) pk_alert_take();
+    for (const auto& c : cases) {
+        for (const char* set : {static_cast<const char*>(nullptr), place.c_str(), ""}) {
+            pk_set_files_place(set);
+            ASSERT_EQ(pk_menu(c.entry), 0);
+            ASSERT_EQ(pk_alert_count(), 1) << c.entry;
+            const bool named = set && *set;
+            EXPECT_EQ(pk_alert_take(), c.before + (named ? place : here) + c.after) << c.entry;
+        }
+    }
 }
 
 // The panels as models: the information panel's four lines, a changed

@@ -208,6 +208,9 @@ test('every menu entry acts', async () => {
       await page.waitForSelector('#question[open]');
       const said = await page.locator('#question-text').innerText();
       for (const n of want) assert.ok(said.includes(n), `${id}: ${said}`);
+      // where they are as the page has them, not the worker's folder in memory
+      assert.match(said, /among the browser's downloads/, id);
+      assert.doesNotMatch(said, /\/work/, id);
     } else if (typeof want === 'function') {
       await want();
     } else {
