@@ -6,6 +6,7 @@
 
 #include "engine/thermostats.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
@@ -20,7 +21,9 @@ void scalebox(double s) {
     L *= s;
     Lh = L / 2;
     sliders[SL_RHO]->value(xlog(L2rho(L)));
-    for (int i = 0; i < N; i++) {
+    const int n = N;
+    PARTIKUM_OMP_PARTICLES
+    for (int i = 0; i < n; i++) {
         r[i].x *= s;
         r[i].y *= s;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "model/arith.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -41,7 +42,9 @@ void langevin_force() {
 
 void langevin_friction() {
     const double f = 1 - dt / (2 * tau);
-    for (int i = 0; i < N; i++) {
+    const int n = N;
+    PARTIKUM_OMP_PARTICLES
+    for (int i = 0; i < n; i++) {
         v[i].x *= f;
         v[i].y *= f;
     }
@@ -102,7 +105,9 @@ void stochastic_onstep(int m) {
 
 void berendsen_velocity() {
     const double s = xexp((T - Tk) * dt / tau);
-    for (int i = 0; i < N; i++) {
+    const int n = N;
+    PARTIKUM_OMP_PARTICLES
+    for (int i = 0; i < n; i++) {
         v[i].x *= s;
         v[i].y *= s;
     }
@@ -168,7 +173,9 @@ void thermostat_velocity(int m) {
             const double alpha2 =
                 c + (1 - c) * (R1 * R1 + S) * kappa + 2 * R1 * std::sqrt(c * (1 - c) * kappa);
             const double alpha = std::sqrt(alpha2);
-            for (int i = 0; i < N; i++) {
+            const int n = N;
+            PARTIKUM_OMP_PARTICLES
+            for (int i = 0; i < n; i++) {
                 v[i].x *= alpha;
                 v[i].y *= alpha;
             }

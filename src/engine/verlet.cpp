@@ -204,6 +204,63 @@ void column_runs(int n, bool pery, int col, int sx, int lo, int hi, siterun* run
 
 void build_half(int n, double cut, bool eight, float cutf);
 void build_full(int n, double cut, bool eight, float cutf);
+
+// The counts of each thread's particles per cell, then where they go (bin_threaded).
+std::vector<int> bincount;
+
+// The sorting of build() on the threads: each takes a run of the particles,
+// folds them into the box and counts them per cell; the counts give every
+// thread its places in each cell, so that a cell holds its particles in
+// increasing index as in the serial sort, whatever the number of threads.
+// Returns the largest |coordinate|.
+double bin_threaded(int n, double rl) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const size_t nc = static_cast<size_t>(n) * n;
+    bincount.resize(static_cast<size_t>(threads) * nc);
+    double far = 0;
+    PARTIKUM_OMP(omp parallel num_threads(threads) reduction(max : far))
+    {
+        const int nt = team_size(), t = thread_index();
+        const int i0 = static_cast<int>(static_cast<long long>(N) * t / nt);
+        const int i1 = static_cast<int>(static_cast<long long>(N) * (t + 1) / nt);
+        int* cnt = bincount.data() + static_cast<size_t>(t) * nc;
+        std::fill(cnt, cnt + nc, 0);
+        for (int i = i0; i < i1; i++) {
+            vector& ri = r[i];
+            if (perx) fold(ri.x);
+            if (pery) fold(ri.y);
+            far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));  // a NaN is passed over
+            const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
+            cellof[static_cast<size_t>(i)] = c;
+            cnt[c]++;
+        }
+        PARTIKUM_OMP(omp barrier)
+        PARTIKUM_OMP(omp single)
+        {
+            // cell by cell, the threads in order: each count becomes its first place
+            int k = 0;
+            for (size_t c = 0; c < nc; c++) {
+                cellbeg[c] = k;
+                for (int q = 0; q < nt; q++) {
+                    int& m = bincount[static_cast<size_t>(q) * nc + c];
+                    const int here = m;
+                    m = k;
+                    k += here;
+                }
+            }
+            cellbeg[nc] = k;
+            cellfill.assign(cellbeg.begin() + 1, cellbeg.end());
+        }
+        for (int i = i0; i < i1; i++) {
+            const size_t k = static_cast<size_t>(cnt[cellof[static_cast<size_t>(i)]]++);
+            tab.perm[k] = i;
+            bx[k] = r[i].x;
+            by[k] = r[i].y;
+            pxy[k] = pair2{r[i].x, r[i].y};
+        }
+    }
+    return far;
+}
 bool built_full = false;  // the last build listed each pair from both sides (threaded)
 
 // Sorts the particles into the cells (folding r into the periodic box) and
@@ -221,28 +278,32 @@ void build() {
     const size_t np = static_cast<size_t>(N), nc = static_cast<size_t>(n) * n;
     cellof.resize(np);
     cellbeg.assign(nc + 1, 0);
-    double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
-    for (int i = 0; i < N; i++) {
-        vector& ri = r[i];
-        if (perx) fold(ri.x);
-        if (pery) fold(ri.y);
-        far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));
-        const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
-        cellof[static_cast<size_t>(i)] = c;
-        cellbeg[static_cast<size_t>(c) + 1]++;
-    }
-    for (size_t c = 0; c < nc; c++) cellbeg[c + 1] += cellbeg[c];
-    cellfill.assign(cellbeg.begin(), cellbeg.end() - 1);
     tab.perm.resize(np);
     bx.assign(np + overrun, 0);  // room: the vector loops may read past a run
     by.assign(np + overrun, 0);
     pxy.resize(np);
-    for (int i = 0; i < N; i++) {
-        const size_t k = static_cast<size_t>(cellfill[static_cast<size_t>(cellof[static_cast<size_t>(i)])]++);
-        tab.perm[k] = i;
-        bx[k] = r[i].x;
-        by[k] = r[i].y;
-        pxy[k] = pair2{r[i].x, r[i].y};
+    double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
+    if (threaded()) {
+        far = bin_threaded(n, rl);
+    } else {
+        for (int i = 0; i < N; i++) {
+            vector& ri = r[i];
+            if (perx) fold(ri.x);
+            if (pery) fold(ri.y);
+            far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));
+            const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
+            cellof[static_cast<size_t>(i)] = c;
+            cellbeg[static_cast<size_t>(c) + 1]++;
+        }
+        for (size_t c = 0; c < nc; c++) cellbeg[c + 1] += cellbeg[c];
+        cellfill.assign(cellbeg.begin(), cellbeg.end() - 1);
+        for (int i = 0; i < N; i++) {
+            const size_t k = static_cast<size_t>(cellfill[static_cast<size_t>(cellof[static_cast<size_t>(i)])]++);
+            tab.perm[k] = i;
+            bx[k] = r[i].x;
+            by[k] = r[i].y;
+            pxy[k] = pair2{r[i].x, r[i].y};
+        }
     }
 
 #ifdef PARTIKUM_WIDE
@@ -251,9 +312,11 @@ void build() {
     if (eight) {
         fx.assign(np + overrun, 0);
         fy.assign(np + overrun, 0);
-        for (size_t k = 0; k < np; k++) {
-            fx[k] = static_cast<float>(bx[k]);
-            fy[k] = static_cast<float>(by[k]);
+        const int m = N;
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static) if(threaded()))
+        for (int k = 0; k < m; k++) {
+            fx[static_cast<size_t>(k)] = static_cast<float>(bx[static_cast<size_t>(k)]);
+            fy[static_cast<size_t>(k)] = static_cast<float>(by[static_cast<size_t>(k)]);
         }
         // Rounding the coordinates (up to far + L with an image shift) and
         // their differences to single precision moves a distance by at most
@@ -372,8 +435,15 @@ void build_half(int n, double cut, bool eight, float cutf) {
 struct alignas(128) colbuf_s {
     std::vector<int> first, segbeg, nbr;  // first: segments per particle; segbeg: partner counts
     std::vector<unsigned char> segimg;
+    size_t segs0 = 0, nbr0 = 0;  // where the column's segments and partners start in the joined list
 };
 std::vector<colbuf_s> colbuf;
+// The image rows of each thread, kept from build to build (a large system
+// would otherwise map and clear them anew every time).
+struct alignas(128) scratch_s {
+    std::vector<int> rows;
+};
+std::vector<scratch_s> scratch;
 
 void build_full(int n, double cut, bool eight, float cutf) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
@@ -381,12 +451,15 @@ void build_full(int n, double cut, bool eight, float cutf) {
     (void)eight;
     (void)cutf;
     if (colbuf.size() < static_cast<size_t>(n)) colbuf.resize(static_cast<size_t>(n));
+    if (scratch.size() < static_cast<size_t>(threads)) scratch.resize(static_cast<size_t>(threads));
     const size_t rl = np + overrun;
+    std::vector<int>& nbr = tab.nbr;
     PARTIKUM_OMP(omp parallel num_threads(threads))
     {
-        std::vector<int> scratch(9 * rl);
+        std::vector<int>& rowsmem = scratch[static_cast<size_t>(thread_index())].rows;
+        if (rowsmem.size() < 9 * rl) rowsmem.resize(9 * rl);
         int* bucketrows[9];
-        for (int img = 0; img < 9; img++) bucketrows[img] = scratch.data() + img * rl;
+        for (int img = 0; img < 9; img++) bucketrows[img] = rowsmem.data() + img * rl;
         PARTIKUM_OMP(omp for schedule(dynamic, 1))
         for (int cx = 0; cx < n; cx++) {
             colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
@@ -438,32 +511,45 @@ void build_full(int n, double cut, bool eight, float cutf) {
                 }
             }
         }
-    }
-    tab.packed.resize(np);
-    for (size_t k = 0; k < np; k++) tab.packed[static_cast<size_t>(tab.perm[k])] = static_cast<int>(k);
-    // joined in the order of the columns (= the packed order of the particles)
-    tab.first.assign(np + 1, 0);
-    tab.segbeg.clear();
-    tab.segimg.clear();
-    size_t used = 0, k = 0;
-    std::vector<int>& nbr = tab.nbr;
-    for (int cx = 0; cx < n; cx++) {
-        const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
-        if (nbr.size() < used + cb.nbr.size() + 3) nbr.resize(std::max(2 * nbr.size(), used + cb.nbr.size() + 3));
-        std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(used));
-        size_t s = 0;
-        for (const int segs : cb.first) {
-            tab.first[k++] = static_cast<int>(tab.segimg.size());
-            for (int m = 0; m < segs; m++, s++) {
-                tab.segbeg.push_back(static_cast<int>(used));
-                tab.segimg.push_back(cb.segimg[s]);
-                used += static_cast<size_t>(cb.segbeg[s]);
+        // joined in the order of the columns (= the packed order of the
+        // particles): where each column starts, then the columns copied on the threads
+        PARTIKUM_OMP(omp single)
+        {
+            size_t segs = 0, used = 0;
+            for (int cx = 0; cx < n; cx++) {
+                colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+                cb.segs0 = segs;
+                cb.nbr0 = used;
+                segs += cb.segimg.size();
+                used += cb.nbr.size();
+            }
+            tab.first.resize(np + 1);
+            tab.segbeg.resize(segs + 1);
+            tab.segimg.resize(segs);
+            if (nbr.size() < used + 3) nbr.resize(std::max(2 * nbr.size(), used + 3));
+            std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
+            tab.first[np] = static_cast<int>(segs);
+            tab.segbeg[segs] = static_cast<int>(used);
+            tab.packed.resize(np);
+        }
+        PARTIKUM_OMP(omp for schedule(dynamic, 1))
+        for (int cx = 0; cx < n; cx++) {
+            const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+            std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(cb.nbr0));
+            std::copy(cb.segimg.begin(), cb.segimg.end(), tab.segimg.begin() + static_cast<std::ptrdiff_t>(cb.segs0));
+            size_t s = cb.segs0, used = cb.nbr0, m = 0;
+            size_t k = static_cast<size_t>(cellbeg[static_cast<size_t>(cx) * n]);
+            for (const int segs : cb.first) {
+                tab.first[k++] = static_cast<int>(s);
+                for (int q = 0; q < segs; q++, s++, m++) {
+                    tab.segbeg[s] = static_cast<int>(used);
+                    used += static_cast<size_t>(cb.segbeg[m]);
+                }
             }
         }
+        PARTIKUM_OMP(omp for schedule(static))
+        for (int k = 0; k < N; k++) tab.packed[static_cast<size_t>(tab.perm[static_cast<size_t>(k)])] = k;
     }
-    std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
-    tab.first[np] = static_cast<int>(tab.segimg.size());
-    tab.segbeg.push_back(static_cast<int>(used));
 }
 
 // How far ahead the loops in the packed order ask for a particle's r or a.
@@ -491,6 +577,8 @@ struct largest2 {
         nan |= o.nan;
     }
 };
+
+std::vector<largest2> blocklargest;  // of each block of the threaded refresh
 
 // Particles k0 .. k1 of the packed order: their places into pxy, their
 // squared displacements into m.
@@ -540,16 +628,17 @@ bool refresh() {
         displacements(0, np, sc, m);
     } else {
         // in blocks on the threads; the two largest are merged exactly
-        constexpr size_t blk = 2048;
+        constexpr size_t blk = 512;
         const int nblk = static_cast<int>((np + blk - 1) / blk);
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
+        blocklargest.resize(static_cast<size_t>(nblk));
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(dynamic, 1))
         for (int b = 0; b < nblk; b++) {
             largest2 mb;
             const size_t k0 = static_cast<size_t>(b) * blk;
             displacements(k0, std::min(np, k0 + blk), sc, mb);
-            PARTIKUM_OMP(omp critical(partikum_refresh))
-            m.merge(mb);
+            blocklargest[static_cast<size_t>(b)] = mb;
         }
+        for (const largest2& mb : blocklargest) m.merge(mb);
     }
     return !m.nan && std::sqrt(m.m1) + std::sqrt(m.m2) < skin - ss.c * (sc - 1);
 }
@@ -809,43 +898,45 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforc
 
 // The loops of the full list (threaded): each particle sums the force, the
 // virial and (Measure) the energy of its own partners in the order of its
-// list, into its own entries of fxy, pw, pe; the threads share the
-// particles, and nothing one particle sums depends on how.
-std::vector<pair2> pw;   // per packed particle: the virial {xx, yy} of its pairs
-std::vector<double> pe;  // per packed particle: the energy of its pairs
+// list, its force into its own entry of fxy. The particles go to the
+// threads in blocks of fullblock (a free thread takes the next block); a
+// block adds the virial and energy of its particles in their order, and the
+// blocks are added in theirs afterwards: nothing depends on which thread ran
+// what, or on how many there are.
+constexpr int fullblock = 64;
+std::vector<pair2> blockw;   // per block: the virial {xx, yy} of its particles' pairs
+std::vector<double> blocke;  // per block: the energy of its particles' pairs
 
 template <class Fn, class U, bool Measure>
-void fullforces(const Fn& fn, const U& uu) {
-    const listview v;
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
-    for (int k = 0; k < N; k++) {
-        pair2 g = {0, 0}, w = {0, 0};
-        double e = 0;
-        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
-            const pair2 ri = v.place(k, s);
-            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
-                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
-                const double rr = d[0] * d[0] + d[1] * d[1];
-                const pair2 gg = fn(rr) * d;
-                g += gg;
-                w += gg * d;
-                if (Measure) e += uu(rr);
-            }
+inline void fullparticle(const listview& v, const Fn& fn, const U& uu, int k, pair2& wsum, double& esum) {
+    pair2 g = {0, 0}, w = {0, 0};
+    double e = 0;
+    for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+        const pair2 ri = v.place(k, s);
+        for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
+            const pair2 d = ri - listview::at(v.p, v.nbr[t]);
+            const double rr = d[0] * d[0] + d[1] * d[1];
+            const pair2 gg = fn(rr) * d;
+            g += gg;
+            w += gg * d;
+            if (Measure) e += uu(rr);
         }
-        listview::at(v.fp, 2 * k) = g;
-        pw[static_cast<size_t>(k)] = w;
-        if (Measure) pe[static_cast<size_t>(k)] = e;
     }
+    listview::at(v.fp, 2 * k) = g;
+    wsum += w;
+    if (Measure) esum += e;
 }
 
 #ifdef PARTIKUM_WIDE
 // The same four partners at a time (Lennard-Jones, 256-bit vectors): each
 // lane sums its own share of the particle's partners, the lanes are then
-// added in a fixed order.
+// added in a fixed order. Without Virial (a step that needs no pressure)
+// the virial is left out.
 // (One particle per call: the loop over the particles, which OpenMP moves
 // into a function of its own, then needs no vector type.)
-template <bool Measure>
-__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const listview& v, int k) {
+template <bool Measure, bool Virial>
+__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const listview& v, int k, pair2& wsum,
+                                                                      double& esum) {
     const LJforce fn;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
@@ -872,7 +963,8 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
                 const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
                 const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
                 g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
-                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+                if (Virial)
+                    w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
                 if (Measure) {
                     quad ucore, uspline;
                     lj84_energy(ir2, ucore);
@@ -886,43 +978,76 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
         }
         double gq[4], wq[4], eq[4];
         _mm256_storeu_pd(gq, g4);
-        _mm256_storeu_pd(wq, w4);
         listview::at(v.fp, 2 * k) = pair2{gq[0] + gq[2], gq[1] + gq[3]};
-        pw[static_cast<size_t>(k)] = pair2{wq[0] + wq[2], wq[1] + wq[3]};
+        if (Virial) {
+            _mm256_storeu_pd(wq, w4);
+            wsum += pair2{wq[0] + wq[2], wq[1] + wq[3]};
+        }
         if (Measure) {
             _mm256_storeu_pd(eq, e4);
-            pe[static_cast<size_t>(k)] = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+            esum += (eq[0] + eq[1]) + (eq[2] + eq[3]);
         }
     }
 }
-template <bool Measure>
-void fullforces4() {
-    const listview v;
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
-    for (int k = 0; k < N; k++) fullparticle4<Measure>(v, k);
-}
 #endif
 
-// The forces of the full list into fxy, the virial of its pairs into wxx,
-// wyy and (Measure) their energy into epot: the particle sums added in the
-// packed order, each pair counted from both sides, so halved.
+// The blocks of particles on the threads: one(k, w, e) sums particle k into
+// its block's w and e. (The forces are added to a afterwards, in the order of
+// a: added here, from the packed order, the threads would write to the same
+// cache lines of a all the time.)
+template <bool Measure, class One>
+void fullblocks(const One& one) {
+    const int n = N, nb = (n + fullblock - 1) / fullblock;
+    blockw.resize(static_cast<size_t>(nb));
+    blocke.resize(static_cast<size_t>(nb));
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
+    for (int b = 0; b < nb; b++) {
+        pair2 w = {0, 0};
+        double e = 0;
+        const int k1 = std::min(n, (b + 1) * fullblock);
+        for (int k = b * fullblock; k < k1; k++) {
+            one(k, w, e);
+        }
+        blockw[static_cast<size_t>(b)] = w;
+        blocke[static_cast<size_t>(b)] = e;
+    }
+}
+
+// The forces of the full list into fxy, the virial
+// of its pairs into wxx, wyy and (Measure) their energy into epot: the block
+// sums added in the packed order, each pair counted from both sides, so
+// halved. Virial: whether the virial is wanted (the loops may skip it otherwise).
 template <bool Measure>
-void fullpass(double& wxx, double& wyy, double& epot) {
+void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
+    (void)Virial;  // only the vector loop can leave it out
     const size_t np = static_cast<size_t>(N);
     fxy.resize(np);
-    pw.resize(np);
-    if (Measure) pe.resize(np);
+    const listview v;
 #ifdef PARTIKUM_WIDE
-    if (wide_now() && (!Measure || u == uLJ)) fullforces4<Measure>();
-    else
+    if (wide_now() && (!Measure || u == uLJ)) {
+        if (Measure || Virial)
+            fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<Measure, true>(v, k, w, e); });
+        else
+            fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<false, false>(v, k, w, e); });
+    } else
 #endif
-    if (f == fLJ && (!Measure || u == uLJ)) fullforces<LJforce, LJenergy, Measure>(LJforce{}, LJenergy{});
-    else fullforces<anypair, anypair, Measure>(anypair{f}, anypair{u});
+    if (f == fLJ && (!Measure || u == uLJ)) {
+        const LJforce fn;
+        const LJenergy uu;
+        fullblocks<Measure>([&](int k, pair2& w, double& e) {
+            fullparticle<LJforce, LJenergy, Measure>(v, fn, uu, k, w, e);
+        });
+    } else {
+        const anypair fn{f}, uu{u};
+        fullblocks<Measure>([&](int k, pair2& w, double& e) {
+            fullparticle<anypair, anypair, Measure>(v, fn, uu, k, w, e);
+        });
+    }
     pair2 w = {0, 0};
     double e = 0;
-    for (size_t k = 0; k < np; k++) {
-        w += pw[k];
-        if (Measure) e += pe[k];
+    for (size_t b = 0; b < blockw.size(); b++) {
+        w += blockw[b];
+        if (Measure) e += blocke[b];
     }
     wxx = 0.5 * w[0];
     wyy = 0.5 * w[1];
@@ -1129,7 +1254,7 @@ bool verlet_forces(bool Pneeded) {
     } else if (built_full) {
         kept.valid = false;
         double e;
-        fullpass<false>(wxx, wyy, e);
+        fullpass<false>(Pneeded, wxx, wyy, e);
     } else {
         kept.valid = false;
 #ifdef PARTIKUM_WIDE
@@ -1149,8 +1274,8 @@ bool verlet_forces(bool Pneeded) {
     }
     const int n = N;
     if (built_full) {
-        // by particle, each thread writing its own run of a
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024))
+        // by particle, each thread writing its own blocks of a
+        PARTIKUM_OMP_PARTICLES
         for (int i = 0; i < n; i++) {
             const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
             a[i].x += g[0];
@@ -1202,7 +1327,7 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     double fwxx = 0, fwyy = 0;
     bool usedwide = false;
     if (built_full) {
-        fullpass<true>(fwxx, fwyy, epot);
+        fullpass<true>(true, fwxx, fwyy, epot);
         wxx = fwxx;
         wyy = fwyy;
         usedwide = wide_now();
