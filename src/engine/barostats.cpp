@@ -22,7 +22,7 @@ void scalebox(double s) {
     Lh = L / 2;
     sliders[SL_RHO]->value(xlog(L2rho(L)));
     const int n = N;
-    PARTIKUM_OMP_PARTICLES
+    PARTIKUM_OMP_PARTICLES(n)
     for (int i = 0; i < n; i++) {
         r[i].x *= s;
         r[i].y *= s;

@@ -27,7 +27,7 @@ namespace {
 void onebody(bool Pneeded) {
     if (bc == BC_PERIODIC) {
         const int n = N;
-        PARTIKUM_OMP_PARTICLES
+        PARTIKUM_OMP_PARTICLES(n)
         for (int i = 0; i < n; i++) a[i] = zero;
         return;
     }
@@ -135,7 +135,7 @@ int leapfrog_threaded(kinsums& s) {
     const int n = N, nb = (n + PARTICLE_BLOCK - 1) / PARTICLE_BLOCK;
     blocksums.assign(static_cast<size_t>(nb), kinsums{});
     int first = n;
-    PARTIKUM_OMP(omp parallel num_threads(threads) if(nb > 1))
+    PARTIKUM_OMP(omp parallel num_threads(threads) if(nb > 1 && share_particles(n)))
     {
         PARTIKUM_OMP(omp for schedule(static, 1) reduction(min : first))
         for (int b = 0; b < nb; b++) {
@@ -269,7 +269,7 @@ void MDstep(int Pneeded_arg) {
         const int n = N;
         const double mx = En.momx, my = bc == BC_PERIODIC ? En.momy : 0;
         if (bc != BC_BOX) {
-            PARTIKUM_OMP_PARTICLES
+            PARTIKUM_OMP_PARTICLES(n)
             for (int i = 0; i < n; i++) {
                 v[i].x -= mx;
                 v[i].y -= my;

@@ -43,7 +43,7 @@ void langevin_force() {
 void langevin_friction() {
     const double f = 1 - dt / (2 * tau);
     const int n = N;
-    PARTIKUM_OMP_PARTICLES
+    PARTIKUM_OMP_PARTICLES(n)
     for (int i = 0; i < n; i++) {
         v[i].x *= f;
         v[i].y *= f;
@@ -106,7 +106,7 @@ void stochastic_onstep(int m) {
 void berendsen_velocity() {
     const double s = xexp((T - Tk) * dt / tau);
     const int n = N;
-    PARTIKUM_OMP_PARTICLES
+    PARTIKUM_OMP_PARTICLES(n)
     for (int i = 0; i < n; i++) {
         v[i].x *= s;
         v[i].y *= s;
@@ -174,7 +174,7 @@ void thermostat_velocity(int m) {
                 c + (1 - c) * (R1 * R1 + S) * kappa + 2 * R1 * std::sqrt(c * (1 - c) * kappa);
             const double alpha = std::sqrt(alpha2);
             const int n = N;
-            PARTIKUM_OMP_PARTICLES
+            PARTIKUM_OMP_PARTICLES(n)
             for (int i = 0; i < n; i++) {
                 v[i].x *= alpha;
                 v[i].y *= alpha;

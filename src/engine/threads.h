@@ -59,11 +59,16 @@ inline int team_size() {
 // so that a thread finds the particles it touched last in its own cache
 // (a particle's force, velocity and place written by one processor and read
 // by another cost more than the arithmetic of the step). A loop of this
-// kind (PARTIKUM_OMP_PARTICLES before it) does the same to each particle
-// whether it runs on one thread or several, so threads = 0 runs it serially
-// with the same numbers.
+// kind (PARTIKUM_OMP_PARTICLES(n) before it, n the particles) does the same
+// to each particle whether it runs on one thread or several, so threads = 0
+// runs it serially with the same numbers. A few thousand particles take
+// less time in one thread than a team takes to start and to fetch what the
+// others wrote: such loops share out only from PARTICLES_SHARED particles on.
 constexpr int PARTICLE_BLOCK = 1024;
-#define PARTIKUM_OMP_PARTICLES \
-    PARTIKUM_OMP(omp parallel for num_threads(partikum::threads) schedule(static, partikum::PARTICLE_BLOCK) if(partikum::threaded()))
+constexpr int PARTICLES_SHARED = 2048;
+inline bool share_particles(int n) { return threaded() && n >= PARTICLES_SHARED; }
+#define PARTIKUM_OMP_PARTICLES(n)                                                                  \
+    PARTIKUM_OMP(omp parallel for num_threads(partikum::threads) schedule(static, partikum::PARTICLE_BLOCK) \
+                     if(partikum::share_particles(n)))
 
 }  // namespace partikum

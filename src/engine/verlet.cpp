@@ -205,18 +205,23 @@ void column_runs(int n, bool pery, int col, int sx, int lo, int hi, siterun* run
 void build_half(int n, double cut, bool eight, float cutf);
 void build_full(int n, double cut, bool eight, float cutf);
 
-// The counts of each thread's particles per cell, then where they go (bin_threaded).
-std::vector<int> bincount;
+// The counts of each thread's particles per cell (bin_threaded), and the
+// first cell of each thread's run of cells.
+std::vector<int> bincount, bincut;
 
-// The sorting of build() on the threads: each takes a run of the particles,
-// folds them into the box and counts them per cell; the counts give every
-// thread its places in each cell, so that a cell holds its particles in
-// increasing index as in the serial sort, whatever the number of threads.
-// Returns the largest |coordinate|.
-double bin_threaded(int n, double rl) {
+// The sorting of build() on the threads, in two passes. First each thread
+// takes a run of the particles, folds them into the box and counts them per
+// cell; then each takes a run of the cells (about N/K particles) and places
+// their particles, scanning all indices in increasing order, so that a cell
+// holds its particles in increasing index as in the serial sort, and each
+// thread writes only its own part of the packed arrays (with fx, fy, when
+// given, their single-precision copies). Returns the largest |coordinate|.
+double bin_threaded(int n, double rl, float* fxs, float* fys) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
     const size_t nc = static_cast<size_t>(n) * n;
     bincount.resize(static_cast<size_t>(threads) * nc);
+    bincut.resize(static_cast<size_t>(threads) + 1);
+    cellfill.resize(nc);
     double far = 0;
     PARTIKUM_OMP(omp parallel num_threads(threads) reduction(max : far))
     {
@@ -237,26 +242,34 @@ double bin_threaded(int n, double rl) {
         PARTIKUM_OMP(omp barrier)
         PARTIKUM_OMP(omp single)
         {
-            // cell by cell, the threads in order: each count becomes its first place
             int k = 0;
             for (size_t c = 0; c < nc; c++) {
-                cellbeg[c] = k;
-                for (int q = 0; q < nt; q++) {
-                    int& m = bincount[static_cast<size_t>(q) * nc + c];
-                    const int here = m;
-                    m = k;
-                    k += here;
-                }
+                cellbeg[c] = cellfill[c] = k;
+                for (int q = 0; q < nt; q++) k += bincount[static_cast<size_t>(q) * nc + c];
             }
             cellbeg[nc] = k;
-            cellfill.assign(cellbeg.begin() + 1, cellbeg.end());
+            for (int q = 0; q <= nt; q++) {
+                const int from = static_cast<int>(static_cast<long long>(N) * q / nt);
+                bincut[static_cast<size_t>(q)] =
+                    q == nt ? static_cast<int>(nc)
+                            : static_cast<int>(std::lower_bound(cellbeg.begin(), cellbeg.begin() + static_cast<std::ptrdiff_t>(nc), from) -
+                                               cellbeg.begin());
+            }
         }
-        for (int i = i0; i < i1; i++) {
-            const size_t k = static_cast<size_t>(cnt[cellof[static_cast<size_t>(i)]]++);
+        const unsigned c0 = static_cast<unsigned>(bincut[static_cast<size_t>(t)]);
+        const unsigned span = static_cast<unsigned>(bincut[static_cast<size_t>(t) + 1]) - c0;
+        for (int i = 0; span > 0 && i < N; i++) {
+            const unsigned c = static_cast<unsigned>(cellof[static_cast<size_t>(i)]);
+            if (c - c0 >= span) continue;  // another thread's cell
+            const size_t k = static_cast<size_t>(cellfill[c]++);
             tab.perm[k] = i;
             bx[k] = r[i].x;
             by[k] = r[i].y;
             pxy[k] = pair2{r[i].x, r[i].y};
+            if (fxs) {
+                fxs[k] = static_cast<float>(r[i].x);
+                fys[k] = static_cast<float>(r[i].y);
+            }
         }
     }
     return far;
@@ -283,8 +296,20 @@ void build() {
     by.assign(np + overrun, 0);
     pxy.resize(np);
     double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
+#ifdef PARTIKUM_WIDE
+    const bool eight = wide && wide_ok();
+    if (eight) {
+        fx.assign(np + overrun, 0);
+        fy.assign(np + overrun, 0);
+    }
+    float* const fxs = eight ? fx.data() : nullptr;
+    float* const fys = eight ? fy.data() : nullptr;
+#else
+    float* const fxs = nullptr;
+    float* const fys = nullptr;
+#endif
     if (threaded()) {
-        far = bin_threaded(n, rl);
+        far = bin_threaded(n, rl, fxs, fys);
     } else {
         for (int i = 0; i < N; i++) {
             vector& ri = r[i];
@@ -307,17 +332,13 @@ void build() {
     }
 
 #ifdef PARTIKUM_WIDE
-    const bool eight = wide && wide_ok();
     float cutf = 0;
     if (eight) {
-        fx.assign(np + overrun, 0);
-        fy.assign(np + overrun, 0);
-        const int m = N;
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static) if(threaded()))
-        for (int k = 0; k < m; k++) {
-            fx[static_cast<size_t>(k)] = static_cast<float>(bx[static_cast<size_t>(k)]);
-            fy[static_cast<size_t>(k)] = static_cast<float>(by[static_cast<size_t>(k)]);
-        }
+        if (!threaded())  // (the threaded sort has made them)
+            for (size_t k = 0; k < np; k++) {
+                fx[k] = static_cast<float>(bx[k]);
+                fy[k] = static_cast<float>(by[k]);
+            }
         // Rounding the coordinates (up to far + L with an image shift) and
         // their differences to single precision moves a distance by at most
         // a few 2^-24 (6e-8) of 2 far + L + R: widened by 1e-6 of that.
@@ -460,7 +481,7 @@ void build_full(int n, double cut, bool eight, float cutf) {
         if (rowsmem.size() < 9 * rl) rowsmem.resize(9 * rl);
         int* bucketrows[9];
         for (int img = 0; img < 9; img++) bucketrows[img] = rowsmem.data() + img * rl;
-        PARTIKUM_OMP(omp for schedule(dynamic, 1))
+        PARTIKUM_OMP(omp for schedule(static))
         for (int cx = 0; cx < n; cx++) {
             colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
             cb.first.clear();
@@ -532,7 +553,7 @@ void build_full(int n, double cut, bool eight, float cutf) {
             tab.segbeg[segs] = static_cast<int>(used);
             tab.packed.resize(np);
         }
-        PARTIKUM_OMP(omp for schedule(dynamic, 1))
+        PARTIKUM_OMP(omp for schedule(static))
         for (int cx = 0; cx < n; cx++) {
             const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
             std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(cb.nbr0));
@@ -1275,7 +1296,7 @@ bool verlet_forces(bool Pneeded) {
     const int n = N;
     if (built_full) {
         // by particle, each thread writing its own blocks of a
-        PARTIKUM_OMP_PARTICLES
+        PARTIKUM_OMP_PARTICLES(n)
         for (int i = 0; i < n; i++) {
             const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
             a[i].x += g[0];
