@@ -42,6 +42,8 @@ struct table {
     std::vector<int> segbeg;            // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
     std::vector<unsigned char> segimg;  // image of segment s
     std::vector<int> nbr;               // partners: 2 k for packed index k (beyond segbeg.back(): room)
+    std::vector<int> segend;            // full list: partners of s end at nbr[segend[s]] (room may follow)
+    long listed = 0;                    // the partners listed
 } tab;
 // Per packed particle k: its place at the build (b), its current place in
 // the images of the build (pxy), the pair force summed on it (fxy).
@@ -445,20 +447,27 @@ void build_half(int n, double cut, bool eight, float cutf) {
     std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
     tab.first[np] = static_cast<int>(tab.segimg.size());
     tab.segbeg.push_back(static_cast<int>(used));
+    tab.listed = static_cast<long>(used);
 }
 
 // The full list of the threaded loops: for each particle every partner
 // closer than c + skin, in the order of the cells around it (5 x 5, its own
 // cell without itself), grouped by image as in the half list. The columns
-// of cells are collected on the threads, each into its own buffer, and then
-// joined in their order: the list is the same for every number of threads.
-// (Each on cache lines of its own: the threads append to neighbouring columns.)
+// of cells are collected on the threads, each straight into its own room in
+// nbr (the candidates of its particles, so the room is enough: segend marks
+// where each segment ends, the rest of the room stays unused), and their
+// segment tables are joined in order: the list is the same for every number
+// of threads. (Each column's buffer on cache lines of its own: the threads
+// append to neighbouring columns.)
 struct alignas(128) colbuf_s {
-    std::vector<int> first, segbeg, nbr;  // first: segments per particle; segbeg: partner counts
+    std::vector<int> first, segcnt;  // segments per particle; partners per segment
     std::vector<unsigned char> segimg;
-    size_t segs0 = 0, nbr0 = 0;  // where the column's segments and partners start in the joined list
+    size_t segs0 = 0;  // where the column's segments start in the joined tables
+    size_t listed = 0;  // its partners
 };
 std::vector<colbuf_s> colbuf;
+std::vector<size_t> colroom;  // where each column's room starts in nbr (the end last)
+std::vector<int> cellwin;     // per cell: the particles of the five rows around it in its column
 // The image rows of each thread, kept from build to build (a large system
 // would otherwise map and clear them anew every time).
 struct alignas(128) scratch_s {
@@ -468,13 +477,43 @@ std::vector<scratch_s> scratch;
 
 void build_full(int n, double cut, bool eight, float cutf) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
-    const size_t np = static_cast<size_t>(N);
+    const size_t np = static_cast<size_t>(N), nc = static_cast<size_t>(n) * n;
     (void)eight;
     (void)cutf;
     if (colbuf.size() < static_cast<size_t>(n)) colbuf.resize(static_cast<size_t>(n));
     if (scratch.size() < static_cast<size_t>(threads)) scratch.resize(static_cast<size_t>(threads));
-    const size_t rl = np + overrun;
+    // The room of each column: for each of its particles the particles of
+    // the 5 x 5 cells around (counted as if both directions were periodic,
+    // which can only count more) and what a collect may store beyond its
+    // count, then three valid entries after the column's last partner.
+    auto count = [&](int cx, int cy) {
+        const size_t c = static_cast<size_t>((cx + n) % n) * n + static_cast<size_t>((cy + n) % n);
+        return cellbeg[c + 1] - cellbeg[c];
+    };
+    cellwin.resize(nc);
+    for (int cx = 0; cx < n; cx++)
+        for (int cy = 0; cy < n; cy++) {
+            int w = 0;
+            for (int dy = -2; dy <= 2; dy++) w += count(cx, cy + dy);
+            cellwin[static_cast<size_t>(cx) * n + cy] = w;
+        }
+    colroom.resize(static_cast<size_t>(n) + 1);
+    size_t room = 0;
+    for (int cx = 0; cx < n; cx++) {
+        colroom[static_cast<size_t>(cx)] = room;
+        for (int cy = 0; cy < n; cy++) {
+            const int here = count(cx, cy);
+            if (here == 0) continue;
+            int around = 0;
+            for (int dx = -2; dx <= 2; dx++) around += cellwin[static_cast<size_t>((cx + dx + n) % n) * n + cy];
+            room += static_cast<size_t>(here) * static_cast<size_t>(around + overrun);
+        }
+        room += 3;
+    }
+    colroom[static_cast<size_t>(n)] = room;
     std::vector<int>& nbr = tab.nbr;
+    if (nbr.size() < room) nbr.resize(room + room / 8);
+    const size_t rl = np + overrun;
     PARTIKUM_OMP(omp parallel num_threads(threads))
     {
         std::vector<int>& rowsmem = scratch[static_cast<size_t>(thread_index())].rows;
@@ -485,9 +524,9 @@ void build_full(int n, double cut, bool eight, float cutf) {
         for (int cx = 0; cx < n; cx++) {
             colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
             cb.first.clear();
-            cb.segbeg.clear();
+            cb.segcnt.clear();
             cb.segimg.clear();
-            cb.nbr.clear();
+            size_t used = colroom[static_cast<size_t>(cx)];
             siterun runs[24];
             int nr = 0;
             auto rows = [&](int col, int sx, int lo, int hi) { column_runs(n, pery, col, sx, lo, hi, runs, nr); };
@@ -512,59 +551,68 @@ void build_full(int n, double cut, bool eight, float cutf) {
                         runs[nr++] = siterun{k + 1, kend, centre};
                         rows(col, 0, cy + 1, cy + 2);
                     }
+                    // all in the box itself (away from the periodic sides): straight into the list
+                    bool allcentre = true;
+                    for (int m = 0; m < nr; m++) allcentre &= runs[m].img == centre;
+                    int* direct[9] = {};
+                    direct[centre] = nbr.data() + used;
+                    int* const* rowsk = allcentre ? direct : bucketrows;
                     int cnt[9] = {};
 #ifdef PARTIKUM_WIDE
                     if (eight) collect8(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cutf,
-                                        bucketrows, cnt);
+                                        rowsk, cnt);
                     else
 #endif
-                        collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, bucketrows,
-                                cnt);
+                        collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, rowsk, cnt);
                     int segs = 0;
                     for (int img = 0; img < 9; img++) {
                         if (cnt[img] == 0) continue;
-                        cb.segbeg.push_back(cnt[img]);
+                        cb.segcnt.push_back(cnt[img]);
                         cb.segimg.push_back(static_cast<unsigned char>(img));
-                        cb.nbr.insert(cb.nbr.end(), bucketrows[img], bucketrows[img] + cnt[img]);
+                        if (!allcentre) std::copy(bucketrows[img], bucketrows[img] + cnt[img], nbr.data() + used);
+                        used += static_cast<size_t>(cnt[img]);
                         segs++;
                     }
                     cb.first.push_back(segs);
                 }
             }
+            // three valid partners beyond the last, for the four-pair loops' last group
+            std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
+            cb.listed = used - colroom[static_cast<size_t>(cx)];
         }
-        // joined in the order of the columns (= the packed order of the
-        // particles): where each column starts, then the columns copied on the threads
+        // the segment tables joined in the order of the columns (= the
+        // packed order of the particles): where each column starts, then
+        // the columns on the threads
         PARTIKUM_OMP(omp single)
         {
-            size_t segs = 0, used = 0;
+            size_t segs = 0, listed = 0;
             for (int cx = 0; cx < n; cx++) {
                 colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
                 cb.segs0 = segs;
-                cb.nbr0 = used;
                 segs += cb.segimg.size();
-                used += cb.nbr.size();
+                listed += cb.listed;
             }
             tab.first.resize(np + 1);
             tab.segbeg.resize(segs + 1);
+            tab.segend.resize(segs);
             tab.segimg.resize(segs);
-            if (nbr.size() < used + 3) nbr.resize(std::max(2 * nbr.size(), used + 3));
-            std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
             tab.first[np] = static_cast<int>(segs);
-            tab.segbeg[segs] = static_cast<int>(used);
+            tab.segbeg[segs] = static_cast<int>(room);
             tab.packed.resize(np);
+            tab.listed = static_cast<long>(listed);
         }
         PARTIKUM_OMP(omp for schedule(static))
         for (int cx = 0; cx < n; cx++) {
             const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
-            std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(cb.nbr0));
             std::copy(cb.segimg.begin(), cb.segimg.end(), tab.segimg.begin() + static_cast<std::ptrdiff_t>(cb.segs0));
-            size_t s = cb.segs0, used = cb.nbr0, m = 0;
+            size_t s = cb.segs0, used = colroom[static_cast<size_t>(cx)], m = 0;
             size_t k = static_cast<size_t>(cellbeg[static_cast<size_t>(cx) * n]);
             for (const int segs : cb.first) {
                 tab.first[k++] = static_cast<int>(s);
                 for (int q = 0; q < segs; q++, s++, m++) {
                     tab.segbeg[s] = static_cast<int>(used);
-                    used += static_cast<size_t>(cb.segbeg[m]);
+                    used += static_cast<size_t>(cb.segcnt[m]);
+                    tab.segend[s] = static_cast<int>(used);
                 }
             }
         }
@@ -684,6 +732,7 @@ inline pair2 force2(const anypair& fn, pair2 rr) {
 struct listview {
     const int* first = tab.first.data();
     const int* segbeg = tab.segbeg.data();
+    const int* segend = tab.segend.data();  // the full list's
     const unsigned char* segimg = tab.segimg.data();
     const int* nbr = tab.nbr.data();
     const double* p = reinterpret_cast<const double*>(pxy.data());
@@ -934,7 +983,7 @@ inline void fullparticle(const listview& v, const Fn& fn, const U& uu, int k, pa
     double e = 0;
     for (int s = v.first[k]; s < v.first[k + 1]; s++) {
         const pair2 ri = v.place(k, s);
-        for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
+        for (int t = v.segbeg[s]; t < v.segend[s]; t++) {
             const pair2 d = ri - listview::at(v.p, v.nbr[t]);
             const double rr = d[0] * d[0] + d[1] * d[1];
             const pair2 gg = fn(rr) * d;
@@ -968,7 +1017,7 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
-            const int t1 = v.segbeg[s + 1];
+            const int t1 = v.segend[s];
             for (int t = v.segbeg[s]; t < t1; t += 4) {
                 const four q = partners4(v, r2, t, t1);
                 quad rr;
@@ -1319,7 +1368,7 @@ bool verlet_forces(bool Pneeded) {
 
 long verlet_builds() { return nbuilds; }
 
-long verlet_pairs() { return tab.segbeg.empty() ? 0 : tab.segbeg.back(); }
+long verlet_pairs() { return tab.listed; }
 
 double verlet_range() { return ss.c + skin; }
 
@@ -1377,11 +1426,25 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
 }
 
 void verlet_archive(archive_s& a) {
+    // A full list goes into the checkpoint without the room between its
+    // columns: its segments one after the other, as the half list keeps them.
+    std::vector<int> csegbeg, cnbr;
+    const bool compact = a.saving && built_full && tab.segend.size() == tab.segimg.size();
+    if (compact) {
+        csegbeg.reserve(tab.segimg.size() + 1);
+        cnbr.reserve(static_cast<size_t>(tab.listed) + 3);
+        for (size_t q = 0; q < tab.segimg.size(); q++) {
+            csegbeg.push_back(static_cast<int>(cnbr.size()));
+            cnbr.insert(cnbr.end(), tab.nbr.begin() + tab.segbeg[q], tab.nbr.begin() + tab.segend[q]);
+        }
+        csegbeg.push_back(static_cast<int>(cnbr.size()));
+        cnbr.insert(cnbr.end(), 3, 0);
+    }
     a.vec(tab.perm);
     a.vec(tab.first);
-    a.vec(tab.segbeg);
+    a.vec(compact ? csegbeg : tab.segbeg);
     a.vec(tab.segimg);
-    a.vec(tab.nbr);
+    a.vec(compact ? cnbr : tab.nbr);
     a.vec(bx);
     a.vec(by);
     a.vec(pxy);
@@ -1427,8 +1490,13 @@ void verlet_archive(archive_s& a) {
     for (size_t k = 0; sane && k < tab.segimg.size(); k++) sane = tab.segimg[k] < 9;
     for (size_t k = 0; sane && k < static_cast<size_t>(tab.segbeg.back()); k++)
         sane = tab.nbr[k] >= 0 && static_cast<size_t>(tab.nbr[k]) < 2 * n;
-    sane = sane && (!built_full || tab.packed.size() == n);
+    sane = sane && (!built_full || (tab.packed.size() == n && tab.segbeg.size() == tab.segimg.size() + 1));
     for (size_t k = 0; sane && built_full && k < n; k++) sane = tab.packed[k] >= 0 && tab.packed[k] < N;
+    // the segments one after the other (the form of the checkpoint)
+    tab.listed = tab.segbeg.empty() ? 0 : tab.segbeg.back();
+    tab.segend.clear();
+    if (sane && built_full)
+        for (size_t q = 0; q < tab.segimg.size(); q++) tab.segend.push_back(tab.segbeg[q + 1]);
     valid = sane;
     bf = sane ? f : nullptr;
     bgen = ssgen;
