@@ -294,15 +294,25 @@ void build() {
     cellof.resize(np);
     cellbeg.assign(nc + 1, 0);
     tab.perm.resize(np);
-    bx.assign(np + overrun, 0);  // room: the vector loops may read past a run
-    by.assign(np + overrun, 0);
+    // room: the vector loops may read past a run (the threaded sort writes
+    // every place itself, so only the room is cleared there)
+    auto places = [np](auto& q) {
+        if (threaded()) {
+            q.resize(np + overrun);
+            std::fill(q.begin() + static_cast<std::ptrdiff_t>(np), q.end(), 0);
+        } else {
+            q.assign(np + overrun, 0);
+        }
+    };
+    places(bx);
+    places(by);
     pxy.resize(np);
     double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
 #ifdef PARTIKUM_WIDE
     const bool eight = wide && wide_ok();
     if (eight) {
-        fx.assign(np + overrun, 0);
-        fy.assign(np + overrun, 0);
+        places(fx);
+        places(fy);
     }
     float* const fxs = eight ? fx.data() : nullptr;
     float* const fys = eight ? fy.data() : nullptr;
