@@ -21,12 +21,10 @@ void scalebox(double s) {
     L *= s;
     Lh = L / 2;
     sliders[SL_RHO]->value(xlog(L2rho(L)));
-    const int n = N;
-    PARTIKUM_OMP_PARTICLES(n)
-    for (int i = 0; i < n; i++) {
+    for_particles(N, [s](int i) {
         r[i].x *= s;
         r[i].y *= s;
-    }
+    });
 }
 
 bool bound_said = false;  // the alert of the density bound given, not yet left

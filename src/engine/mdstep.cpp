@@ -26,9 +26,7 @@ namespace {
 // One-body forces: walls and gravity (with their virial when needed).
 void onebody(bool Pneeded) {
     if (bc == BC_PERIODIC) {
-        const int n = N;
-        PARTIKUM_OMP_PARTICLES(n)
-        for (int i = 0; i < n; i++) a[i] = zero;
+        for_particles(N, [](int i) { a[i] = zero; });
         return;
     }
     for (int i = 0; i < N; i++) {
@@ -266,15 +264,12 @@ void MDstep(int Pneeded_arg) {
     En.momy = ks.My / N;
 
     if (conserves_momentum(method)) {  // remove the drift of the centre of mass
-        const int n = N;
         const double mx = En.momx, my = bc == BC_PERIODIC ? En.momy : 0;
-        if (bc != BC_BOX) {
-            PARTIKUM_OMP_PARTICLES(n)
-            for (int i = 0; i < n; i++) {
+        if (bc != BC_BOX)
+            for_particles(N, [mx, my](int i) {
                 v[i].x -= mx;
                 v[i].y -= my;
-            }
-        }
+            });
     }
 
     bool velocity_side = true;

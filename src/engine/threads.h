@@ -59,16 +59,25 @@ inline int team_size() {
 // so that a thread finds the particles it touched last in its own cache
 // (a particle's force, velocity and place written by one processor and read
 // by another cost more than the arithmetic of the step). A loop of this
-// kind (PARTIKUM_OMP_PARTICLES(n) before it, n the particles) does the same
-// to each particle whether it runs on one thread or several, so threads = 0
-// runs it serially with the same numbers. A few thousand particles take
-// less time in one thread than a team takes to start and to fetch what the
-// others wrote: such loops share out only from PARTICLES_SHARED particles on.
+// kind (for_particles) does the same to each particle whether it runs on
+// one thread or several, so threads = 0 runs it as the plain loop it is,
+// with the same numbers. A thousand or two particles take less time in one
+// thread than a team takes to start: such loops share out only from
+// PARTICLES_SHARED particles on.
 constexpr int PARTICLE_BLOCK = 1024;
 constexpr int PARTICLES_SHARED = 2048;
 inline bool share_particles(int n) { return threaded() && n >= PARTICLES_SHARED; }
-#define PARTIKUM_OMP_PARTICLES(n)                                                                  \
-    PARTIKUM_OMP(omp parallel for num_threads(partikum::threads) schedule(static, partikum::PARTICLE_BLOCK) \
-                     if(partikum::share_particles(n)))
+
+// each(i) for the particles i = 0 ... n-1 as above (each must not depend on
+// the order).
+template <class Each>
+inline void for_particles(int n, const Each& each) {
+    if (share_particles(n)) {
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, PARTICLE_BLOCK))
+        for (int i = 0; i < n; i++) each(i);
+    } else {
+        for (int i = 0; i < n; i++) each(i);
+    }
+}
 
 }  // namespace partikum

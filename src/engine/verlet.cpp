@@ -1355,12 +1355,11 @@ bool verlet_forces(bool Pneeded) {
     const int n = N;
     if (built_full) {
         // by particle, each thread writing its own blocks of a
-        PARTIKUM_OMP_PARTICLES(n)
-        for (int i = 0; i < n; i++) {
+        for_particles(n, [](int i) {
             const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
             a[i].x += g[0];
             a[i].y += g[1];
-        }
+        });
     } else {
         for (int k = 0; k < n; k++) {
             if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
