@@ -477,7 +477,7 @@ struct alignas(128) colbuf_s {
 };
 std::vector<colbuf_s> colbuf;
 std::vector<size_t> colroom;  // where each column's room starts in nbr (the end last)
-std::vector<int> cellwin;     // per cell: the particles of the five rows around it in its column
+std::vector<int> cellwin;     // the counts of the cells around each (build_full)
 // The image rows of each thread, kept from build to build (a large system
 // would otherwise map and clear them anew every time).
 struct alignas(128) scratch_s {
@@ -487,7 +487,7 @@ std::vector<scratch_s> scratch;
 
 void build_full(int n, double cut, bool eight, float cutf) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
-    const size_t np = static_cast<size_t>(N), nc = static_cast<size_t>(n) * n;
+    const size_t np = static_cast<size_t>(N);
     (void)eight;
     (void)cutf;
     if (colbuf.size() < static_cast<size_t>(n)) colbuf.resize(static_cast<size_t>(n));
@@ -496,27 +496,33 @@ void build_full(int n, double cut, bool eight, float cutf) {
     // the 5 x 5 cells around (counted as if both directions were periodic,
     // which can only count more) and what a collect may store beyond its
     // count, then three valid entries after the column's last partner.
-    auto count = [&](int cx, int cy) {
-        const size_t c = static_cast<size_t>((cx + n) % n) * n + static_cast<size_t>((cy + n) % n);
-        return cellbeg[c + 1] - cellbeg[c];
-    };
-    cellwin.resize(nc);
-    for (int cx = 0; cx < n; cx++)
-        for (int cy = 0; cy < n; cy++) {
-            int w = 0;
-            for (int dy = -2; dy <= 2; dy++) w += count(cx, cy + dy);
-            cellwin[static_cast<size_t>(cx) * n + cy] = w;
+    // (the counts with two cells of the other sides around them, then the
+    // sums of five rows, then of five columns of those)
+    const int m = n + 4;
+    cellwin.resize(2 * static_cast<size_t>(m) * m);
+    int* const pad = cellwin.data();
+    int* const win = pad + static_cast<size_t>(m) * m;
+    for (int px = 0; px < m; px++) {
+        const size_t cx = static_cast<size_t>((px - 2 + n) % n) * n;
+        for (int py = 0; py < m; py++) {
+            const size_t c = cx + static_cast<size_t>((py - 2 + n) % n);
+            pad[static_cast<size_t>(px) * m + py] = cellbeg[c + 1] - cellbeg[c];
         }
+    }
+    for (int px = 0; px < m; px++) {
+        const int* q = pad + static_cast<size_t>(px) * m;
+        for (int cy = 0; cy < n; cy++) win[static_cast<size_t>(px) * m + cy] = q[cy] + q[cy + 1] + q[cy + 2] + q[cy + 3] + q[cy + 4];
+    }
     colroom.resize(static_cast<size_t>(n) + 1);
     size_t room = 0;
     for (int cx = 0; cx < n; cx++) {
         colroom[static_cast<size_t>(cx)] = room;
+        const int* here = pad + static_cast<size_t>(cx + 2) * m + 2;
         for (int cy = 0; cy < n; cy++) {
-            const int here = count(cx, cy);
-            if (here == 0) continue;
+            if (here[cy] == 0) continue;
             int around = 0;
-            for (int dx = -2; dx <= 2; dx++) around += cellwin[static_cast<size_t>((cx + dx + n) % n) * n + cy];
-            room += static_cast<size_t>(here) * static_cast<size_t>(around + overrun);
+            for (int px = cx; px < cx + 5; px++) around += win[static_cast<size_t>(px) * m + cy];
+            room += static_cast<size_t>(here[cy]) * static_cast<size_t>(around + overrun);
         }
         room += 3;
     }
