@@ -663,6 +663,9 @@ struct largest2 {
     }
 };
 
+// The particles of the threaded loops over the packed order go to the
+// threads in blocks of fullblock, each thread a run of blocks.
+constexpr int fullblock = 64;
 std::vector<largest2> blocklargest;  // of each block of the threaded refresh
 
 // Particles k0 .. k1 of the packed order: their places into pxy, their
@@ -712,11 +715,13 @@ bool refresh() {
     if (!threaded()) {
         displacements(0, np, sc, m);
     } else {
-        // in blocks on the threads; the two largest are merged exactly
-        constexpr size_t blk = 512;
+        // in the blocks of the force loop, shared out as it shares them (so
+        // a thread writes the places it reads there); the two largest are
+        // merged exactly
+        constexpr size_t blk = fullblock;
         const int nblk = static_cast<int>((np + blk - 1) / blk);
         blocklargest.resize(static_cast<size_t>(nblk));
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(dynamic, 1))
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
         for (int b = 0; b < nblk; b++) {
             largest2 mb;
             const size_t k0 = static_cast<size_t>(b) * blk;
@@ -985,11 +990,11 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforc
 // The loops of the full list (threaded): each particle sums the force, the
 // virial and (Measure) the energy of its own partners in the order of its
 // list, its force into its own entry of fxy. The particles go to the
-// threads in blocks of fullblock (a free thread takes the next block); a
+// threads in blocks of fullblock (each thread a run of blocks, the same at
+// every step, so that it finds its particles' lists in its own cache); a
 // block adds the virial and energy of its particles in their order, and the
 // blocks are added in theirs afterwards: nothing depends on which thread ran
 // what, or on how many there are.
-constexpr int fullblock = 64;
 std::vector<pair2> blockw;   // per block: the virial {xx, yy} of its particles' pairs
 std::vector<double> blocke;  // per block: the energy of its particles' pairs
 
