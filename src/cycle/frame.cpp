@@ -177,7 +177,7 @@ void get_data() {
 void frame() {
     // A question waits for its answer: the state stays as the question
     // describes it (a "save" writes what was shown).
-    if (question_pending()) return;
+    if (question_pending() || save_waiting()) return;
     get_data();
     hand_apply();  // the disk in the hand to its place, the count of pins
     if (run->value() != 0) {
@@ -202,7 +202,8 @@ void frame() {
 
 void tick_before_flush() {
     update_visibility();
-    if (question_pending()) return;  // nothing moves until it is answered
+    // nothing moves until it is answered, or until its save has been written
+    if (question_pending() || save_waiting()) return;
     files.on = buttons[BT_RECORD]->value() != 0 ? 1 : 0;
     if (files.on) {
         if (!files.was) start_recording();
