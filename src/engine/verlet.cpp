@@ -1107,19 +1107,21 @@ void fullblocks(const One& one) {
 // The forces of the full list into fxy, the virial
 // of its pairs into wxx, wyy and (Measure) their energy into epot: the block
 // sums added in the packed order, each pair counted from both sides, so
-// halved. Virial: whether the virial is wanted (the loops may skip it otherwise).
+// halved. Virial: whether the step wants the virial (summed all the same).
 template <bool Measure>
 void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
-    (void)Virial;  // only the vector loop can leave it out
+    (void)Virial;  // summed always (below: the forces must not depend on it)
     const size_t np = static_cast<size_t>(N);
     fxy.resize(np);
     const listview v;
 #ifdef PARTIKUM_WIDE
     if (wide_now() && (!Measure || u == uLJ)) {
-        if (Measure || Virial)
-            fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<Measure, true>(v, k, w, e); });
-        else
-            fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<false, false>(v, k, w, e); });
+        // Always with the virial: under contraction the compiler fuses the
+        // force's products differently when they are not also needed for the
+        // virial, so a loop without it gives forces of other last bits, and
+        // a step would then depend on whether the pressure was wanted (or the
+        // measurement's kept forces were used).
+        fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<Measure, true>(v, k, w, e); });
     } else
 #endif
     if (f == fLJ && (!Measure || u == uLJ)) {
