@@ -130,25 +130,27 @@ int leapfrog(int i0, int i1, kinsums& s) {
 // it, up to the particle that failed.
 std::vector<kinsums> blocksums;
 int leapfrog_threaded(kinsums& s) {
-    const int n = N, nb = (n + PARTICLE_BLOCK - 1) / PARTICLE_BLOCK;
+    const int n = N, nb = particle_blocks(n);
     blocksums.assign(static_cast<size_t>(nb), kinsums{});
     int first = n;
     PARTIKUM_OMP(omp parallel num_threads(threads) if(nb > 1 && share_particles(n)))
     {
-        PARTIKUM_OMP(omp for schedule(static, 1) reduction(min : first))
-        for (int b = 0; b < nb; b++) {
+        int mine = n;  // the first failure among this thread's particles
+        for_runs(nb, [n, &mine](int b) {
             const int i1 = std::min(n, (b + 1) * PARTICLE_BLOCK);
             for (int i = b * PARTICLE_BLOCK; i < i1; i++)
                 if (!(npinned > 0 && pinned[i]) && !(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
-                    first = std::min(first, i);
+                    mine = std::min(mine, i);
                     break;
                 }
-        }
-        if (first == n) {
-            PARTIKUM_OMP(omp for schedule(static, 1))
-            for (int b = 0; b < nb; b++)
+        });
+        PARTIKUM_OMP(omp critical(partikum_leapfrog))
+        first = std::min(first, mine);
+        PARTIKUM_OMP(omp barrier)
+        if (first == n)
+            for_runs(nb, [n](int b) {
                 leapfrog(b * PARTICLE_BLOCK, std::min(n, (b + 1) * PARTICLE_BLOCK), blocksums[static_cast<size_t>(b)]);
-        }
+            });
     }
     if (first < n) return leapfrog(0, n, s);
     for (const kinsums& q : blocksums) {
@@ -175,20 +177,25 @@ void MDforces(bool Pneeded) {
     // the wall functions of the present wall bits: a command or a loaded
     // file may have changed them since the frame last set them
     setwalls();
-    onebody(Pneeded);
+    const int path = pair_path(FOR_FORCES, ss.c);
+    // the threaded list of a periodic box sets the forces into a in its own
+    // pass over a (one pass fewer)
+    const bool seta = bc == BC_PERIODIC && threaded() && path == PATH_LIST && method != MD_VICSEK;
+    if (!seta) onebody(Pneeded);
     if (method == MD_VICSEK)
         for (int i = 0; i < N; i++) {
             vllast[i] = zero;
             wnbrs[i] = 0;
         }
 
-    switch (pair_path(FOR_FORCES, ss.c)) {
+    switch (path) {
         case PATH_IMAGES:
             ss.ncell = 1;  // linked cells off
             pairs_images(Pneeded);
             break;
         case PATH_LIST:
-            if (verlet_forces(Pneeded)) break;
+            if (verlet_forces(Pneeded, seta)) break;
+            if (seta) onebody(Pneeded);
             [[fallthrough]];  // the list cannot serve: the cells
         case PATH_CELLS:
             ss.rlc = ss.c;

@@ -11,6 +11,8 @@
 // twice, which one thread pays for). Monte Carlo is serial either way.
 #pragma once
 
+#include <algorithm>
+
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -55,28 +57,65 @@ inline int team_size() {
 }
 
 // The threaded loops over the particles (in their index order) share them
-// in blocks of PARTICLE_BLOCK, block b on thread b mod K: all of them alike,
-// so that a thread finds the particles it touched last in its own cache
-// (a particle's force, velocity and place written by one processor and read
-// by another cost more than the arithmetic of the step). A loop of this
-// kind (for_particles) does the same to each particle whether it runs on
-// one thread or several, so threads = 0 runs it as the plain loop it is,
-// with the same numbers. A thousand or two particles take less time in one
-// thread than a team takes to start: such loops share out only from
+// in blocks of PARTICLE_BLOCK, each thread a run of consecutive blocks: all
+// of them alike, so that a thread finds the particles it touched last in its
+// own cache (a particle's force, velocity and place written by one processor
+// and read by another cost more than the arithmetic of the step). Blocks of
+// 64 particles keep every thread busy at a few thousand particles (blocks
+// of a thousand left one of four threads idle at N = 3000) and a block's
+// vectors on cache lines of their own. A loop of this kind (for_particles)
+// does the same to each particle whether it runs on one thread or several,
+// so threads = 0 runs it as the plain loop it is, with the same numbers. A
+// thousand or two particles take less time in one thread than a team takes
+// to start: such loops start a team of their own only from
 // PARTICLES_SHARED particles on.
-constexpr int PARTICLE_BLOCK = 1024;
+constexpr int PARTICLE_BLOCK = 64;
 constexpr int PARTICLES_SHARED = 2048;
 inline bool share_particles(int n) { return threaded() && n >= PARTICLES_SHARED; }
+inline int particle_blocks(int n) { return (n + PARTICLE_BLOCK - 1) / PARTICLE_BLOCK; }
+
+// Whether this runs inside a team of threads that the caller has started
+// (the threaded step starts one for several of its loops: starting a team
+// costs microseconds, a step of a few thousand particles tens of them). All
+// threads of the team then run the same code, and the loops below share
+// their work among the team instead of starting one of their own.
+inline bool in_team() {
+#ifdef _OPENMP
+    return omp_get_level() > 0;
+#else
+    return false;
+#endif
+}
 
 // each(i) for the particles i = 0 ... n-1 as above (each must not depend on
-// the order).
+// the order). Inside a team every thread of it must call this; the team
+// shares the particles (a few too, as the team is there already), and waits
+// for all of them at the end.
+template <class Body>
+inline void for_runs(int n, const Body& body);
 template <class Each>
 inline void for_particles(int n, const Each& each) {
-    if (share_particles(n)) {
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, PARTICLE_BLOCK))
-        for (int i = 0; i < n; i++) each(i);
+    if (share_particles(n) || (threaded() && in_team())) {
+        for_runs(particle_blocks(n), [n, &each](int b) {
+            const int i1 = std::min(n, (b + 1) * PARTICLE_BLOCK);
+            for (int i = b * PARTICLE_BLOCK; i < i1; i++) each(i);
+        });
     } else {
         for (int i = 0; i < n; i++) each(i);
+    }
+}
+
+// body(b) for b = 0 ... n-1 on the threads, each a run of consecutive b
+// (the same runs for the same count in every loop of this kind), in a team
+// of its own or, inside one, shared among it (every thread must call it).
+template <class Body>
+inline void for_runs(int n, const Body& body) {
+    if (in_team()) {
+        PARTIKUM_OMP(omp for schedule(static))
+        for (int b = 0; b < n; b++) body(b);
+    } else {
+        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
+        for (int b = 0; b < n; b++) body(b);
     }
 }
 

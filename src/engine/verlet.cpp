@@ -721,13 +721,12 @@ bool refresh() {
         constexpr size_t blk = fullblock;
         const int nblk = static_cast<int>((np + blk - 1) / blk);
         blocklargest.resize(static_cast<size_t>(nblk));
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
-        for (int b = 0; b < nblk; b++) {
+        for_runs(nblk, [&](int b) {
             largest2 mb;
             const size_t k0 = static_cast<size_t>(b) * blk;
             displacements(k0, std::min(np, k0 + blk), sc, mb);
             blocklargest[static_cast<size_t>(b)] = mb;
-        }
+        });
         for (const largest2& mb : blocklargest) m.merge(mb);
     }
     return !m.nan && std::sqrt(m.m1) + std::sqrt(m.m2) < skin - ss.c * (sc - 1);
@@ -1087,12 +1086,9 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
 // a: added here, from the packed order, the threads would write to the same
 // cache lines of a all the time.)
 template <bool Measure, class One>
-void fullblocks(const One& one) {
+void fullblocks(const One& one) {  // (blockw, blocke sized by fullroom)
     const int n = N, nb = (n + fullblock - 1) / fullblock;
-    blockw.resize(static_cast<size_t>(nb));
-    blocke.resize(static_cast<size_t>(nb));
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
-    for (int b = 0; b < nb; b++) {
+    for_runs(nb, [&](int b) {
         pair2 w = {0, 0};
         double e = 0;
         const int k1 = std::min(n, (b + 1) * fullblock);
@@ -1101,18 +1097,23 @@ void fullblocks(const One& one) {
         }
         blockw[static_cast<size_t>(b)] = w;
         blocke[static_cast<size_t>(b)] = e;
-    }
+    });
 }
 
 // The forces of the full list into fxy, the virial
 // of its pairs into wxx, wyy and (Measure) their energy into epot: the block
 // sums added in the packed order, each pair counted from both sides, so
 // halved. Virial: whether the step wants the virial (summed all the same).
-template <bool Measure>
-void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
-    (void)Virial;  // summed always (below: the forces must not depend on it)
-    const size_t np = static_cast<size_t>(N);
+// (fullloop: the blocks, which may run inside a team whose caller has sized
+// fxy, blockw and blocke; fullsums: their sums afterwards.)
+void fullroom() {
+    const size_t np = static_cast<size_t>(N), nb = (np + fullblock - 1) / fullblock;
     fxy.resize(np);
+    blockw.resize(nb);
+    blocke.resize(nb);
+}
+template <bool Measure>
+void fullloop() {
     const listview v;
 #ifdef PARTIKUM_WIDE
     if (wide_now() && (!Measure || u == uLJ)) {
@@ -1136,6 +1137,9 @@ void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
             fullparticle<anypair, anypair, Measure>(v, fn, uu, k, w, e);
         });
     }
+}
+template <bool Measure>
+void fullsums(double& wxx, double& wyy, double& epot) {
     pair2 w = {0, 0};
     double e = 0;
     for (size_t b = 0; b < blockw.size(); b++) {
@@ -1145,6 +1149,13 @@ void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
     wxx = 0.5 * w[0];
     wyy = 0.5 * w[1];
     epot = 0.5 * e;
+}
+template <bool Measure>
+void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
+    (void)Virial;  // summed always (fullloop: the forces must not depend on it)
+    fullroom();
+    fullloop<Measure>();
+    fullsums<Measure>(wxx, wyy, epot);
 }
 
 // The list for the current positions, refreshed or built anew; false (and
@@ -1357,17 +1368,17 @@ void measured(M m, double& fwxx, double& fwyy, double& epot, double& wxx, double
 
 }  // namespace
 
-bool verlet_forces(bool Pneeded) {
+bool verlet_forces(bool Pneeded, bool seta) {
     const bool again = kept_again(Pneeded);
     if (!again && !ready()) return false;
     double wxx = 0, wyy = 0;
+    bool loop = false;  // the full list's pair loop still to run
     if (again || kept_serves(Pneeded)) {
         wxx = kept.wxx;
         wyy = kept.wyy;
     } else if (built_full) {
         kept.valid = false;
-        double e;
-        fullpass<false>(Pneeded, wxx, wyy, e);
+        loop = true;
     } else {
         kept.valid = false;
 #ifdef PARTIKUM_WIDE
@@ -1387,13 +1398,26 @@ bool verlet_forces(bool Pneeded) {
     }
     const int n = N;
     if (built_full) {
-        // by particle, each thread writing its own blocks of a
-        for_particles(n, [](int i) {
-            const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
-            a[i].x += g[0];
-            a[i].y += g[1];
-        });
+        // The pair loop and then, by particle, each thread writing its own
+        // blocks of a, in one team. Set into a (seta) as added to a zero.
+        if (loop) fullroom();
+        PARTIKUM_OMP(omp parallel num_threads(threads))
+        {
+            if (loop) fullloop<false>();
+            for_particles(n, [seta](int i) {
+                const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
+                if (seta) a[i] = zero;
+                a[i].x += g[0];
+                a[i].y += g[1];
+            });
+        }
+        if (loop) {
+            double e;
+            fullsums<false>(wxx, wyy, e);
+        }
     } else {
+        if (seta)
+            for (int i = 0; i < n; i++) a[i] = zero;
         for (int k = 0; k < n; k++) {
             if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
             vector& ai = a[tab.perm[static_cast<size_t>(k)]];

@@ -25,7 +25,10 @@ struct archive_s;  // model/archive.h
 // does nothing when the list cannot serve: the cutoff plus skin reaches half
 // the box. A box scaled with its particles (barostats, the density slider)
 // keeps the list while the scaling and the moves together stay within the skin.
-bool verlet_forces(bool Pneeded);
+// seta: a holds no force yet (the zeros of a periodic box not written): the
+// pair forces are then set into it, as if added to zeros (a is left alone
+// when the list cannot serve).
+bool verlet_forces(bool Pneeded, bool seta = false);
 
 // Number of builds so far, and the pairs listed by the last one (diagnostics and tests).
 long verlet_builds();
