@@ -16,15 +16,26 @@ namespace partikum {
 
 namespace {
 
-// Scale the box and every position about the corner (0, 0) by s.
-void scalebox(double s) {
+// Scale the box and every position about the corner (0, 0) by s, and,
+// given sv, every velocity by sv in the same pass.
+void scalebox(double s, const double* sv = nullptr) {
     L *= s;
     Lh = L / 2;
     sliders[SL_RHO]->value(xlog(L2rho(L)));
-    for_particles(N, [s](int i) {
-        r[i].x *= s;
-        r[i].y *= s;
-    });
+    if (sv) {
+        const double f = *sv;
+        for_particles(N, [s, f](int i) {
+            r[i].x *= s;
+            r[i].y *= s;
+            v[i].x *= f;
+            v[i].y *= f;
+        });
+    } else {
+        for_particles(N, [s](int i) {
+            r[i].x *= s;
+            r[i].y *= s;
+        });
+    }
 }
 
 bool bound_said = false;  // the alert of the density bound given, not yet left
@@ -76,8 +87,8 @@ void npt_berendsen() {
         note_recovery(MD_NPT_BERENDSEN, "the density fell below 1e-05; the box shrunk, %s", methodinfo[method]);
     }
     if (x != 0 && !npt_box_allowed(L * xexp(x))) x = 0;
-    scalebox(xexp(x));
-    berendsen_velocity();
+    const double sv = berendsen_factor();  // the velocities towards T with the box
+    scalebox(xexp(x), &sv);
 }
 
 void npt_mtk() {

@@ -127,16 +127,19 @@ int leapfrog(int i0, int i1, kinsums& s) {
 // The same on the threads: each block of particles sums its own, the blocks
 // are added in their order (the same numbers for any number of threads). A
 // step that explodes is found first and then moved as the serial loop moves
-// it, up to the particle that failed.
+// it, up to the particle that failed. drift: the velocity of the centre of
+// mass (the mean of the new velocities, y only where periodic: dy) is then
+// taken from every particle in the same team.
 std::vector<kinsums> blocksums;
-int leapfrog_threaded(kinsums& s) {
+int leapfrog_threaded(kinsums& s, bool drift, bool dy) {
     const int n = N, nb = particle_blocks(n);
     blocksums.assign(static_cast<size_t>(nb), kinsums{});
     int first = n;
+    kinsums sum;
     PARTIKUM_OMP(omp parallel num_threads(threads) if(nb > 1 && share_particles(n)))
     {
         int mine = n;  // the first failure among this thread's particles
-        for_runs(nb, [n, &mine](int b) {
+        for_runs<false>(nb, [n, &mine](int b) {
             const int i1 = std::min(n, (b + 1) * PARTICLE_BLOCK);
             for (int i = b * PARTICLE_BLOCK; i < i1; i++)
                 if (!(npinned > 0 && pinned[i]) && !(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
@@ -147,18 +150,28 @@ int leapfrog_threaded(kinsums& s) {
         PARTIKUM_OMP(omp critical(partikum_leapfrog))
         first = std::min(first, mine);
         PARTIKUM_OMP(omp barrier)
-        if (first == n)
+        if (first == n) {
             for_runs(nb, [n](int b) {
                 leapfrog(b * PARTICLE_BLOCK, std::min(n, (b + 1) * PARTICLE_BLOCK), blocksums[static_cast<size_t>(b)]);
             });
+            PARTIKUM_OMP(omp single)
+            for (const kinsums& q : blocksums) {
+                sum.Kx += q.Kx;
+                sum.Ky += q.Ky;
+                sum.Mx += q.Mx;
+                sum.My += q.My;
+            }
+            if (drift) {
+                const double mx = sum.Mx / n, my = dy ? sum.My / n : 0;
+                for_particles<false>(n, [mx, my](int i) {
+                    v[i].x -= mx;
+                    v[i].y -= my;
+                });
+            }
+        }
     }
     if (first < n) return leapfrog(0, n, s);
-    for (const kinsums& q : blocksums) {
-        s.Kx += q.Kx;
-        s.Ky += q.Ky;
-        s.Mx += q.Mx;
-        s.My += q.My;
-    }
+    s = sum;
     return -1;
 }
 
@@ -256,8 +269,11 @@ void MDstep(int Pneeded_arg) {
     }
 
     // leap-frog
+    // the drift of the centre of mass removed after the move (on the threads
+    // in the move's own team)
+    const bool drift = conserves_momentum(method) && bc != BC_BOX;
     kinsums ks;
-    const int bad = threaded() ? leapfrog_threaded(ks) : leapfrog(0, N, ks);
+    const int bad = threaded() ? leapfrog_threaded(ks, drift, bc == BC_PERIODIC) : leapfrog(0, N, ks);
     if (bad >= 0) {
         const int i = bad;
         if (debug)
@@ -270,13 +286,12 @@ void MDstep(int Pneeded_arg) {
     En.momx = ks.Mx / N;  // momentum per particle
     En.momy = ks.My / N;
 
-    if (conserves_momentum(method)) {  // remove the drift of the centre of mass
+    if (drift && !threaded()) {  // remove the drift of the centre of mass
         const double mx = En.momx, my = bc == BC_PERIODIC ? En.momy : 0;
-        if (bc != BC_BOX)
-            for_particles(N, [mx, my](int i) {
-                v[i].x -= mx;
-                v[i].y -= my;
-            });
+        for_particles(N, [mx, my](int i) {
+            v[i].x -= mx;
+            v[i].y -= my;
+        });
     }
 
     bool velocity_side = true;

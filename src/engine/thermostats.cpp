@@ -101,8 +101,10 @@ void stochastic_onstep(int m) {
 }
 }  // namespace
 
+double berendsen_factor() { return xexp((T - Tk) * dt / tau); }
+
 void berendsen_velocity() {
-    const double s = xexp((T - Tk) * dt / tau);
+    const double s = berendsen_factor();
     for_particles(N, [s](int i) {
         v[i].x *= s;
         v[i].y *= s;

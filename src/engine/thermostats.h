@@ -31,8 +31,10 @@ void thermostat_velocity(int m);
 void langevin_force();
 // Friction v_i *= 1 - dt/(2 tau) of the Vicsek noise.
 void langevin_friction();
-// Berendsen rescaling of all velocities towards T (also NPT Berendsen).
+// Berendsen rescaling of all velocities towards T (also NPT Berendsen), by
+// the factor berendsen_factor().
 void berendsen_velocity();
+double berendsen_factor();
 // Full-step velocity of particle i predicted from the last three half steps:
 // (5/3) v - (5/6) vlast + (1/6) vllast.
 double vpred(double v0, double v1, double v2);

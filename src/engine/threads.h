@@ -91,12 +91,14 @@ inline bool in_team() {
 // the order). Inside a team every thread of it must call this; the team
 // shares the particles (a few too, as the team is there already), and waits
 // for all of them at the end.
-template <class Body>
+template <bool Wait = true, class Body>
 inline void for_runs(int n, const Body& body);
-template <class Each>
+// (Wait false, inside a team: the team goes on without waiting for all at
+// the end; the caller waits before it uses what the others wrote.)
+template <bool Wait = true, class Each>
 inline void for_particles(int n, const Each& each) {
     if (share_particles(n) || (threaded() && in_team())) {
-        for_runs(particle_blocks(n), [n, &each](int b) {
+        for_runs<Wait>(particle_blocks(n), [n, &each](int b) {
             const int i1 = std::min(n, (b + 1) * PARTICLE_BLOCK);
             for (int i = b * PARTICLE_BLOCK; i < i1; i++) each(i);
         });
@@ -108,10 +110,13 @@ inline void for_particles(int n, const Each& each) {
 // body(b) for b = 0 ... n-1 on the threads, each a run of consecutive b
 // (the same runs for the same count in every loop of this kind), in a team
 // of its own or, inside one, shared among it (every thread must call it).
-template <class Body>
+template <bool Wait, class Body>
 inline void for_runs(int n, const Body& body) {
-    if (in_team()) {
+    if (in_team() && Wait) {
         PARTIKUM_OMP(omp for schedule(static))
+        for (int b = 0; b < n; b++) body(b);
+    } else if (in_team()) {
+        PARTIKUM_OMP(omp for schedule(static) nowait)
         for (int b = 0; b < n; b++) body(b);
     } else {
         PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -696,6 +697,105 @@ void displacements(size_t k0, size_t k1, double sc, largest2& m) {
     }
 }
 
+// The blocks differ in their partners (a particle of the dense part of a
+// fluid has more than one near a bubble): each thread takes a run of blocks
+// with about the same count of partners (groups of four), so that none waits
+// long for the others at the end of the loop. The runs follow the list and
+// the number of threads; the sums do not depend on them.
+std::vector<int> blockcut;  // thread t: blocks blockcut[t] .. blockcut[t+1]-1
+long blockcut_build = -1;   // the build they were made for
+void balance_blocks() {
+    const int nb = (N + fullblock - 1) / fullblock, nt = threads;
+    if (blockcut_build == nbuilds && blockcut.size() == static_cast<size_t>(nt) + 1 && blockcut[static_cast<size_t>(nt)] == nb)
+        return;
+    std::vector<long> upto(static_cast<size_t>(nb) + 1, 0);  // the weight of blocks 0 .. b-1
+    for (int b = 0; b < nb; b++) {
+        long w = 0;
+        const int k1 = std::min(N, (b + 1) * fullblock);
+        for (int k = b * fullblock; k < k1; k++) {
+            w += 2;  // the particle's own work
+            for (int q = tab.first[static_cast<size_t>(k)]; q < tab.first[static_cast<size_t>(k) + 1]; q++)
+                w += 1 + (tab.segend[static_cast<size_t>(q)] - tab.segbeg[static_cast<size_t>(q)] + 3) / 4;
+        }
+        upto[static_cast<size_t>(b) + 1] = upto[static_cast<size_t>(b)] + w;
+    }
+    blockcut.assign(static_cast<size_t>(nt) + 1, nb);
+    for (int t = 0, b = 0; t < nt; t++) {
+        const long goal = upto[static_cast<size_t>(nb)] * t / nt;
+        while (b < nb && upto[static_cast<size_t>(b)] < goal) b++;
+        blockcut[static_cast<size_t>(t)] = b;
+    }
+    blockcut_build = nbuilds;
+}
+
+// The blocks left of each thread's run, lo in the low half, the end in the
+// high half (one word, so that taking from either end is one exchange).
+struct alignas(64) blockqueue {
+    std::atomic<unsigned long long> left{0};
+};
+blockqueue blockqueues[THREADS_MAX];
+constexpr unsigned long long blockrange(long long lo, long long hi) {
+    return static_cast<unsigned long long>(lo) | static_cast<unsigned long long>(hi) << 32;
+}
+
+// The runs of the next packedblocks (before the team starts).
+void packedruns() {
+    const int nb = (N + fullblock - 1) / fullblock, nt = threads;
+    const bool cut = blockcut.size() == static_cast<size_t>(nt) + 1 && blockcut[static_cast<size_t>(nt)] == nb;
+    for (int t = 0; t < nt; t++) {
+        const long long b0 = cut ? blockcut[static_cast<size_t>(t)] : static_cast<long long>(nb) * t / nt;
+        const long long b1 = cut ? blockcut[static_cast<size_t>(t) + 1] : static_cast<long long>(nb) * (t + 1) / nt;
+        blockqueues[t].left.store(blockrange(b0, b1), std::memory_order_relaxed);
+    }
+}
+
+// body(b) for the blocks b of the packed order on the threads (in a team of
+// its own, or shared among the caller's team, whose caller has called
+// packedruns): each thread takes the blocks of its run from the front, and
+// then, when its run is done, those left at the end of the longest run of
+// another (the processors of a shared machine do not run alike: a thread
+// that finds its processor busy would otherwise keep the others waiting).
+// Which thread takes a block changes nothing in what the block computes.
+template <class Body>
+void packedblocks(const Body& block) {
+    auto run = [&]() {
+        const int t = thread_index(), nq = threads;
+        std::atomic<unsigned long long>& mine = blockqueues[t].left;
+        for (unsigned long long q = mine.load(std::memory_order_acquire);;) {
+            const long long lo = static_cast<long long>(q & 0xffffffffULL), hi = static_cast<long long>(q >> 32);
+            if (lo >= hi) break;
+            if (mine.compare_exchange_weak(q, blockrange(lo + 1, hi), std::memory_order_acq_rel))
+                block(static_cast<int>(lo));
+        }
+        for (;;) {
+            int victim = -1;
+            long long most = 0;
+            for (int v = 0; v < nq; v++) {
+                const unsigned long long q = blockqueues[v].left.load(std::memory_order_relaxed);
+                const long long n = static_cast<long long>(q >> 32) - static_cast<long long>(q & 0xffffffffULL);
+                if (n > most) {
+                    most = n;
+                    victim = v;
+                }
+            }
+            if (victim < 0) break;
+            std::atomic<unsigned long long>& theirs = blockqueues[victim].left;
+            unsigned long long q = theirs.load(std::memory_order_acquire);
+            const long long lo = static_cast<long long>(q & 0xffffffffULL), hi = static_cast<long long>(q >> 32);
+            if (lo < hi && theirs.compare_exchange_strong(q, blockrange(lo, hi - 1), std::memory_order_acq_rel))
+                block(static_cast<int>(hi - 1));
+        }
+    };
+    if (in_team()) {
+        run();
+        PARTIKUM_OMP(omp barrier)
+    } else {
+        packedruns();
+        PARTIKUM_OMP(omp parallel num_threads(threads))
+        run();
+    }
+}
+
 // Current places in the images of the build; false when the list has
 // expired: another system, or two particles that may together have closed a
 // gap of the skin (also any NaN).
@@ -721,7 +821,7 @@ bool refresh() {
         constexpr size_t blk = fullblock;
         const int nblk = static_cast<int>((np + blk - 1) / blk);
         blocklargest.resize(static_cast<size_t>(nblk));
-        for_runs(nblk, [&](int b) {
+        packedblocks([&](int b) {
             largest2 mb;
             const size_t k0 = static_cast<size_t>(b) * blk;
             displacements(k0, std::min(np, k0 + blk), sc, mb);
@@ -1086,9 +1186,9 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
 // a: added here, from the packed order, the threads would write to the same
 // cache lines of a all the time.)
 template <bool Measure, class One>
-void fullblocks(const One& one) {  // (blockw, blocke sized by fullroom)
-    const int n = N, nb = (n + fullblock - 1) / fullblock;
-    for_runs(nb, [&](int b) {
+void fullblocks(const One& one) {  // (blockw, blocke and the runs made by fullroom)
+    const int n = N;
+    auto block = [&](int b) {
         pair2 w = {0, 0};
         double e = 0;
         const int k1 = std::min(n, (b + 1) * fullblock);
@@ -1097,7 +1197,8 @@ void fullblocks(const One& one) {  // (blockw, blocke sized by fullroom)
         }
         blockw[static_cast<size_t>(b)] = w;
         blocke[static_cast<size_t>(b)] = e;
-    });
+    };
+    packedblocks(block);
 }
 
 // The forces of the full list into fxy, the virial
@@ -1111,6 +1212,8 @@ void fullroom() {
     fxy.resize(np);
     blockw.resize(nb);
     blocke.resize(nb);
+    balance_blocks();
+    packedruns();
 }
 template <bool Measure>
 void fullloop() {
@@ -1404,7 +1507,7 @@ bool verlet_forces(bool Pneeded, bool seta) {
         PARTIKUM_OMP(omp parallel num_threads(threads))
         {
             if (loop) fullloop<false>();
-            for_particles(n, [seta](int i) {
+            for_particles<false>(n, [seta](int i) {  // (the team's end waits)
                 const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
                 if (seta) a[i] = zero;
                 a[i].x += g[0];
