@@ -8,6 +8,11 @@ namespace partikum {
 // (before the first window is shown is fine: the boxes open their own).
 void install_fltk_frontend();
 
+// Measures the characters of the core's texts in the panels' fonts, so
+// that the text-width hook answers on the simulation thread too (which
+// must not call the toolkit). Once, on the event loop's thread.
+void prepare_text_widths();
+
 // While on, the core's alerts are kept instead of shown; turning it off
 // shows the kept ones, in order. The start-up keeps them until the window
 // is laid out for the first configuration.
