@@ -439,6 +439,15 @@ void start_simulation_thread(bool begun) {
         if (menu[i].kind == app::MENU_ITEM && menu[i].id) l.menu_index[menu[i].id] = static_cast<int>(i);
     if (l.view) Fl::remove_timeout(Simulate::timer_callback, l.view);
 
+    // a fresh start (the tests start and stop the thread more than once)
+    l.actions.clear();
+    l.dialogs.clear();
+    l.posted = l.applied = 0;
+    l.fresh = l.notified = l.have_front = false;
+    l.frames = 0;
+    l.drawn_result = -1;
+    l.answered = ~0UL;
+    l.answers = 0;
     l.threaded = true;
     l.stop = false;
     l.thread = std::thread(simulate, begun);
