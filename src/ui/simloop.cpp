@@ -5,6 +5,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -74,6 +75,9 @@ struct loop_s {
     unsigned long answered = ~0UL;    // the question token answered last
     bool dialog_open = false, dialogs_allowed = true;
     long drawn_result = -1;           // the result picture the panel drew last
+    double panels_drawn = 0;          // when the panels were last asked to redraw
+    // what the view showed over its picture last: walls, banner
+    int drawn_bc = -1, drawn_wall[4] = {0, 0, 0, 0}, drawn_error = -1;
     std::unordered_map<std::string, int> menu_index;
 };
 
@@ -152,6 +156,7 @@ void publish(bool frame) {
     if (w.question) w.q = app::question();
     w.quit = app::quit_requested();
     w.stopped = app::stopped();
+    w.fps = app::frame_rate();
 
     std::unique_lock<std::mutex> g(l.m);
     // Traces and Lines add every painted frame to the picture: the window
@@ -346,14 +351,30 @@ bool take_record() {
     }
     l.wake.notify_all();  // a thread waiting for its painted frame to be taken
     l.have_front = true;
+    const frame_picture_s& p = l.front.picture;
+    // At maximum speed most records bring no new picture: the view is drawn
+    // again only for a new picture or for what lies over it (pins that
+    // move with their disks, the walls, the banner, which lies over the
+    // information panel), and the panels at most at the frame rate (and
+    // with every picture).
+    const bool over = p.npinned > 0 || p.errmessage != 0 || p.bc != l.drawn_bc || p.errmessage != l.drawn_error ||
+                      !std::equal(p.wall, p.wall + 4, l.drawn_wall);
     if (l.view) {
-        l.view->paint_frame(l.front.picture);
-        l.view->redraw();
+        l.view->paint_frame(p);
+        if (p.painted || over) l.view->redraw();
         l.view->report_threaded_timing(l.front.frames);
     }
-    if (panel) panel->request_redraws();
+    l.drawn_bc = p.bc;
+    l.drawn_error = p.errmessage;
+    std::copy(p.wall, p.wall + 4, l.drawn_wall);
+    const double now = app::now();
+    const bool panels_due = p.painted || now - l.panels_drawn >= 0.9 / l.front.fps || now < l.panels_drawn;
+    if (panels_due) {
+        l.panels_drawn = now;
+        if (panel) panel->request_redraws();
+        update_menu_state();
+    }
     mirror_controls(l.front);
-    update_menu_state();
     return true;
 }
 
@@ -446,6 +467,8 @@ void start_simulation_thread(bool begun) {
     l.fresh = l.notified = l.have_front = false;
     l.frames = 0;
     l.drawn_result = -1;
+    l.panels_drawn = 0;
+    l.drawn_bc = l.drawn_error = -1;
     l.answered = ~0UL;
     l.answers = 0;
     l.threaded = true;

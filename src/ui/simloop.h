@@ -91,6 +91,7 @@ struct frame_record_s {
     unsigned long question_token = 0;  // answers applied before this question
     question_s q;
     bool quit = false, stopped = false;
+    double fps = 60;               // the frame rate of the view
 };
 
 // The window's side. All of these are called on the event loop's thread.
