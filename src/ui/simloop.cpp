@@ -59,6 +59,7 @@ struct loop_s {
     frame_record_s work;
     unsigned long applied = 0, answers = 0;
     long frames = 0, info_serial = 0, result_serial = 0;
+    long frame_limit = -1;
     int last_error = 0;               // the banner of the last frame
     app::info_model_s last_info;
     int box = 698, info_w = 480, info_h = 92, result_w = 480, result_h = 250;
@@ -200,7 +201,8 @@ void simulate(bool begun) {
     for (;;) {
         if (drain()) publish(false);
         if (stopping()) return;
-        if (app::stopped() || app::quit_requested() || app::question_pending()) {
+        const bool limited = l.frame_limit >= 0 && l.frames >= l.frame_limit;
+        if (limited || app::stopped() || app::quit_requested() || app::question_pending()) {
             // nothing moves until the answer (or the end)
             if (!wait_for_action(-1)) return;
             continue;
@@ -484,6 +486,8 @@ void start_simulation_thread(bool begun) {
     l.dialogs_allowed = true;
     Fl::add_timeout(0.1, poll);
 }
+
+void limit_simulation_frames(long k) { shared().frame_limit = k; }
 
 void stop_simulation_thread() {
     loop_s& l = shared();

@@ -102,6 +102,10 @@ struct frame_record_s {
 // has been run already. Waits (a few seconds at most) until the first frame
 // is there, takes it and draws the window once; no dialog is opened there.
 void start_simulation_thread(bool begun);
+// The thread runs at most k frames from its start, then waits (actions are
+// still applied); negative: no limit. Before start_simulation_thread. For
+// comparisons that need a known number of frames.
+void limit_simulation_frames(long k);
 // Ends the thread (Quit, the core's stop, the end of Fl::run).
 void stop_simulation_thread();
 bool simulation_threaded();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "io/options.h"
@@ -168,6 +170,101 @@ TEST_F(SimLoop, StoppedRunWaitsAndKeepsThePicture) {
     for (size_t i = 0; i < r.size(); i++) {
         EXPECT_EQ(f.picture.r[i].x, r[i].x);
         EXPECT_EQ(f.picture.r[i].y, r[i].y);
+    }
+}
+
+// The window as main builds it, up to its first frame: the configuration
+// of 300 disks with seed 7, the control values given, the first half of
+// the first tick done.
+struct window_s {
+    std::unique_ptr<Fl_Double_Window> win;
+    Simulate* view = nullptr;
+    ~window_s() {
+        if (win) win->hide();
+        win.reset();
+        Fl::wait(0.01);
+        app::reset();
+    }
+};
+
+void open_window(window_s& w, const std::vector<std::pair<const char*, double>>& controls) {
+    app::reset();
+    frontend.text_width = width16;
+    startup_s s;
+    s.N = 300;
+    s.seed = 7;
+    app::apply_options(s);
+    w.win.reset(new Fl_Double_Window(1192, 736, "frames"));
+    new Panel(712, 24, 480, 712);
+    w.view = new Simulate(0, 24, 712, 712);
+    w.view->hold(true);
+    w.win->end();
+    w.win->show();
+    for (int i = 0; i < 200 && !w.win->visible_r(); i++) Fl::wait(0.02);
+    for (int i = 0; i < 10; i++) Fl::wait(0.01);  // its exposure, while the view is held
+    ASSERT_EQ(app::start_configuration(s), 0);
+    for (const auto& c : controls) app::set_control(c.first, c.second);
+    app::tick_begin();
+    w.view->hold(false);
+}
+
+// What the frames leave: every coordinate and the next random number.
+std::vector<double> outcome() {
+    const app::view_s v = app::view();
+    std::vector<double> o;
+    for (int i = 0; i < v.n; i++) {
+        o.push_back(v.r[i].x);
+        o.push_back(v.r[i].y);
+        o.push_back(v.colour[i]);
+    }
+    o.push_back(app::random01());
+    return o;
+}
+
+// Forty frames on the simulation thread end exactly where forty frames of
+// the window's own timer end (the view's draw ran the frame there): the
+// same calls of the core in the same order, also where painting draws the
+// simulation's random numbers (the fading points of Traces, the colours of
+// Random) and under Monte Carlo.
+TEST(SimLoopFrames, SameFramesAsWithoutTheThread) {
+    const long K = 40;
+    const std::vector<std::vector<std::pair<const char*, double>>> cases = {
+        {},
+        {{"drawmode", 1}, {"colormode", 4}},
+        {{"drawmode", 2}, {"colormode", 5}, {"speed", 0.5}},
+    };
+    for (size_t c = 0; c < cases.size(); c++) {
+        SCOPED_TRACE(c);
+        std::vector<double> timer, thread;
+        {
+            window_s w;
+            open_window(w, cases[c]);
+            w.win->redraw();
+            Fl::flush();  // the first frame, as main draws it
+            for (long k = 1; k < K; k++) Simulate::timer_callback(w.view);
+            Fl::remove_timeout(Simulate::timer_callback, w.view);
+            timer = outcome();
+        }
+        {
+            window_s w;
+            open_window(w, cases[c]);
+            limit_simulation_frames(K);
+            start_simulation_thread(true);
+            for (int i = 0; i < 1000; i++) {
+                const frame_record_s* f = shown_record();
+                if (f && f->frames >= K) break;
+                Fl::wait(0.01);
+            }
+            stop_simulation_thread();
+            limit_simulation_frames(-1);
+            ASSERT_NE(shown_record(), nullptr);
+            EXPECT_EQ(shown_record()->frames, K);
+            thread = outcome();
+        }
+        ASSERT_EQ(timer.size(), thread.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < timer.size(); i++) differ += timer[i] != thread[i];
+        EXPECT_EQ(differ, 0u) << "of " << timer.size();
     }
 }
 
