@@ -399,7 +399,12 @@ void post_dialog(int kind, const char* text) {
     bool wake;
     {
         std::lock_guard<std::mutex> g(l.m);
-        l.dialogs.push_back({kind, text ? text : ""});
+        // the frames go on while a box is open: the same text asked again
+        // meanwhile is shown once
+        const std::string t = text ? text : "";
+        for (const dialog_s& d : l.dialogs)
+            if (d.kind == kind && d.text == t) return;
+        l.dialogs.push_back({kind, t});
         wake = !l.notified;
         l.notified = true;
     }
