@@ -197,7 +197,8 @@ bool stopping() {
 // the tick returns, counted from the due time of the previous one.
 void simulate(bool begun) {
     loop_s& l = shared();
-    double due = app::now();
+    using clock = std::chrono::steady_clock;
+    clock::time_point due = clock::now();
     for (;;) {
         if (drain()) publish(false);
         if (stopping()) return;
@@ -225,13 +226,13 @@ void simulate(bool begun) {
         publish(true);
         // the next tick: due after the period; a long frame shortens the
         // wait, but a lag of more than 50 ms is not made up
-        due += t.next;
-        double now = app::now();
-        if (due < now - 0.05) due = now;
+        due += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(t.next));
+        clock::time_point now = clock::now();
+        if (due < now - std::chrono::milliseconds(50)) due = now;
         while (now < due) {
-            if (!wait_for_action(due - now)) return;
+            if (!wait_for_action(std::chrono::duration<double>(due - now).count())) return;
             if (drain()) publish(false);
-            now = app::now();
+            now = clock::now();
         }
     }
 }
