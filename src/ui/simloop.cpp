@@ -225,8 +225,13 @@ void simulate(bool begun) {
         begun = false;
         publish(true);
         // the next tick: due after the period; a long frame shortens the
-        // wait, but a lag of more than 50 ms is not made up
-        due += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(t.next));
+        // wait, but a lag of more than 50 ms is not made up. At the highest
+        // speed the frames follow each other at once, as without a window:
+        // the timer's slack there (a fraction of a frame period) was room
+        // for the events of a single thread, which the window has now of
+        // its own. The pause after a banner and a stopped run keep theirs.
+        const double next = app::max_speed() && t.next == app::timer_period() ? 0.0 : t.next;
+        due += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(next));
         clock::time_point now = clock::now();
         if (due < now - std::chrono::milliseconds(50)) due = now;
         while (now < due) {

@@ -24,7 +24,8 @@
 // been applied, and never while the user holds it.
 //
 // The thread keeps the pace of the timer (the period the tick returns,
-// counted from the due time, as the window's timer did); a stopped run, a
+// counted from the due time, as the window's timer did; at the highest
+// speed the frames follow each other at once, as without a window); a stopped run, a
 // pending question and the pause after a failure banner wait on a condition
 // variable, woken by the next action. Traces and Lines build their picture
 // up frame by frame: there the thread lets the window take each painted
