@@ -33,7 +33,7 @@ build: deps
 web: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target partikum_wasm
-	@ls -l $(BUILD)/web/index.html $(BUILD)/web/partikum.js $(BUILD)/web/partikum.wasm $(BUILD)/web/partikum.html
+	@ls -l $(BUILD)/web/index.html $(BUILD)/web/worker.js $(BUILD)/web/partikum.js $(BUILD)/web/partikum.wasm $(BUILD)/web/partikum.html
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DPARTIKUM_SANITIZE=ON \

@@ -7,11 +7,12 @@
 //     (goal: >= 55 painted frames per second at N = 3000; the page's MD steps
 //     per second >= 0.8 of the node runner's),
 //   - the time from navigation to the first painted frame, and the longest
-//     wait of a click for its handler while the page runs flat out (goal < 50 ms),
+//     wait of a click for its handler while the page runs flat out, and of a
+//     message to the simulation's worker for its answer (goal < 50 ms),
 //   - the size of the single file, gzipped (goal <= 250 KB),
-//   - MD steps per second of the core in the page (ticks paced by hand, no
-//     painting) with the page's reproducible arithmetic against the default
-//     one (the page's ?bench-native-arith, for this comparison only),
+//   - MD steps per second of the core in the page's worker (ticks back to
+//     back, no painting) with the page's reproducible arithmetic against the
+//     default one (the page's ?bench-native-arith, for this comparison only),
 //     N = 300 and 3000, paired runs alternated, medians.
 // Not a test: numbers for the report, on whatever machine runs it.
 //
@@ -44,17 +45,13 @@ async function page(browser, n) {
   const opts = `-I10 -N${n} -Z7 -Pmethod=10,speed=11.5`;
   const url = 'file://' + SINGLE + '?opts=' + encodeURIComponent(opts);
   const { page: p, context, errors } = await open(browser, url);
+  await p.waitForFunction(() => partikumPage.test.stats().frames > 0);
   const first = await p.evaluate(() => Number(document.body.dataset.firstFrame || 0));
   await p.waitForTimeout(1000); // past the Monte Carlo start and the JIT's warm-up
   const a = await p.evaluate(() => ({ ...partikumPage.test.stats(), now: performance.now() }));
   await p.waitForTimeout(SECONDS * 1000);
   const b = await p.evaluate(() => ({ ...partikumPage.test.stats(), now: performance.now() }));
-  const stride = await p.evaluate(() => {
-    const pk = partikumPage.test.pk();
-    pk.pk_command('speed');
-    const m = pk.pk_printline().match(/stride=(\d+)/);
-    return m ? Number(m[1]) : 1;
-  });
+  const stride = await p.evaluate(strideOf);
   const dt = (b.now - a.now) / 1000;
   // input: the time from a click's event to its handler, while running flat out
   await p.evaluate(() => {
@@ -67,29 +64,41 @@ async function page(browser, n) {
     await p.waitForTimeout(37);
   }
   const lat = await p.evaluate(() => Math.max(...latencies));
+  // a message to the simulation and its answer, while it runs flat out
+  const trip = await p.evaluate(async () => {
+    let worst = 0;
+    for (let k = 0; k < 20; k++) {
+      const t0 = performance.now();
+      await partikumPage.test.call('pk_control_get', 'comma');
+      worst = Math.max(worst, performance.now() - t0);
+      await new Promise((ok) => setTimeout(ok, 23));
+    }
+    return worst;
+  });
   await context.close();
-  return { first, fps: (b.frames - a.frames) / dt, steps: (b.ticks - a.ticks) * stride / dt, stride, errors, lat };
+  return { first, fps: (b.frames - a.frames) / dt, steps: (b.ticks - a.ticks) * stride / dt, stride, errors, lat, trip };
 }
 
-// MD steps per second of the core in the page, ticks one after the other.
+// The stride the page runs with (steps per tick).
+async function strideOf() {
+  const t = partikumPage.test;
+  await t.call('pk_command', 'speed');
+  const m = (await t.call('pk_printline')).match(/stride=(\d+)/);
+  return m ? Number(m[1]) : 1;
+}
+
+// MD steps per second of the core in the page's worker, ticks one after the other.
 async function coreSteps(browser, n, reproducible) {
   const opts = `-I10 -N${n} -Z7 -Pmethod=10,speed=11.5`;
   const url = 'file://' + SINGLE + '?paused' + (reproducible ? '' : '&bench-native-arith') + '&opts=' + encodeURIComponent(opts);
   const { page: p, context } = await open(browser, url);
-  const r = await p.evaluate((sec) => {
+  const r = await p.evaluate(async (sec) => {
     const t = partikumPage.test;
-    const pk = t.pk();
-    const run = (ms) => {
-      const t0 = performance.now();
-      let k = 0;
-      while (performance.now() - t0 < ms) { t.ticks(10); k += 10; } // painted once per 10 ticks
-      return { k, ms: performance.now() - t0 };
-    };
-    run(1500); // past the Monte Carlo start and the JIT's warm-up
-    const m = run(sec * 1000);
-    pk.pk_command('speed');
-    const s = pk.pk_printline().match(/stride=(\d+)/);
-    return { ticks: m.k, ms: m.ms, stride: s ? Number(s[1]) : 1, arith: pk.pk_menu_switch('tinker.arith') };
+    await t.run(1500); // past the Monte Carlo start and the JIT's warm-up
+    const m = await t.run(sec * 1000);
+    const s = await t.call('pk_command', 'speed').then(() => t.call('pk_printline'));
+    const st = s.match(/stride=(\d+)/);
+    return { ticks: m.ticks, ms: m.ms, stride: st ? Number(st[1]) : 1, arith: await t.call('pk_menu_switch', 'tinker.arith') };
   }, 3);
   await context.close();
   if (r.arith !== (reproducible ? 1 : 0)) throw new Error('the page did not take the arithmetic asked for');
@@ -107,14 +116,14 @@ function framesPerSecond(stderr) {
   const gz = zlib.gzipSync(fs.readFileSync(SINGLE), { level: 9 }).length;
   console.log(`single file: ${(fs.statSync(SINGLE).size / 1024).toFixed(0)} KB, gzipped ${(gz / 1024).toFixed(0)} KB (goal <= 250 KB)`);
   const browser = await launch();
-  console.log('N      first frame  painted fps  page MD steps/s  node steps/s  native steps/s  page/node  page/native  input (max)');
+  console.log('N      first frame  painted fps  page MD steps/s  node steps/s  native steps/s  page/node  page/native  click (max)  worker (max)');
   for (const n of [300, 1000, 3000]) {
     const r = await page(browser, n);
     const node = framesPerSecond(runnerReport(path.join(BUILD, 'wasm', 'partikum-batch'), n)) * r.stride;
     const native = framesPerSecond(runnerReport(path.join(BUILD, 'partikum-batch'), n)) * r.stride;
     console.log(`${String(n).padEnd(6)} ${r.first.toFixed(0).padStart(8)} ms ${r.fps.toFixed(1).padStart(12)} ${r.steps.toFixed(0).padStart(16)} ` +
       `${node.toFixed(0).padStart(13)} ${native.toFixed(0).padStart(15)} ${(r.steps / node).toFixed(2).padStart(10)} ${(r.steps / native).toFixed(2).padStart(12)}` +
-      `${r.lat.toFixed(0).padStart(10)} ms` +
+      `${r.lat.toFixed(0).padStart(10)} ms ${r.trip.toFixed(0).padStart(10)} ms` +
       (r.errors.length ? '  console errors: ' + r.errors.join('; ') : ''));
   }
   console.log('N      core MD steps/s in the page: default  reproducible  ratio');

@@ -40,16 +40,17 @@ function native(seed, m) {
 async function browserRun(browser, seed, m) {
   const url = 'file://' + path.join(BUILD, 'web', 'partikum.html') + '?paused&opts=' + encodeURIComponent(options(seed, m).join(' '));
   const { page, context } = await open(browser, url);
-  await page.evaluate(([e, k]) => {
+  await page.evaluate(async ([e, k]) => {
     const t = partikumPage.test;
-    t.ticks(e);
+    await t.ticks(e);
     document.getElementById('ctl-record').click();
-    t.ticks(k + 1);
+    await t.ticks(k + 1);
     document.getElementById('ctl-record').click();
-    t.ticks(1);
+    await t.ticks(1);
   }, [EQUIL, FRAMES]);
   await page.locator('#question-buttons button', { hasText: 'save' }).click();
-  const text = await page.evaluate(() => { partikumPage.test.collect(); return atob(partikumPage.test.store()['partikum.txt'].b64); });
+  await page.waitForFunction(() => 'partikum.txt' in partikumPage.test.files());
+  const text = await page.evaluate(() => atob(partikumPage.test.files()['partikum.txt']));
   await context.close();
   return averages(text);
 }

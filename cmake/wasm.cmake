@@ -14,9 +14,10 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/partikum-batch
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The web page (web/): the core with the page's binding as partikum.js and
-# partikum.wasm, once more with the WebAssembly inside the script, then the
-# page put together: build/web/{index.html, partikum.js, partikum.wasm} for a
-# server and build/web/partikum.html, one file that works from file://.
+# partikum.wasm (run in the page's worker), then the page put together:
+# build/web/{index.html, worker.js, partikum.js, partikum.wasm} for a server
+# and build/web/partikum.html, one file with the same script and WebAssembly
+# inside that works from file://.
 if(NOT PARTIKUM_WEB_DIR)
   set(PARTIKUM_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 endif()
@@ -35,7 +36,7 @@ string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 # The page's link optimises for size (-Oz; the compiled code stays -O3): the one
 # file every student downloads stays within 250 KB gzipped, at no measured
 # cost in steps per second.
-set(WEB_LINK --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createPartikum -sENVIRONMENT=web
+set(WEB_LINK --no-entry -sMODULARIZE=1 -sEXPORT_NAME=createPartikum -sENVIRONMENT=web,worker
   ${PARTIKUM_WASM_MEMORY} -sINVOKE_RUN=0 -Oz -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
   -sEXPORTED_RUNTIME_METHODS=cwrap,FS,lengthBytesUTF8,stringToUTF8)
 # The C face's own object, so that the linker takes every exported function.
@@ -44,18 +45,12 @@ add_executable(partikum-web ${PARTIKUM_WEB_SOURCES})
 target_link_libraries(partikum-web partikum_app)
 target_link_options(partikum-web PRIVATE ${WEB_LINK})
 set_target_properties(partikum-web PROPERTIES OUTPUT_NAME partikum RUNTIME_OUTPUT_DIRECTORY ${PARTIKUM_WEB_DIR})
-add_executable(partikum-web-single ${PARTIKUM_WEB_SOURCES})
-target_link_libraries(partikum-web-single partikum_app)
-target_link_options(partikum-web-single PRIVATE ${WEB_LINK} -sSINGLE_FILE=1)
-set_target_properties(partikum-web-single PROPERTIES OUTPUT_NAME partikum-single
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-single)
 find_program(PARTIKUM_PYTHON3 python3 REQUIRED)
 file(GLOB WEB_PARTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
   ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.py)
 add_custom_command(OUTPUT ${PARTIKUM_WEB_DIR}/partikum.html ${PARTIKUM_WEB_DIR}/index.html
   COMMAND ${PARTIKUM_PYTHON3} ${CMAKE_SOURCE_DIR}/web/make_page.py ${CMAKE_SOURCE_DIR} ${PARTIKUM_WEB_DIR}
-    ${CMAKE_BINARY_DIR}/web-single/partikum-single.js
-  DEPENDS partikum-web partikum-web-single ${WEB_PARTS} ${CMAKE_SOURCE_DIR}/src/ui/panels.cpp
+  DEPENDS partikum-web ${WEB_PARTS} ${CMAKE_SOURCE_DIR}/src/ui/panels.cpp
     ${CMAKE_SOURCE_DIR}/doc/partikum.html
   COMMENT "The web page" VERBATIM)
 add_custom_target(partikum-page ALL DEPENDS ${PARTIKUM_WEB_DIR}/partikum.html)

@@ -31,7 +31,7 @@ set(PARTIKUM_WASM_BATCH ${PARTIKUM_WASM_DIR}/partikum-batch)
 
 # make install puts both forms of the page under share/partikum/web.
 include(GNUInstallDirs)
-set(PARTIKUM_WEB_FILES index.html partikum.js partikum.wasm partikum.html app.js partikum.css manual.html)
+set(PARTIKUM_WEB_FILES index.html partikum.js partikum.wasm partikum.html app.js worker.js partikum.css manual.html)
 foreach(f ${PARTIKUM_WEB_FILES})
   install(FILES ${CMAKE_BINARY_DIR}/web/${f} DESTINATION ${CMAKE_INSTALL_DATADIR}/partikum/web)
 endforeach()

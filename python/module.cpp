@@ -26,34 +26,10 @@
 #include "app/app.h"
 #include "app/infomodel.h"
 #include "app/resultmodel.h"
-#include "cycle/frame.h"
-#include "engine/methods.h"
-#include "engine/threads.h"
-#include "io/checkpoint.h"
-#include "io/command.h"
-#include "io/lammps.h"
-#include "io/simfile.h"
-#include "io/startup.h"
-#include "measure/blocks.h"
-#include "measure/graphs.h"
-#include "measure/heatcap.h"
-#include "measure/measure.h"
-#include "measure/profiles.h"
-#include "measure/protocol.h"
-#include "model/arith.h"
-#include "model/controls.h"
-#include "model/frontend.h"
-#include "model/outfile.h"
-#include "io/reset.h"
-#include "model/state.h"
-#include "model/virial.h"
-#include "model/walls.h"
-#include "partikum_version.h"
-#include "prepare/colors.h"
-#include "prepare/initcfg.h"
 
 namespace py = pybind11;
 using namespace partikum;
+namespace app = partikum::app;
 
 namespace {
 
@@ -64,20 +40,12 @@ namespace {
 std::vector<std::string> alerts;
 void py_alert(const char* text) { alerts.emplace_back(text); }
 
-// A failure of molecular dynamics and its recovery: a warning with when,
-// what failed and what runs instead (the runner's line on standard error).
-void py_recovery(const recovery_s& e) {
-    char line[320];
-    std::snprintf(line, sizeof line, "t=%g: %s: %s", e.t, methodinfo[e.failed], e.what);
-    alerts.emplace_back(line);
-}
-
 void install_frontend() {
-    install_headless_frontend();
-    frontend.alert = py_alert;
-    frontend.message = py_alert;
-    on_clamp = py_alert;  // a value not taken as given: a warning naming both
-    recovery_hook = py_recovery;
+    app::set_messages(py_alert, py_alert);
+    app::set_clamp_reporter(py_alert);  // a value not taken as given: a warning naming both
+    // a failure of molecular dynamics and its recovery: a warning with when,
+    // what failed and what runs instead (the runner's line on standard error)
+    app::set_recovery_reporter(py_alert);
 }
 
 py::list take_alerts() {
@@ -134,7 +102,7 @@ py::tuple start(int init, const std::string& file, int n, int seed, const std::s
         s.commands = commands.cast<std::string>();
     }
     std::string refused;
-    int rc = start_headless(s, &refused);
+    int rc = app::start_headless(s, &refused);
     return py::make_tuple(rc, refused);
 }
 
@@ -146,7 +114,7 @@ py::tuple resume(const std::string& path) {
     alerts.clear();
     clear_rows();
     std::string why;
-    int rc = read_checkpoint(path.c_str(), &why);
+    int rc = app::read_checkpoint(path.c_str(), &why);
     if (rc) install_frontend();  // the failed read reset the state
     return py::make_tuple(rc, why);
 }
@@ -170,24 +138,23 @@ void check_signals() {
 // A stop of the core on a condition it cannot go on from rises as
 // RuntimeError with the core's text (the core never ends the process).
 void raise_on_core_stop() {
-    if (core_stopped() && core_stop_status() != 0) throw std::runtime_error(core_stop_text());
+    if (app::stopped() && app::stop_status() != 0) throw std::runtime_error(app::stop_text());
 }
 
-// The ticks of run_equilibrated (cycle/frame.h), with the front end's
-// hooks: progress(frames done) after every frame, callback() after every
-// evaluated block (lastblock holds it), a pending signal checked after
-// every block and every 64 frames; a stop of the core ends them and rises.
+// The ticks of a run (app::run_frames), with the front end's hooks:
+// progress(frames done) after every frame, callback() after every evaluated
+// block (last_block holds it), a pending signal checked after every block
+// and every 64 frames; a stop of the core ends them and rises.
 void run_ticks(long equilibrate, long frames, bool record, py::object progress, py::object callback) {
     const long total = equilibrate + frames;
-    for (long k = 0; k < total && !core_stopped(); k++) {
-        if (k == equilibrate && record) buttons[BT_RECORD]->value(1);
-        int evaluated = 0;
-        headless_tick(&evaluated);
+    for (long k = 0; k < total && !app::stopped(); k++) {
+        if (k == equilibrate && record) app::set_control("record", 1);
+        const bool evaluated = app::tick().block;
         if (evaluated && !callback.is_none()) callback();
         if (!progress.is_none()) progress(k + 1);
         if (evaluated || (k & 63) == 63) check_signals();
     }
-    if (total > 0 && !core_stopped() && evaluate_block() && !callback.is_none()) callback();
+    if (total > 0 && !app::stopped() && app::evaluate() && !callback.is_none()) callback();
 }
 
 // Runs `frames` timer ticks as partikum-batch --frames does (the block
@@ -200,9 +167,9 @@ void run_frames(long frames, py::object progress, py::object callback) {
 // The "include:" choice; every block value of the recording is kept from
 // here on.
 void begin_record(int include) {
-    incl->value(include);
+    app::set_control("incl", include);
     clear_rows();
-    addM_observer = observe;
+    app::observe_blocks(observe);
 }
 
 // equilibrate frames, then the record button on for `frames` frames, as
@@ -217,23 +184,19 @@ double nan_unless(bool has, double x) { return has ? x : std::numeric_limits<dou
 // Everything the recording holds after its frames; the registry stays
 // until save_record() or discard_record().
 py::dict end_record() {
-    addM_observer = nullptr;
+    app::observe_blocks(nullptr);
+    const app::recording_summary_s r = app::recording_summary();
     py::dict out;
     py::list stats;  // (name, mean, standard error, "MSD" time), head first as in the protocol
     py::list names;
-    for (const quantity_s* q = head; q; q = q->next) {
-        estimate_s e = estimate(q);
-        stats.append(py::make_tuple(q->name, e.mean, nan_unless(e.has_se, e.se), nan_unless(e.msd, e.time)));
-        names.append(q->name);
+    for (const auto& q : r.stats) {
+        stats.append(py::make_tuple(q.name, q.mean, nan_unless(q.has_se, q.se), nan_unless(q.msd, q.time)));
+        names.append(q.name);
     }
     out["stats"] = stats;
     out["names"] = names;
     py::list errors;  // (name, mean, error, corrected error, s) of the blocking analysis
-    for (const quantity_s* q = head; q; q = q->next) {
-        if (!estimate(q).has_se) continue;
-        const blocking_s b = corrected_estimate(q);
-        if (b.valid) errors.append(py::make_tuple(q->name, b.mean, b.naive, b.corrected, b.s));
-    }
+    for (const auto& e : r.errors) errors.append(py::make_tuple(e.name, e.mean, e.naive, e.corrected, e.s));
     out["errors"] = errors;
     py::list blocks;
     for (const blockrow_s& b : rows) {
@@ -245,79 +208,52 @@ py::dict end_record() {
     out["blocks"] = blocks;
     clear_rows();
     py::list cp;
-    for (const cpline_s* c = CPhead; c; c = c->next) {
-        // time, then the values in the reverse order of their entry, each
-        // followed by a tab (the names of the block of the same number)
-        std::string text;
-        char item[40];
-        std::snprintf(item, sizeof item, "%g\t", c->t);
-        text += item;
-        for (int k = c->n - 1; k >= 0; k--) {
-            std::snprintf(item, sizeof item, "%g\t", c->v[k].value);
-            text += item;
-        }
-        cp.append(py::str(text));
-    }
+    for (const std::string& line : r.cp) cp.append(py::str(line));
     out["cp"] = cp;
-    const int nb = recorded_blocks();
-    out["nblocks"] = nb;
-    out["block"] = block;
-    out["stride"] = speed.stride;
-    out["include"] = static_cast<int>(incl->value());
+    out["nblocks"] = r.nblocks;
+    out["block"] = r.block;
+    out["stride"] = r.stride;
+    out["include"] = r.include;
     out["distribution"] = py::none();
-    if ((static_cast<int>(incl->value()) & 2) && head) {
-        py::array_t<double> x(NBINS), value(NBINS), cumul(NBINS);
-        if (profile_table(nb, x.mutable_data(), value.mutable_data(), cumul.mutable_data()))
-            out["distribution"] =
-                py::make_tuple(profile_tag(), Show == showYprofile ? "y" : Show == showSpeed ? "v" : "r", x, value,
-                               cumul);
+    if (r.has_distribution) {
+        auto array = [](const std::vector<double>& v) {
+            py::array_t<double> a(static_cast<py::ssize_t>(v.size()));
+            std::copy(v.begin(), v.end(), a.mutable_data());
+            return a;
+        };
+        out["distribution"] = py::make_tuple(r.tag, r.axis, array(r.x), array(r.value), array(r.cumul));
     }
     py::dict var;
-    if (head && measureVar > 1) {
-        var["Var(V)"] = recording_variance(2);
-        var["Var(H)"] = recording_variance(3);
-        var["Var(Upot)"] = recording_variance(0);
-        var[isMC(method) ? "Var(Tbag)" : "Var(Ekin)"] = recording_variance(1);
-    }
-    double fv = 0;
-    const char* fname = nullptr;
-    if (head && fluctuation_variance(&fv, &fname)) {  // Var(Etot) of canonical MD, beside the protocol's
-        const py::str key(std::string("Var(") + fname + ")");
-        if (!var.contains(key)) var[key] = fv;
-    }
+    for (const auto& kv : r.variances) var[py::str(kv.first)] = kv.second;
     out["variances"] = var;
     // the protocol's heat capacity: ("Cv/N" or "Cp/N", value, error), or
     // (None, the protocol's sentence why there is none)
-    if (head) {
-        const heatcap_s h = heat_capacity();
-        char text[200];
-        heatcap_text(text, sizeof text, h);
-        if (h.kind == HC_CV || h.kind == HC_CP)
-            out["heatcap"] = py::make_tuple(h.kind == HC_CV ? "Cv/N" : "Cp/N", h.value, h.error, py::str(text));
-        else
-            out["heatcap"] = py::make_tuple(py::none(), nan_unless(false, 0), nan_unless(false, 0), py::str(text));
-    } else {
+    if (!r.has_heatcap)
         out["heatcap"] = py::none();
-    }
-    out["text"] = head ? py::str(recording_stats()) : py::str("");
+    else if (r.heatcap_kind)
+        out["heatcap"] = py::make_tuple(r.heatcap_kind == 1 ? "Cv/N" : "Cp/N", r.heatcap_value, r.heatcap_error,
+                                        py::str(r.heatcap_text));
+    else
+        out["heatcap"] = py::make_tuple(py::none(), nan_unless(false, 0), nan_unless(false, 0),
+                                        py::str(r.heatcap_text));
+    out["text"] = py::str(r.text);
     return out;
 }
 
 // Ends the recording without saving (the "clear" answer): the next tick
 // starts clean.
 void discard_record() {
-    addM_observer = nullptr;
+    app::observe_blocks(nullptr);
     clear_rows();
-    free_recording();
-    buttons[BT_RECORD]->value(0);
-    files.on = files.was = 0;
+    app::discard_recording();
 }
 
 // Saves the recording exactly as partikum-batch --record does; 0 when saved
-// (the recording has then ended), 1 when the protocol could not be written
-// (the recording stays, nothing is lost).
+// (the recording has then ended), 1 when the protocol could not be written,
+// 2 when another run is writing into the folder (the recording stays,
+// nothing is lost, in both).
 int save_record() {
-    int rc = save_recording();
+    int rc = app::save_recording();
     if (rc == 0) discard_record();
     return rc;
 }
@@ -332,38 +268,33 @@ py::tuple command(const std::string& text) {
     for (;;) {
         size_t comma = text.find(',', start);
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        std::string work = item;
-        parse_cmd(&work[0]);
+        const int refused = app::command(item.c_str());
         raise_on_core_stop();
-        if (lastcmd.error) return py::make_tuple(py::str(printcmd), py::str(item));
+        if (refused) return py::make_tuple(py::str(app::printline()), py::str(item));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    return py::make_tuple(py::str(printcmd), py::none());
+    return py::make_tuple(py::str(app::printline()), py::none());
 }
 
 // The values a query of `name` reports, at full precision, as a list of
 // (name, value); None for a name the language does not know. The print line
 // is left as it was.
 py::object query(const std::string& name) {
-    char saved[PRINTCMD_SIZE];
-    std::memcpy(saved, printcmd, sizeof saved);
-    std::string work = name;
-    parse_cmd(&work[0]);
-    std::memcpy(printcmd, saved, sizeof saved);
-    printcmd0 = printcmd + std::strlen(printcmd);
-    if (lastcmd.error) return py::none();
+    std::vector<std::pair<std::string, double>> values;
+    if (!app::query(name.c_str(), &values)) return py::none();
     py::list out;
-    for (int k = 0; k < lastcmd.n; k++) out.append(py::make_tuple(lastcmd.name[k], lastcmd.value[k]));
+    for (const auto& nv : values) out.append(py::make_tuple(nv.first, nv.second));
     return out;
 }
 
 // ---- particles ---------------------------------------------------------
 
 py::array_t<double> particle_array(const vector* p) {
-    py::array_t<double> out({N, 2});
+    const int n = app::status().N;
+    py::array_t<double> out({n, 2});
     double* o = out.mutable_data();
-    for (int i = 0; i < N; i++) {
+    for (int i = 0; i < n; i++) {
         o[2 * i] = p[i].x;
         o[2 * i + 1] = p[i].y;
     }
@@ -373,13 +304,14 @@ py::array_t<double> particle_array(const vector* p) {
 using carray = py::array_t<double, py::array::c_style | py::array::forcecast>;
 static_assert(sizeof(vector) == 2 * sizeof(double), "a row (x, y) of an (N, 2) array is one vector");
 
-// Positions (and velocities) as a .sim load takes them (take_particles);
+// Positions (and velocities) as a .sim load takes them (app::set_particles);
 // ValueError with the reason when a check fails, nothing changed then.
 void set_particles(carray rr, py::object vv) {
     if (rr.ndim() != 2 || rr.shape(1) != 2) throw py::value_error("positions must be an array of shape (N, 2)");
     const long n = rr.shape(0);
-    if (n < 1 || n > Nlimit)
-        throw py::value_error("positions must hold 1 ... " + std::to_string(Nlimit) + " particles, not " +
+    const int limit = app::particle_limit();
+    if (n < 1 || n > limit)
+        throw py::value_error("positions must hold 1 ... " + std::to_string(limit) + " particles, not " +
                               std::to_string(n));
     std::vector<vector> pos(n), vel;
     std::memcpy(pos.data(), rr.data(), sizeof(vector) * n);
@@ -390,8 +322,8 @@ void set_particles(carray rr, py::object vv) {
         vel.resize(n);
         std::memcpy(vel.data(), va.data(), sizeof(vector) * n);
     }
-    char why[200];
-    if (take_particles(static_cast<int>(n), pos.data(), vel.empty() ? nullptr : vel.data(), why, sizeof why))
+    std::string why;
+    if (app::set_particles(static_cast<int>(n), pos.data(), vel.empty() ? nullptr : vel.data(), &why))
         throw py::value_error(why);
 }
 
@@ -401,43 +333,38 @@ void set_particles(carray rr, py::object vv) {
 // RGB in 0 ... 1 (colour-map indices: 255 white, every other one the
 // foreground black), the molecule size and the walls.
 py::dict view() {
-    apply_colormode();
-    py::array_t<double> rgb({N, 3});
+    app::colour_action();
+    const app::view_s w = app::view();
+    py::array_t<double> rgb({w.n, 3});
     double* c = rgb.mutable_data();
-    for (int i = 0; i < N; i++) {
-        const int m = molcol[i];
-        double red = 0, green = 0, blue = 0;
-        if (!colorisindex(m)) {
-            red = colorred(m) / 255.0;
-            green = colorgreen(m) / 255.0;
-            blue = colorblue(m) / 255.0;
-        } else if (m == COL_WHITE) {
-            red = green = blue = 1;
-        }
-        c[3 * i] = red;
-        c[3 * i + 1] = green;
-        c[3 * i + 2] = blue;
+    const unsigned white = 0xFFFFFFu;
+    for (int i = 0; i < w.n; i++) {
+        const int m = w.colour[i];
+        const unsigned x = !app::colour_is_index(m) || app::colour_rgb(m) == white ? app::colour_rgb(m) : 0u;
+        c[3 * i] = ((x >> 16) & 255) / 255.0;
+        c[3 * i + 1] = ((x >> 8) & 255) / 255.0;
+        c[3 * i + 2] = (x & 255) / 255.0;
     }
     py::dict out;
     out["colors"] = rgb;
-    out["molsize"] = static_cast<int>(molsize->value());
-    out["L"] = L;
-    out["bc"] = bc;
-    out["walls"] = walls;
+    out["molsize"] = static_cast<int>(app::control_value("molsize"));
+    out["L"] = w.L;
+    out["bc"] = w.bc;
+    out["walls"] = app::status().walls;
     return out;
 }
 
 // ---- state -------------------------------------------------------------
 
 py::dict last_block() {
-    const blockresult_s& b = lastblock;
+    const app::block_values_s b = app::last_block();
     py::dict d;
-    d["t"] = b.time;
+    d["t"] = b.t;
     d["method"] = b.method;
     d["N"] = b.N;
     d["L"] = b.L;
     d["T"] = b.T;
-    d[b.Tname ? b.Tname : "Tkin"] = b.Tname && std::strcmp(b.Tname, "Tbag") == 0 ? b.Tbag : b.Tmean;
+    d[b.Tname] = b.Tshown;
     d["Epot"] = b.Epot;
     d["Etot"] = b.Etot;
     d["Pvir"] = b.Pvir;
@@ -510,7 +437,7 @@ int errno_of(int rc) { return rc == 0 ? 0 : (errno != 0 ? errno : EIO); }
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The compiled PARTIKUM core behind the partikum package (use partikum, not this).";
     install_frontend();
-    Nlimit = NCAP;  // no window: systems up to NCAP particles
+    app::allow_large_systems();  // no window: systems up to NCAP particles
 
     m.def("take_alerts", &take_alerts, "Alerts and messages of the core since the last call.");
     m.def("start", &start, "The start of partikum-batch: -I, .sim file, -N, -Z, -O, -P, --reproducible.");
@@ -521,7 +448,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("checkpoint", [](const std::string& path) {
         std::string why;
         errno = 0;
-        int err = write_checkpoint(path.c_str(), &why);
+        int err = app::write_checkpoint(path.c_str(), &why);
         return py::make_tuple(err, why);
     });
     m.def("run", &run_frames, "Runs frames timer ticks.", py::arg("frames"), py::arg("progress") = py::none(),
@@ -529,59 +456,66 @@ PYBIND11_MODULE(_core, m) {
     m.def("begin_record", &begin_record);
     m.def("record_frames", &record_frames, py::arg("equilibrate"), py::arg("frames"),
           py::arg("progress") = py::none(), py::arg("callback") = py::none());
-    m.def("stride", []() { return speed.stride; });
+    m.def("stride", []() { return app::status().stride; });
     m.def("end_record", &end_record);
     m.def("discard_record", &discard_record);
     m.def("save_record", &save_record);
-    m.def("recording", []() { return head != nullptr; });
-    m.def("measurement_number", []() { return files.num; });
+    // A save into a folder another run is writing (SAVE_BUSY): the core
+    // does not wait; the package tries again (its own layer may sleep).
+    m.attr("SAVE_BUSY") = 2;
+    m.attr("SAVE_WAIT_LIMIT") = app::save_wait_limit;
+    m.def("busy_alert", [](double waited) { app::busy_alert(waited); });
+    m.def("save_waiting", []() { return app::save_waiting(); });
+    m.def("save_waited", []() { return app::save_waited(); });
+    m.def("retry_save", []() { return app::retry_save(); });
+    m.def("give_up_save", []() { app::give_up_save(); });
+    m.def("recording", []() { return app::recording(); });
+    m.def("measurement_number", []() { return app::status().measurement; });
     m.def("command", &command);
     m.def("query", &query);
-    m.def("printline", []() { return std::string(printcmd); });
+    m.def("printline", []() { return std::string(app::printline()); });
 
-    m.def("positions", []() { return particle_array(r); });
-    m.def("velocities", []() { return particle_array(v); });
+    m.def("positions", []() { return particle_array(app::view().r); });
+    m.def("velocities", []() { return particle_array(app::velocities()); });
     m.def("set_particles", &set_particles, py::arg("positions"), py::arg("velocities") = py::none());
 
-    m.def("loadsim", [](const std::string& path) { return loadsim(path.c_str()); });
+    m.def("loadsim", [](const std::string& path) { return app::load(path.c_str()); });
     m.def("savesim", [](const std::string& path) {
         errno = 0;
-        return errno_of(savesim(path.c_str()));
+        return errno_of(app::save(path.c_str()));
     });
-    m.def("export_lammps", [](const std::string& name) { return export_lammps(name.c_str()); });
+    m.def("export_lammps", [](const std::string& name) { return app::export_lammps_as(name.c_str()); });
     // The separator of the table follows the comma toggle, as in every other
     // file: a decimal comma beside a comma separator could not be read back.
-    m.def("export_ff", [](const std::string& name) { return export_ff(name.c_str(), comma_mode() ? ';' : ','); });
+    m.def("export_ff", [](const std::string& name) { return app::export_ff_as(name.c_str()); });
 
-    m.def("method_menu", [](int k) { method_callback(k)(nullptr, nullptr); });
-    m.def("prepare", [](int k) { initcfg(static_cast<cfg_t>(k)); });
+    m.def("method_menu", [](int k) { app::method_entry(k); });
+    m.def("prepare", [](int k) { app::prepare(k); });
     m.def("view", &view);
     m.def("last_block", &last_block);
 
-    m.def("set_threads", [](int k) { set_threads(k); });
-    m.def("threads", []() { return threads; });
-    m.attr("THREADS_MAX") = THREADS_MAX;
-    m.def("N", []() { return N; });
-    m.def("L", []() { return L; });
-    m.def("t", []() { return t; });
-    m.def("dt", []() { return dt; });
-    m.def("bc", []() { return bc; });
-    m.def("method", []() { return method; });
-    m.def("mauto", []() { return mauto; });
-    m.def("block", []() { return block; });
-    m.def("show", []() { return Show; });
-    m.def("walls", []() { return walls_from_buttons(); });
-    m.def("set_walls", [](int mask) { walls_to_buttons(mask); });
+    m.def("set_threads", [](int k) { app::set_threads(k); });
+    m.def("threads", []() { return app::status().threads; });
+    m.attr("THREADS_MAX") = app::threads_max();
+    m.def("N", []() { return app::status().N; });
+    m.def("L", []() { return app::status().L; });
+    m.def("t", []() { return app::status().t; });
+    m.def("dt", []() { return app::status().dt; });
+    m.def("bc", []() { return app::status().bc; });
+    m.def("method", []() { return app::status().method; });
+    m.def("mauto", []() { return app::status().mauto; });
+    m.def("block", []() { return app::status().block; });
+    m.def("show", []() { return app::status().show; });
+    m.def("walls", []() { return app::walls(); });
+    m.def("set_walls", [](int mask) { app::set_walls(mask); });
     // The view's choices: 0 molecule size, 1 colour mode.
-    m.def("choice", [](int k) { return static_cast<int>((k == 0 ? molsize : colormode)->value()); });
-    m.def("set_choice", [](int k, int item) { (k == 0 ? molsize : colormode)->value(item); });
-    m.def("button", [](int k) { return buttons[k]->value() != 0; });
-    m.def("set_button", [](int k, bool on) { buttons[k]->value(on ? 1 : 0); });
-    m.def("protocol_name", []() {
-        if (files.ext) *files.ext = 0;
-        return std::string(files.name);
-    });
-    m.def("set_protocol_name", [](const std::string& name) { return set_protocol_name(name.c_str()); });
+    m.def("choice", [](int k) { return static_cast<int>(app::control_value(k == 0 ? "molsize" : "colormode")); });
+    m.def("set_choice", [](int k, int item) { app::set_control(k == 0 ? "molsize" : "colormode", item); });
+    // The light buttons by their index in the core's table (button_id).
+    m.def("button", [](int k) { return app::control_value(app::button_id(k)) != 0; });
+    m.def("set_button", [](int k, bool on) { app::set_control(app::button_id(k), on ? 1 : 0); });
+    m.def("protocol_name", []() { return std::string(app::protocol_name()); });
+    m.def("set_protocol_name", [](const std::string& name) { return app::set_protocol_name(name.c_str()); });
 
     m.def("question", &question, "The pending question, or None.");
     m.def("answer", [](int button) { return app::answer(button); });
@@ -592,11 +526,11 @@ PYBIND11_MODULE(_core, m) {
     m.def("info_panel", &info_panel);
 
     py::list methods;
-    for (const char* s : methodinfo) methods.append(py::str(s));
+    for (int k = 0; k < app::methods(); k++) methods.append(py::str(app::method_name(k)));
     m.attr("METHODS") = methods;
-    m.attr("VERSION") = PARTIKUM_VERSION;
-    m.attr("NMAX") = NCAP;
-    m.attr("PROTOCOL_NAME_MAX") = PROTOCOL_NAME_MAX;
-    m.attr("BT_CSV") = static_cast<int>(BT_CSV);
-    m.attr("BT_COMMA") = static_cast<int>(BT_COMMA);
+    m.attr("VERSION") = app::version();
+    m.attr("NMAX") = app::particle_limit();
+    m.attr("PROTOCOL_NAME_MAX") = app::protocol_name_max();
+    m.attr("BT_CSV") = app::button_index("csv");
+    m.attr("BT_COMMA") = app::button_index("comma");
 }

@@ -1,29 +1,29 @@
-// The web page's front end: the compiled core (its plain C face, the pk_
-// functions) bound to a page laid out as the window: the menu bar, the view
+// The web page's front end: the compiled core (run by worker.js over its
+// plain C face, the pk_ functions) shown in a page laid out as the window: the menu bar, the view
 // of the disks on the left, the information panel, the result graph and the
 // controls on the right. Plain script, no framework; everything the program
 // knows comes from the core, the page only shows it and passes input on.
 //
-// The simulation runs in slices of the main thread: each animation frame
-// runs the ticks that are due (as many as fit in 13 ms at the highest
-// speed), then paints once. Disks are written as prepared row spans into
-// one picture buffer, never drawn as paths one by one.
+// The simulation runs in a worker of its own (worker.js): this side sends
+// it what the user does, in order, as messages, and paints the latest
+// complete frame it sends back, once per animation frame. Disks are written
+// as prepared row spans into one picture buffer, never drawn as paths one
+// by one.
 'use strict';
 
 var partikumPage = (function () {
   const page = {};
   const $ = (id) => document.getElementById(id);
-  let M = null;       // the compiled module
-  const pk = {};      // the C face, wrapped
-  let started = false;
-  let paused = false; // the tests' own pacing
-  let due = 0;        // time of the next tick (performance.now milliseconds)
-  let ticks = 0;
+  let worker = null;
+  let S = null;        // the latest state the simulation sent
+  let latest = null;   // the latest frame not yet painted
   let frames = 0;
   let firstFrameAt = 0;
   let question = null; // the question being shown
+  let shownQuestion = 0; // the number of the last question shown
   let stopped = false;
-  const WORK = '/work'; // the core's working folder in the page's memory file system
+  let seq = 0;
+  const replies = new Map(); // message number -> what waits for its answer
   // The page always computes with the reproducible arithmetic, from the first
   // configuration on: a lesson's numbers are the same in every student's
   // browser and equal those of partikum-batch --reproducible on any computer.
@@ -32,57 +32,49 @@ var partikumPage = (function () {
   const REPRODUCIBLE = !new URLSearchParams(location.search).has('bench-native-arith');
   const ARITH_ENTRY = 'tinker.arith';
 
-  // ---- the C face -------------------------------------------------------------
-  // name: [return type, argument types]; 'string' arguments are UTF-8.
-  const FACE = {
-    pk_start: ['number', ['number', 'number']],
-    pk_tick: ['number', []], pk_tick_next: ['number', []],
-    pk_block_line: ['string', []],
-    pk_command: ['number', ['string']], pk_printline: ['string', []],
-    pk_menu_count: ['number', []], pk_menu_kind: ['number', ['number']],
-    pk_menu_id: ['string', ['number']], pk_menu_label: ['string', ['number']],
-    pk_menu_divider: ['number', ['number']], pk_menu_active: ['number', ['string']],
-    pk_menu_switch: ['number', ['string']],
-    pk_menu: ['number', ['string']],
-    pk_control_count: ['number', []], pk_control_id: ['string', ['number']],
-    pk_control_kind: ['number', ['number']],
-    pk_control_min: ['number', ['number']], pk_control_max: ['number', ['number']],
-    pk_control_get: ['number', ['string']], pk_control_set: ['number', ['string', 'number']],
-    pk_control_visible: ['number', ['string']], pk_press: ['number', ['string']],
-    pk_particle_count: ['number', []], pk_box_side: ['number', []], pk_boundary: ['number', []],
-    pk_trace: ['number', []], pk_colour_action: [null, []], pk_banner_shown: [null, []],
-    pk_positions_ptr: ['number', []], pk_colour: ['number', ['number']], pk_colours: ['number', ['number', 'number']],
-    pk_pinned: ['number', ['number']], pk_wall: ['number', ['number']],
-    pk_banner: ['string', ['number']],
-    pk_disk_at: ['number', ['number', 'number', 'number']], pk_grab: [null, ['number']],
-    pk_move_hand: [null, ['number', 'number']], pk_release: [null, []], pk_toggle_pin: [null, ['number']],
-    pk_recording: ['number', []], pk_save_recording: ['number', []],
-    pk_protocol_name: ['string', []], pk_set_protocol_name: ['number', ['string']],
-    pk_load: ['number', ['string']], pk_save: ['number', ['string']],
-    pk_export_ff: ['number', []], pk_export_lammps: ['number', []],
-    pk_question_pending: ['number', []], pk_question_kind: ['number', []],
-    pk_question_id: ['string', []], pk_question_text: ['string', []],
-    pk_question_buttons: ['number', []], pk_question_button: ['string', ['number']],
-    pk_question_safe: ['number', []], pk_question_default_path: ['string', []],
-    pk_answer: ['number', ['number']], pk_answer_path: ['number', ['string']],
-    pk_alert_count: ['number', []], pk_alert_take: ['string', []],
-    pk_info_count: ['number', []], pk_info_text: ['string', ['number']],
-    pk_info_x: ['number', ['number']], pk_info_y: ['number', ['number']],
-    pk_info_size: ['number', ['number']], pk_info_rgb: ['number', ['number']],
-    pk_info_highlight: ['number', ['number']],
-    pk_result_update: ['number', []], pk_result_count: ['number', []],
-    pk_result_op: ['number', ['number']], pk_result_num: ['number', ['number', 'number']],
-    pk_result_text: ['string', ['number']], pk_result_width: ['number', ['number']],
-    pk_result_rgb: ['number', ['number']],
-  };
-  function bindFace() {
-    for (const name of Object.keys(FACE)) {
-      if (typeof M['_' + name] !== 'function') continue;
-      const [ret, args] = FACE[name];
-      pk[name] = args.includes('string') || ret === 'string' ? M.cwrap(name, ret, args) : M['_' + name];
+  // ---- the simulation's messages ----------------------------------------------------
+  // Everything goes to the worker in the order it happened; a message that
+  // waits for its answer gets a number.
+  function send(m, transfer) {
+    if (!worker) return Promise.resolve(null);
+    m.seq = ++seq;
+    const p = new Promise((ok) => replies.set(m.seq, ok));
+    worker.postMessage(m, transfer || []);
+    return p;
+  }
+  let ctlIndex = {}; // control id -> its place in the state's arrays
+  let menuIndex = {};
+  const value = (id) => (S && id in ctlIndex ? S.values[ctlIndex[id]] : 0);
+  const visible = (id) => (S && id in ctlIndex ? S.visible[ctlIndex[id]] : 1);
+
+  function receive(m) {
+    if (m.t === 'reply') {
+      // the ticks a test asked for: painted before the test goes on
+      if (latest) paintAll();
+      return settle(m.seq, m.value);
+    }
+    S = m;
+    if (m.start) begin(m.start);
+    if (m.frame) latest = m.frame;
+    for (const f of m.files) keepFile(f.name, f.bytes, m.reply);
+    for (const a of m.alerts) showMessage(a);
+    if (m.question && m.question.seq > shownQuestion) showQuestion(m.question);
+    if (wanted && !m.question) wanted = '';
+    if (m.reply) afterReply(m.reply);
+    syncControls();
+    if (m.ended) end(m.ended);
+    if (m.reply) settle(m.reply.seq, m.reply.value);
+  }
+  function settle(n, v) {
+    const ok = replies.get(n);
+    if (ok) { replies.delete(n); ok(v); }
+  }
+  function afterReply(r) {
+    if (r.t === 'menu') {
+      document.body.dataset.lastMenu = r.id;
+      document.body.dataset.lastMenuRc = String(r.value);
     }
   }
-  const has = (name) => typeof pk[name] === 'function';
 
   // ---- the controls, as the window's panel has them -----------------------------
   // Window coordinates (the panel starts at 712, 24). kind: vslider, hslider,
@@ -154,8 +146,7 @@ var partikumPage = (function () {
     const box = $('buttons');
     // the sliders' ends as the core's control table has them
     const ends = {};
-    for (let k = 0, n = pk.pk_control_count(); k < n; k++)
-      if (pk.pk_control_kind(k) === 0) ends[pk.pk_control_id(k)] = [pk.pk_control_min(k), pk.pk_control_max(k)];
+    for (const c of S.start.controls) if (c.kind === 0) ends[c.id] = [c.min, c.max];
     for (const c of CONTROLS) {
       let el;
       if (c.group) {
@@ -201,7 +192,7 @@ var partikumPage = (function () {
             setControl(c.id, on ? 1 : 0);
           });
         } else {
-          el.addEventListener('click', () => { if (has('pk_press')) pk.pk_press(c.id); afterAction(); });
+          el.addEventListener('click', () => send({ t: 'press', id: c.id }));
         }
       } else if (c.kind === 'choice') {
         el = document.createElement('select');
@@ -221,9 +212,8 @@ var partikumPage = (function () {
         el.addEventListener('keydown', (ev) => {
           if (ev.key !== 'Enter') return;
           ev.preventDefault();
-          if (has('pk_command')) pk.pk_command(el.value);
+          send({ t: 'command', text: el.value });
           el.value = '';
-          afterAction();
         });
         const line = document.createElement('div');
         line.id = 'printline';
@@ -250,31 +240,30 @@ var partikumPage = (function () {
   }
 
   function setControl(id, v) {
-    if (has('pk_control_set')) pk.pk_control_set(id, v);
+    send({ t: 'control', id, v });
   }
 
   // The controls follow the core: values the frame or a command changed,
   // and which are shown for the method and the boundaries.
   function syncControls() {
-    if (!has('pk_control_get')) return;
+    if (!S || !S.values) return;
     for (const c of CONTROLS) {
       if (!c.id || c.kind === 'push' || c.kind === 'input') {
         // the shifts and invert follow the boundaries; the other push buttons
         // (N+, reset view, ...) are always there
-        if (c.id && /^(shift_|invert)/.test(c.id) && has('pk_control_visible'))
-          showWidget(c.id, pk.pk_control_visible(c.id));
+        if (c.id && /^(shift_|invert)/.test(c.id)) showWidget(c.id, visible(c.id));
         continue;
       }
       const el = widgets[c.id];
-      const v = pk.pk_control_get(c.id);
+      const v = value(c.id);
       if (c.kind === 'light') el.setAttribute('aria-pressed', String(v !== 0));
       else if (c.kind === 'choice') { if (document.activeElement !== el) el.value = String(Math.round(v)); }
       else if (grabbing !== c.id) el.value = String(v);
-      if (has('pk_control_visible')) showWidget(c.id, pk.pk_control_visible(c.id));
+      showWidget(c.id, visible(c.id));
     }
     const line = $('printline');
-    if (line && has('pk_printline')) {
-      const s = pk.pk_printline();
+    if (line) {
+      const s = S.printline;
       if (line.textContent !== s) line.textContent = s;
     }
   }
@@ -290,7 +279,7 @@ var partikumPage = (function () {
   // disk radius), put on the canvas once per frame; walls and pins are drawn
   // over it. Traces and Lines keep the buffer between frames, as the window
   // keeps its picture.
-  const view = { ctx: null, image: null, px: null, spans: null, spanR: -1, boxsize: 698, rgb: 0, rgbCap: 0 };
+  const view = { ctx: null, image: null, px: null, spans: null, spanR: -1, boxsize: 698 };
   const BOX0 = 7, W = 712;
   const GREEN = 'rgb(0,158,115)', VERMILION = 'rgb(213,94,0)';
   const WHITE = 0xffffffff;
@@ -323,46 +312,31 @@ var partikumPage = (function () {
     }
   }
 
-  function paintView() {
+  function paintView(f) {
     const ctx = view.ctx;
-    const mode = Math.round(pk.pk_control_get('drawmode'));
-    const running = pk.pk_control_get('run') !== 0;
-    if (mode === 3 || !running) return; // Nothing, or stopped: the picture stays
-    const n = pk.pk_particle_count();
-    const L = pk.pk_box_side();
-    const bc = pk.pk_boundary();
+    if (!f.view) return; // Nothing, or stopped: the picture stays
+    const n = f.n, L = S.L, bc = f.bc, mode = f.mode;
     const B = view.boxsize;
     const px = view.px;
     if (mode === 0) px.fill(WHITE);
-    // the colour mode acts before the disks are painted (Black, Random, Art ...)
-    if (has('pk_colour_action')) pk.pk_colour_action();
     else if (mode === 1) {
       // Traces: white points at random places slowly erase old trails
-      const trace = has('pk_trace') && pk.pk_trace() > 0 ? pk.pk_trace() : 50;
+      const trace = f.trace > 0 ? f.trace : 50;
       const k = Math.floor(B * B / trace);
       for (let i = 0; i < k; i++) px[(BOX0 + Math.floor(Math.random() * B)) * W + BOX0 + Math.floor(Math.random() * B)] = WHITE;
     }
     if (L > 0) {
       const scale = B / L;
-      const size = Math.round(pk.pk_control_get('molsize'));
+      const size = f.molsize;
       const R = size === 0 ? scale * 0.5 : size === 1 ? scale * 0.25 : size === 2 ? 1 : 0;
       const half = spans(R);
-      const ptr = pk.pk_positions_ptr() >> 3;
-      const xy = M.HEAPF64;
-      // every colour in one call, into a buffer of the module's memory
-      if (view.rgbCap < n) {
-        if (view.rgb) M._free(view.rgb);
-        view.rgbCap = Math.max(n, 3000);
-        view.rgb = M._malloc(4 * view.rgbCap);
-      }
-      pk.pk_colours(view.rgb, n);
-      const rgbs = M.HEAPU32, rgb0 = view.rgb >> 2;
+      const xy = f.xy, rgbs = f.rgb;
       const x0 = BOX0, x1 = BOX0 + B, y0 = BOX0, y1 = BOX0 + B;
       const wrapX = bc !== 0, wrapY = bc === 2;
       const Ri = Math.ceil(R);
       for (let i = 0; i < n; i++) {
-        const cx = Math.round(xy[ptr + 2 * i] * scale + BOX0), cy = Math.round(xy[ptr + 2 * i + 1] * scale + BOX0);
-        const c = abgr(rgbs[rgb0 + i]);
+        const cx = Math.round(xy[2 * i] * scale + BOX0), cy = Math.round(xy[2 * i + 1] * scale + BOX0);
+        const c = abgr(rgbs[i]);
         disk(px, half, cx, cy, c, x0, x1, y0, y1);
         // the part outside a periodic side reappears opposite
         if (wrapX) {
@@ -375,17 +349,17 @@ var partikumPage = (function () {
         }
       }
       ctx.putImageData(view.image, 0, 0);
-      paintWalls(bc);
-      paintPins(n, scale, R);
+      paintWalls(bc, f.walls);
+      paintPins(f, scale, R);
     } else {
       ctx.putImageData(view.image, 0, 0);
     }
   }
 
-  function paintWalls(bc) {
+  function paintWalls(bc, walls) {
     const ctx = view.ctx, B = view.boxsize;
     const left = 3.5, right = BOX0 + B + 3.5, top = 3.5, bottom = BOX0 + B + 3.5;
-    const wall = (k) => (has('pk_wall') ? pk.pk_wall(k) : 2);
+    const wall = (k) => walls[k];
     ctx.lineWidth = 7;
     const side = (x0, y0, x1, y1, look) => {
       ctx.setLineDash(look === 0 ? [7, 7] : []);
@@ -399,75 +373,67 @@ var partikumPage = (function () {
     ctx.setLineDash([]);
   }
 
-  function paintPins(n, scale, R) {
-    if (!has('pk_pinned')) return;
-    const ctx = view.ctx;
-    const ptr = pk.pk_positions_ptr() >> 3, xy = M.HEAPF64;
+  function paintPins(f, scale, R) {
+    const ctx = view.ctx, xy = f.xy;
     ctx.lineWidth = 2;
-    for (let i = 0; i < n; i++) {
-      const p = M._pk_pinned(i);
-      if (!p) continue;
+    for (let k = 0; k < f.pins.length; k += 2) {
+      const i = f.pins[k], p = f.pins[k + 1];
       ctx.strokeStyle = p === 2 ? GREEN : VERMILION;
       ctx.beginPath();
-      ctx.arc(xy[ptr + 2 * i] * scale + BOX0, xy[ptr + 2 * i + 1] * scale + BOX0, Math.max(R, 2) + 2, 0, 2 * Math.PI);
+      ctx.arc(xy[2 * i] * scale + BOX0, xy[2 * i + 1] * scale + BOX0, Math.max(R, 2) + 2, 0, 2 * Math.PI);
       ctx.stroke();
     }
   }
 
-  function paintBanner() {
+  function paintBanner(f) {
     const b = $('banner');
-    const l0 = has('pk_banner') ? pk.pk_banner(0) : '';
-    if (!l0) { b.hidden = true; return; }
+    if (stopped) return;
+    if (!f.banner[0]) { b.hidden = true; return; }
     b.hidden = false;
     b.textContent = '';
-    for (const s of [l0, pk.pk_banner(1)]) {
+    for (const s of f.banner) {
       const d = document.createElement('div');
       d.textContent = s;
       b.append(d);
     }
-    if (has('pk_banner_shown')) pk.pk_banner_shown();
   }
 
   // ---- the hand: mouse, pen and touch --------------------------------------------
   function boxPoint(ev) {
     const r = $('view').getBoundingClientRect();
     const k = 712 / r.width; // the stage may be scaled
-    const L = pk.pk_box_side();
+    const L = S ? S.L : 0;
     const s = view.boxsize / L;
     return [((ev.clientX - r.left) * k - BOX0) / s, ((ev.clientY - r.top) * k - BOX0) / s, L];
   }
+  // The simulation finds the disk under the pointer and takes it in its
+  // hand (or pins it: the right button); the moves follow in order.
   function bindHand() {
     const c = $('view');
-    let held = false, pressTimer = 0;
+    let held = false, pressTimer = 0, x0 = 0, y0 = 0;
     c.addEventListener('contextmenu', (ev) => ev.preventDefault());
     c.addEventListener('pointerdown', (ev) => {
-      if (!has('pk_disk_at')) return;
       const [x, y, L] = boxPoint(ev);
       if (!(x >= 0 && x <= L && y >= 0 && y <= L)) return;
-      const reach = Math.max(0.5, 4 * L / view.boxsize);
-      const i = pk.pk_disk_at(x, y, reach);
-      if (i < 0) return;
       ev.preventDefault();
-      if (ev.button === 2) { pk.pk_toggle_pin(i); return; }
-      pk.pk_grab(i);
+      const reach = Math.max(0.5, 4 * L / view.boxsize);
+      send({ t: 'hand', x, y, reach, button: ev.button });
+      if (ev.button === 2) return;
       held = true;
       c.setPointerCapture(ev.pointerId);
       // a long press without moving pins, as the right button does
       if (ev.pointerType === 'touch') {
-        const x0 = ev.clientX, y0 = ev.clientY;
-        pressTimer = setTimeout(() => { pk.pk_release(); held = false; pk.pk_toggle_pin(i); }, 700);
-        c.dataset.pressX = x0; c.dataset.pressY = y0;
+        x0 = ev.clientX; y0 = ev.clientY;
+        pressTimer = setTimeout(() => { held = false; pressTimer = 0; send({ t: 'longpress' }); }, 700);
       }
     });
     c.addEventListener('pointermove', (ev) => {
       if (!held) return;
-      if (pressTimer && Math.hypot(ev.clientX - c.dataset.pressX, ev.clientY - c.dataset.pressY) > 8) {
-        clearTimeout(pressTimer); pressTimer = 0;
-      }
+      if (pressTimer && Math.hypot(ev.clientX - x0, ev.clientY - y0) > 8) { clearTimeout(pressTimer); pressTimer = 0; }
       const [x, y] = boxPoint(ev);
-      pk.pk_move_hand(x, y);
+      send({ t: 'move', x, y });
     });
-    const up = () => { clearTimeout(pressTimer); pressTimer = 0; if (held) pk.pk_release(); held = false; };
+    const up = () => { clearTimeout(pressTimer); pressTimer = 0; if (held) send({ t: 'release' }); held = false; };
     c.addEventListener('pointerup', up);
     c.addEventListener('pointercancel', up);
     // a .sim file dropped on the view is loaded
@@ -480,26 +446,22 @@ var partikumPage = (function () {
   }
 
   // ---- the information panel as text ---------------------------------------------
-  function paintInfo() {
+  function paintInfo(f) {
     const box = $('info');
-    if (!has('pk_info_count')) {
-      box.textContent = 'N=' + pk.pk_particle_count();
-      return;
-    }
-    const n = pk.pk_info_count();
+    const n = f.info.length;
     while (box.childElementCount > n) box.lastChild.remove();
     for (let k = 0; k < n; k++) {
+      const it = f.info[k];
       let s = box.children[k];
       if (!s) { s = document.createElement('span'); box.append(s); }
-      const t = pk.pk_info_text(k);
-      if (s.textContent !== t) s.textContent = t;
-      const size = pk.pk_info_size(k);
-      s.style.left = pk.pk_info_x(k) + 'px';
-      s.style.top = (pk.pk_info_y(k) - size) + 'px';
+      if (s.textContent !== it.text) s.textContent = it.text;
+      const size = it.size;
+      s.style.left = it.x + 'px';
+      s.style.top = (it.y - size) + 'px';
       s.style.fontSize = size + 'px';
       s.style.lineHeight = size + 'px';
-      s.style.color = '#' + (pk.pk_info_rgb(k) >>> 0).toString(16).padStart(6, '0');
-      s.classList.toggle('changed', !!pk.pk_info_highlight(k));
+      s.style.color = '#' + it.rgb.toString(16).padStart(6, '0');
+      s.classList.toggle('changed', !!it.highlight);
       // the core lays text out with estimated widths: nothing runs past the panel
       const over = s.offsetLeft + s.offsetWidth - 474;
       if (over > 0) s.style.left = Math.max(0, s.offsetLeft - over) + 'px';
@@ -507,23 +469,19 @@ var partikumPage = (function () {
   }
 
   // ---- the result graph from the core's picture model ---------------------------------
-  function paintGraph() {
-    if (!has('pk_result_update') || !pk.pk_result_update()) return;
+  function paintGraph(f) {
+    if (!f.graph) return;
     const ctx = $('graph').getContext('2d');
     ctx.fillStyle = '#fff';
     ctx.fillRect(0, 0, 480, 250);
-    const n = pk.pk_result_count();
     ctx.font = '16px Helvetica, Arial, sans-serif';
-    for (let k = 0; k < n; k++) {
-      const op = pk.pk_result_op(k);
-      const x = pk.pk_result_num(k, 0), y = pk.pk_result_num(k, 1);
-      const a = pk.pk_result_num(k, 2), b = pk.pk_result_num(k, 3);
-      const col = '#' + (pk.pk_result_rgb(k) >>> 0).toString(16).padStart(6, '0');
-      ctx.fillStyle = ctx.strokeStyle = col;
-      ctx.lineWidth = Math.max(1, pk.pk_result_width(k));
+    for (const g of f.graph) {
+      const { op, x, y, a, b } = g;
+      ctx.fillStyle = ctx.strokeStyle = '#' + g.rgb.toString(16).padStart(6, '0');
+      ctx.lineWidth = Math.max(1, g.width);
       switch (op) {
-        case 0: ctx.fillText(pk.pk_result_text(k), x, y); break;
-        case 1: ctx.save(); ctx.translate(x, y); ctx.rotate(-Math.PI / 2); ctx.fillText(pk.pk_result_text(k), 0, 0); ctx.restore(); break;
+        case 0: ctx.fillText(g.text, x, y); break;
+        case 1: ctx.save(); ctx.translate(x, y); ctx.rotate(-Math.PI / 2); ctx.fillText(g.text, 0, 0); ctx.restore(); break;
         case 2: ctx.beginPath(); ctx.moveTo(x + 0.5, y + 0.5); ctx.lineTo(a + 0.5, b + 0.5); ctx.stroke(); break;
         case 3: ctx.strokeRect(x + 0.5, y + 0.5, a - 1, b - 1); break;
         case 4: ctx.fillRect(x, y, a, b); break;
@@ -536,13 +494,11 @@ var partikumPage = (function () {
   let menus = []; // [{title, el, button, items:[{id, el, key}]}]
   function menuTable() {
     const t = [];
-    if (!has('pk_menu_count')) return t;
     let cur = null;
-    for (let k = 0, n = pk.pk_menu_count(); k < n; k++) {
-      const kind = pk.pk_menu_kind(k);
-      if (kind === 1) { cur = { label: pk.pk_menu_label(k), items: [] }; t.push(cur); }
-      else if (kind === 2) cur = null;
-      else if (cur) cur.items.push({ id: pk.pk_menu_id(k), label: pk.pk_menu_label(k), divider: !!pk.pk_menu_divider(k) });
+    for (const e of S.start.menu) {
+      if (e.kind === 1) { cur = { label: e.label, items: [] }; t.push(cur); }
+      else if (e.kind === 2) cur = null;
+      else if (cur) cur.items.push({ id: e.id, label: e.label, divider: !!e.divider });
     }
     return t;
   }
@@ -592,10 +548,11 @@ var partikumPage = (function () {
   function openMenu(m) {
     closeMenus();
     m.el.classList.add('open');
-    for (const it of m.items) it.el.disabled = it.id !== 'file.files' && has('pk_menu_active') && !pk.pk_menu_active(it.id) && !it.id.startsWith('help.');
+    // greyed as the simulation's last state has it
+    for (const it of m.items) it.el.disabled = it.id in menuIndex && !S.active[menuIndex[it.id]] && !it.id.startsWith('help.');
     for (const it of m.items) {
-      if (it.id !== ARITH_ENTRY || !has('pk_menu_switch')) continue;
-      const on = pk.pk_menu_switch(it.id) === 1;
+      if (it.id !== ARITH_ENTRY) continue;
+      const on = S.arith === 1;
       it.el.setAttribute('aria-checked', String(on));
       it.el.classList.toggle('checked', on);
       if (REPRODUCIBLE) it.el.disabled = true; // shown on, not to be switched off
@@ -635,51 +592,36 @@ var partikumPage = (function () {
     if (id === 'help.about') return showMessage(ABOUT);
     if (id === 'file.load') return $('file-picker').click();
     if (id === 'file.files') return showFiles();
-    const rc = pk.pk_menu(id);
-    // the exports are handed to the browser as downloads at once
-    if (id.startsWith('file.export') && !question)
-      for (const n of collectFiles() || []) download(n, fromBase64(store[n].b64));
-    document.body.dataset.lastMenu = id;
-    document.body.dataset.lastMenuRc = String(rc);
-    afterAction();
-    return rc;
+    // the exports are handed to the browser as downloads when they arrive
+    return send({ t: 'menu', id });
   }
 
   // ---- questions and alerts as page dialogs ------------------------------------------
-  function showQuestion() {
-    if (question || !has('pk_question_pending') || !pk.pk_question_pending()) return;
-    const kind = pk.pk_question_kind();
-    const id = pk.pk_question_id();
-    if (kind === 2) { // a .sim file to open: the file picker
-      pk.pk_answer_path('');
-      $('file-picker').click();
-      return;
-    }
+  function showQuestion(q) {
+    if (question) { stashed = q; return; } // one dialog at a time
+    shownQuestion = q.seq;
+    if (q.kind === 2) { $('file-picker').click(); return; } // a .sim file to open
     const d = $('question');
     const input = $('question-input');
     const box = $('question-buttons');
-    $('question-text').textContent = pk.pk_question_text();
+    $('question-text').textContent = q.text;
     box.textContent = '';
-    question = { id, kind, safe: 0 };
-    d.dataset.question = id;
-    if (kind === 3) { // a name to write: asked in the page, the file is downloaded
+    question = { id: q.id, kind: q.kind, safe: 0 };
+    d.dataset.question = q.id;
+    if (q.kind === 3) { // a name to write: asked in the page, the file is downloaded
       input.hidden = false;
-      const preset = baseName(pk.pk_question_default_path());
-      input.value = preset && preset !== '.' ? preset : baseName(pk.pk_protocol_name());
+      const preset = baseName(q.path);
+      input.value = preset && preset !== '.' ? preset : baseName(q.protocol);
       addButton(box, 'Cancel', () => answerPath(''));
       addButton(box, 'OK', () => answerPath(input.value.trim()), true);
       question.safe = -1;
     } else {
       input.hidden = true;
-      const n = pk.pk_question_buttons();
-      question.safe = pk.pk_question_safe();
-      for (let b = 0; b < n; b++) {
-        const label = pk.pk_question_button(b);
-        if (label) addButton(box, plainLabel(label), () => answer(b), b === question.safe);
-      }
+      question.safe = q.safe;
+      q.buttons.forEach((label, b) => { if (label) addButton(box, plainLabel(label), () => answer(b), b === q.safe); });
     }
     d.showModal();
-    const focus = kind === 3 ? input : box.querySelector('[data-safe]') || box.firstChild;
+    const focus = q.kind === 3 ? input : box.querySelector('[data-safe]') || box.firstChild;
     if (focus) focus.focus();
   }
   function addButton(box, label, act, safe) {
@@ -697,25 +639,21 @@ var partikumPage = (function () {
   }
   function answer(b) {
     closeQuestion();
-    pk.pk_answer(b);
-    afterAction();
-    if (pendingDownload && !question) { const p = pendingDownload; pendingDownload = ''; offerDownload(p); }
+    send({ t: 'answer', button: b });
+    dialogFree();
   }
+  // A configuration saved is handed to the browser as a download when the
+  // simulation has written it (after an "Overwrite?" perhaps).
+  let wanted = '';
   function answerPath(name) {
     const asked = question ? question.id : '';
     closeQuestion();
     // a bare name: the core's working folder (its messages say the name as given)
-    pk.pk_answer_path(name ? baseName(name) : '');
-    afterAction();
-    // a configuration saved is handed to the browser as a download
-    if (name && asked === 'save_as') offerDownload(baseName(name));
+    const path = name ? baseName(name) : '';
+    if (path && asked === 'save_as') wanted = path;
+    send({ t: 'answer_path', path });
+    dialogFree();
   }
-  function offerDownload(path) {
-    // an "Overwrite?" question may stand before the file exists
-    if (question) { pendingDownload = path; return; }
-    try { download(baseName(path), M.FS.readFile(path)); } catch (e) { /* not written */ }
-  }
-  let pendingDownload = '';
   function bindQuestion() {
     // Escape is the safe answer (it loses and changes nothing)
     $('question').addEventListener('cancel', (ev) => {
@@ -730,6 +668,7 @@ var partikumPage = (function () {
     });
   }
   const pendingMessages = [];
+  let stashed = null; // a question that came while a message was shown
   function showMessage(text) {
     pendingMessages.push(text);
     if (pendingMessages.length === 1) nextMessage();
@@ -743,49 +682,97 @@ var partikumPage = (function () {
     box.textContent = '';
     question = { id: 'message', kind: 0, safe: 0 };
     d.dataset.question = 'message';
-    const done = () => { closeQuestion(); pendingMessages.shift(); nextMessage(); };
+    const done = () => { closeQuestion(); pendingMessages.shift(); dialogFree(); };
     addButton(box, 'Close', done, true);
     question.close = done;
     d.showModal();
     box.firstChild.focus();
   }
-  function takeAlerts() {
-    if (!has('pk_alert_count')) return;
-    while (pk.pk_alert_count() > 0) showMessage(pk.pk_alert_take());
+  // The dialog is free again: the next message, or a question that waited.
+  function dialogFree() {
+    if (pendingMessages.length) nextMessage();
+    else if (stashed) { const q = stashed; stashed = null; if (q.seq > shownQuestion) showQuestion(q); }
   }
 
-  // ---- files: the core's working folder, kept in the browser's storage ------------------
-  const STORE = 'partikum.files';
-  const seen = new Map(); // name -> modification time already taken
+  // ---- files: every file the simulation writes, kept in the browser's storage ----------
+  // The files live in the browser's database (IndexedDB: room for many
+  // megabytes, a recording's protocol and tables as well as a dense
+  // system's exports). The list in memory holds every file of this visit,
+  // also one the storage could not take: the page says so at once, and the
+  // file stays downloadable until the page is closed.
+  const DB = 'partikum', FILES = 'files', OLD_STORE = 'partikum.files';
+  const store = new Map(); // name -> { bytes, time, kept }
   const made = new Set(); // the files made since the page was opened
-  let store = {};
-  function loadStore() {
-    try { store = JSON.parse(localStorage.getItem(STORE) || '{}'); } catch (e) { store = {}; }
+  let db = null;
+  function openDb() {
+    return new Promise((ok) => {
+      let r;
+      try { r = indexedDB.open(DB, 1); } catch (e) { ok(null); return; }
+      r.onupgradeneeded = () => r.result.createObjectStore(FILES);
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => ok(null);
+    });
   }
-  function saveStore() {
-    try { localStorage.setItem(STORE, JSON.stringify(store)); }
-    catch (e) { showMessage('The browser\'s storage is full: download the files and forget the old ones.'); }
+  function transact(mode, act) {
+    return new Promise((ok, fail) => {
+      if (!db) { fail(new Error('this browser keeps no files for the page')); return; }
+      try {
+        const t = db.transaction(FILES, mode);
+        t.oncomplete = () => ok();
+        t.onerror = t.onabort = () => fail(t.error || new Error('refused'));
+        act(t.objectStore(FILES));
+      } catch (e) { fail(e); }
+    });
   }
-  // Files the core wrote since the last look go into the storage.
-  function collectFiles() {
-    let names = [];
-    try { names = M.FS.readdir(WORK).filter((n) => n !== '.' && n !== '..' && !n.startsWith('.')); } catch (e) { return; }
-    let changed = false;
-    const fresh = [];
-    for (const n of names) {
-      const st = M.FS.stat(WORK + '/' + n);
-      if (!M.FS.isFile(st.mode)) continue;
-      const t = +st.mtime;
-      if (seen.get(n) === t) continue;
-      seen.set(n, t);
-      const data = M.FS.readFile(WORK + '/' + n);
-      store[n] = { b64: toBase64(data), time: Date.now() };
-      fresh.push(n);
-      made.add(n);
-      changed = true;
+  async function loadStore() {
+    db = await openDb();
+    await transact('readonly', (s) => {
+      const c = s.openCursor();
+      c.onsuccess = () => {
+        const r = c.result;
+        if (!r) return;
+        store.set(r.key, { bytes: r.value.bytes, time: r.value.time, kept: true });
+        r.continue();
+      };
+    }).catch(() => {});
+    // the files an earlier page kept in the small storage move over
+    let old = null;
+    try { old = JSON.parse(localStorage.getItem(OLD_STORE) || 'null'); } catch (e) { old = null; }
+    if (!old || !db) return;
+    const moved = Object.keys(old).filter((n) => !store.has(n));
+    for (const n of moved) store.set(n, { bytes: fromBase64(old[n].b64), time: old[n].time || 0, kept: true });
+    await transact('readwrite', (s) => { for (const n of moved) s.put({ bytes: store.get(n).bytes, time: store.get(n).time }, n); })
+      .then(() => localStorage.removeItem(OLD_STORE), () => {});
+  }
+  // A file the simulation wrote: into the list and the storage; a
+  // configuration asked for and the exports are downloaded at once.
+  function keepFile(name, bytes, reply) {
+    const f = { bytes, time: Date.now(), kept: false };
+    store.set(name, f);
+    made.add(name);
+    if (name === wanted || (reply && reply.t === 'menu' && /^file\.export/.test(reply.id))) {
+      if (name === wanted) wanted = '';
+      download(name, bytes);
     }
-    if (changed) { saveStore(); renderFiles(); }
-    return fresh;
+    renderFiles();
+    writing++;
+    transact('readwrite', (s) => s.put({ bytes, time: f.time }, name))
+      .then(() => { if (store.get(name) === f) f.kept = true; }, (e) => { refused.push(name); reason = (e && e.name) || 'refused'; })
+      .then(written);
+  }
+  // The files the storage refused, said in one message when it has
+  // answered for all of them.
+  let writing = 0, refused = [], reason = '';
+  function written() {
+    if (--writing > 0) return;
+    renderFiles();
+    if (!refused.length) return;
+    const names = refused.join(', ');
+    refused = [];
+    showMessage('The browser\'s storage did not take ' + names + ' (' + reason + ').\n' +
+      'Nothing is lost yet: download ' + (names.includes(',') ? 'them' : 'it') + ' now (File, Downloads...); ' +
+      'the page keeps ' + (names.includes(',') ? 'them' : 'it') + ' only until it is closed.\n' +
+      'Files downloaded can be forgotten there to make room.');
   }
   function toBase64(bytes) {
     let s = '';
@@ -810,29 +797,32 @@ var partikumPage = (function () {
   function renderFiles() {
     const ul = $('files-list');
     ul.textContent = '';
-    for (const n of Object.keys(store).sort()) {
+    for (const n of [...store.keys()].sort()) {
       const li = document.createElement('li');
       const b = document.createElement('a');
       b.href = '#';
       b.textContent = n;
       b.dataset.file = n;
-      b.addEventListener('click', (ev) => { ev.preventDefault(); download(n, fromBase64(store[n].b64)); });
+      b.addEventListener('click', (ev) => { ev.preventDefault(); download(n, store.get(n).bytes); });
       li.append(b);
+      if (!store.get(n).kept) {
+        li.classList.add('unkept');
+        li.append(' (not kept in this browser: download it)');
+      }
       ul.append(li);
     }
   }
   function showFiles() { renderFiles(); $('files-dialog').showModal(); }
   function bindFiles() {
+    const archive = (names) => { if (names.length) download('partikum-files.zip', zip(names.map((n) => [n, store.get(n).bytes]))); };
     $('files-close').addEventListener('click', () => $('files-dialog').close());
-    $('files-new').addEventListener('click', () => {
-      const names = [...made].filter((n) => n in store).sort();
-      if (names.length) download('partikum-files.zip', zip(names.map((n) => [n, fromBase64(store[n].b64)])));
+    $('files-new').addEventListener('click', () => archive([...made].filter((n) => store.has(n)).sort()));
+    $('files-all').addEventListener('click', () => archive([...store.keys()].sort()));
+    $('files-forget').addEventListener('click', () => {
+      store.clear();
+      transact('readwrite', (s) => s.clear()).catch(() => {});
+      renderFiles();
     });
-    $('files-all').addEventListener('click', () => {
-      const names = Object.keys(store).sort();
-      if (names.length) download('partikum-files.zip', zip(names.map((n) => [n, fromBase64(store[n].b64)])));
-    });
-    $('files-forget').addEventListener('click', () => { store = {}; saveStore(); renderFiles(); });
     $('file-picker').addEventListener('change', (ev) => {
       const f = ev.target.files[0];
       ev.target.value = '';
@@ -841,12 +831,7 @@ var partikumPage = (function () {
   }
   async function loadFile(f) {
     const bytes = new Uint8Array(await f.arrayBuffer());
-    const name = baseName(f.name) || 'loaded.sim';
-    const path = WORK + '/' + name;
-    M.FS.writeFile(path, bytes);
-    seen.set(name, +M.FS.stat(path).mtime); // the user's own file, not one the program made
-    pk.pk_load(path);
-    afterAction();
+    send({ t: 'load', name: baseName(f.name) || 'loaded.sim', bytes }, [bytes.buffer]);
   }
   function baseName(p) { return String(p || '').replace(/^.*[\\/]/, ''); }
 
@@ -894,32 +879,9 @@ var partikumPage = (function () {
   }
 
   // ---- the loop ------------------------------------------------------------------
-  function afterAction() {
-    takeAlerts();
-    showQuestion();
-    collectFiles();
-    syncControls();
-  }
-
-  // A command that switched the arithmetic off (arith=0 typed or in a -P
-  // option) is undone before the next step.
-  function holdArithmetic() {
-    if (REPRODUCIBLE && has('pk_menu_switch') && pk.pk_menu_switch(ARITH_ENTRY) === 0) pk.pk_command('arith=1');
-  }
-
-  function tickOnce() {
-    holdArithmetic();
-    const status = pk.pk_tick();
-    ticks++;
-    takeAlerts();
-    if (status & (4 | 8)) end(status & 8 ? 'The simulation cannot go on.' : 'PARTIKUM has ended.');
-    else if (status & 2) showQuestion();
-    return status;
-  }
   // Quit, or the core's stop: the page stays as it is, without a simulation.
   function end(text) {
     stopped = true;
-    collectFiles();
     document.body.dataset.ended = '1';
     const b = $('banner');
     b.hidden = false;
@@ -927,48 +889,29 @@ var partikumPage = (function () {
     b.style.fontSize = '18px';
   }
 
+  let painted = null; // the frame on the screen
   function paintAll() {
-    paintInfo();
-    paintGraph();
-    paintView();
-    paintBanner();
-    syncControls();
+    const f = latest;
+    latest = null;
+    painted = f;
+    paintInfo(f);
+    paintGraph(f);
+    paintView(f);
+    paintBanner(f);
     frames++;
     if (!firstFrameAt) {
       firstFrameAt = performance.now();
       document.body.dataset.firstFrame = String(Math.round(firstFrameAt));
     }
+    // ready for the next one
+    worker.postMessage({ t: 'ack' });
   }
 
-  let paintCost = 3; // milliseconds a frame's painting took, smoothed
-  function loop(now) {
+  // Each animation frame paints the latest frame the simulation sent; the
+  // simulation goes on meanwhile and sends the next when this one is painted.
+  function loop() {
     requestAnimationFrame(loop);
-    if (!started || paused || stopped) return;
-    if (question) return; // nothing moves while a question waits
-    // The ticks that are due, as long as the next one still fits in 13 ms
-    // of this frame (at the highest speed several; painting and input get
-    // the rest of the frame, so an event waits at most one frame).
-    // At the highest speed the timer does not wait: ticks follow each other
-    // as in the runner, as many as leave room for painting in this frame.
-    let ran = 0;
-    let t = performance.now();
-    const end = t + Math.max(2, 14.5 - paintCost);
-    // (stopped, the timer's longer period holds: a stopped page costs nothing)
-    const flat = pk.pk_control_get('speed') >= parseFloat(widgets.speed.max) && pk.pk_control_get('run') !== 0;
-    while ((flat || t >= due) && !question && !stopped) {
-      tickOnce();
-      ran++;
-      due = Math.max(due + pk.pk_tick_next() * 1000, t - 250);
-      const t2 = performance.now();
-      const cost = t2 - t;
-      t = t2;
-      if (t + cost > end) break; // the rest in the next frame
-    }
-    if (ran) {
-      paintAll();
-      paintCost = 0.8 * paintCost + 0.2 * (performance.now() - t);
-    }
-    if (ran && ticks % 30 === 0) collectFiles();
+    if (latest && !stopped) paintAll();
   }
 
   function fit() {
@@ -983,7 +926,34 @@ var partikumPage = (function () {
     return o ? o.split(/\s+/) : [];
   }
 
-  page.boot = async function (factory) {
+  // The worker: in the one-file page made from the module's script and the
+  // worker's, both inside the page, and given the WebAssembly bytes kept
+  // there compressed (nothing is fetched, so it runs from file://); in the
+  // server form from worker.js, which loads partikum.js and partikum.wasm.
+  function makeWorker() {
+    const core = $('partikum-core');
+    if (!core) return [new Worker('worker.js'), Promise.resolve(null)];
+    const text = [core.textContent, '\n', $('partikum-worker').textContent];
+    const w = new Worker(URL.createObjectURL(new Blob(text, { type: 'text/javascript' })));
+    const packed = fromBase64($('partikum-wasm').textContent.trim());
+    const bytes = new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+    return [w, bytes.then((b) => new Uint8Array(b))];
+  }
+
+  // The simulation's first state: the control and menu tables.
+  function begin(s) {
+    ctlIndex = {};
+    s.controls.forEach((c, k) => { ctlIndex[c.id] = k; });
+    menuIndex = {};
+    s.menuIds.forEach((id, k) => { menuIndex[id] = k; });
+    buildControls();
+    buildMenus();
+    bindHand();
+    document.body.dataset.start = String(s.rc);
+    document.body.dataset.ready = '1';
+  }
+
+  page.boot = async function () {
     try { texts = JSON.parse($('tooltips').textContent || '{}'); } catch (e) { texts = { tips: {}, items: {} }; }
     texts.tips = texts.tips || {}; texts.items = texts.items || {};
     fit();
@@ -993,49 +963,47 @@ var partikumPage = (function () {
     view.px = new Uint32Array(view.image.data.buffer);
     view.px.fill(WHITE);
     view.ctx.putImageData(view.image, 0, 0);
-    M = await factory({
-      print: (s) => console.log(s),
-      printErr: (s) => console.info(s), // the core's notes, not errors of the page
-    });
-    bindFace();
-    M.FS.mkdir(WORK);
-    M.FS.chdir(WORK);
-    loadStore();
-    buildControls();
-    buildMenus();
-    bindHand();
     bindQuestion();
     bindFiles();
+    let w, bytes;
+    try {
+      [w, bytes] = makeWorker();
+    } catch (e) {
+      // a browser without workers or without its own gzip decompression
+      // (before 2023) cannot run the one-file page
+      end('This browser cannot run the page (' + e.message + '): please use a current browser.');
+      return;
+    }
+    worker = w;
+    worker.onmessage = (ev) => receive(ev.data);
+    worker.onerror = (ev) => { console.error('The simulation failed: ' + (ev.message || ev)); end('The simulation cannot go on.'); };
     const argv = ['partikum', ...(REPRODUCIBLE ? ['--reproducible'] : []), ...options()];
-    const ptrs = argv.map((a) => { const n = M.lengthBytesUTF8(a) + 1; const p = M._malloc(n); M.stringToUTF8(a, p, n); return p; });
-    const arr = M._malloc(4 * ptrs.length);
-    ptrs.forEach((p, i) => { M.HEAP32[(arr >> 2) + i] = p; });
-    const rc = pk.pk_start(argv.length, arr);
-    document.body.dataset.start = String(rc);
-    for (const c of M.FS.readdir(WORK)) if (c !== '.' && c !== '..') seen.set(c, +M.FS.stat(WORK + '/' + c).mtime);
-    syncControls();
-    takeAlerts();
-    // a recording with unsaved blocks is not lost to a reload unasked
-    window.addEventListener('beforeunload', (ev) => {
-      if (!stopped && pk.pk_recording()) { ev.preventDefault(); ev.returnValue = ''; }
-    });
-    started = true;
     // ?paused: no tick until the tests (or the benchmark) pace the page
-    paused = new URLSearchParams(location.search).has('paused');
-    due = performance.now();
+    const paused = new URLSearchParams(location.search).has('paused');
+    const [wasm] = await Promise.all([bytes, loadStore()]);
+    worker.postMessage({ t: 'boot', wasm, argv, reproducible: REPRODUCIBLE, paused }, wasm ? [wasm.buffer] : []);
+    // a recording with unsaved blocks, or a file the storage did not take,
+    // is not lost to a reload unasked
+    window.addEventListener('beforeunload', (ev) => {
+      const unkept = [...store.values()].some((f) => !f.kept);
+      if ((!stopped && S && S.recording) || unkept) { ev.preventDefault(); ev.returnValue = ''; }
+    });
     requestAnimationFrame(loop);
-    document.body.dataset.ready = '1';
   };
 
-  // For the tests and the benchmark: pacing by hand and a look inside.
+  // For the tests and the benchmark: pacing by hand and a look inside; each
+  // gives a promise of the simulation's answer.
   page.test = {
-    pause(on) { paused = !!on; if (!on) due = performance.now(); },
-    ticks(n) { for (let k = 0; k < n && !question; k++) tickOnce(); paintAll(); },
-    stats() { return { ticks, frames, firstFrameAt }; },
-    pk: () => pk,
-    module: () => M,
-    store: () => store,
-    collect: collectFiles,
+    pause: (on) => send({ t: 'pause', on: !!on }),
+    ticks: (n) => send({ t: 'ticks', n }),
+    call: (name, ...args) => send({ t: 'call', name, args }),
+    xy: (i) => send({ t: 'xy', i }),
+    run: (ms) => send({ t: 'run', ms }),
+    stats: () => ({ ticks: S ? S.ticks : 0, frames, firstFrameAt }),
+    colours: () => (painted ? new Set(painted.rgb).size : 0),
+    state: () => S,
+    files: () => Object.fromEntries([...store].map(([n, f]) => [n, toBase64(f.bytes)])),
+    kept: () => Object.fromEntries([...store].map(([n, f]) => [n, f.kept])),
   };
   return page;
 })();

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Puts the web page together from its parts.
 
-  make_page.py SOURCE_DIR WEB_DIR SINGLE_JS
+  make_page.py SOURCE_DIR WEB_DIR
 
 WEB_DIR gets index.html (with the window's tooltip texts and choice items,
 taken from the window's panel source so that both say the same, and the
-manual), app.js, partikum.css and manual.html beside the partikum.js and
-partikum.wasm the build put there; partikum.html is the same page as one
-file: the style, the script and the module with its WebAssembly inside
-(SINGLE_JS, built with the WebAssembly embedded), so that it runs offline
-from file://.
+manual), app.js, worker.js, partikum.css and manual.html beside the
+partikum.js and partikum.wasm the build put there; partikum.html is the same
+page as one file, so that it runs offline from file://: the style and the
+page's script inline, and as text for the worker the page makes from them
+the module's script, the worker's script and the WebAssembly, compressed
+(gzip, in base64: the one file every student downloads stays small, and the
+browser inflates it once at start).
 """
+import base64
+import gzip
 import json
 import os
 import re
@@ -63,7 +67,7 @@ def script_safe(text):
 
 
 def main():
-    src, web, single_js = sys.argv[1], sys.argv[2], sys.argv[3]
+    src, web = sys.argv[1], sys.argv[2]
     os.makedirs(web, exist_ok=True)
     here = os.path.join(src, 'web')
     page = open(os.path.join(here, 'index.html'), encoding='utf-8').read()
@@ -73,7 +77,7 @@ def main():
                         '<script id="manual-text" type="text/html">' + script_safe(manual) + '</script>')
     page = page.replace('<script id="tooltips" type="application/json">{}</script>',
                         '<script id="tooltips" type="application/json">' + script_safe(texts) + '</script>')
-    for f in ('app.js', 'partikum.css'):
+    for f in ('app.js', 'worker.js', 'partikum.css'):
         shutil.copyfile(os.path.join(here, f), os.path.join(web, f))
     shutil.copyfile(os.path.join(src, 'doc', 'partikum.html'), os.path.join(web, 'manual.html'))
     with open(os.path.join(web, 'index.html'), 'w', encoding='utf-8') as f:
@@ -81,11 +85,16 @@ def main():
 
     css = open(os.path.join(here, 'partikum.css'), encoding='utf-8').read()
     app = open(os.path.join(here, 'app.js'), encoding='utf-8').read()
-    module = open(single_js, encoding='utf-8').read()
+    worker = open(os.path.join(here, 'worker.js'), encoding='utf-8').read()
+    module = open(os.path.join(web, 'partikum.js'), encoding='utf-8').read()
+    wasm = open(os.path.join(web, 'partikum.wasm'), 'rb').read()
+    packed = base64.b64encode(gzip.compress(wasm, 9, mtime=0)).decode('ascii')
+    parts = ('<script id="partikum-core" type="text/plain">' + script_safe(module) + '</script>\n'
+             '<script id="partikum-worker" type="text/plain">' + script_safe(compact(worker)) + '</script>\n'
+             '<script id="partikum-wasm" type="application/octet-stream">' + packed + '</script>\n')
     one = page.replace('<link rel="stylesheet" href="partikum.css">', '<style>\n' + css + '</style>')
-    one = one.replace('<script src="app.js"></script>', '<script>\n' + script_safe(compact(app)) + '</script>')
-    one = one.replace('<script src="partikum.js"></script>', '<script>\n' + script_safe(module) + '</script>')
-    if 'src="app.js"' in one or 'src="partikum.js"' in one or 'href="partikum.css"' in one:
+    one = one.replace('<script src="app.js"></script>', parts + '<script>\n' + script_safe(compact(app)) + '</script>')
+    if 'src="app.js"' in one or 'id="partikum-core"' not in one or 'href="partikum.css"' in one:
         sys.exit('make_page.py: the page did not take its parts in')
     with open(os.path.join(web, 'partikum.html'), 'w', encoding='utf-8') as f:
         f.write(one)

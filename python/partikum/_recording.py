@@ -202,7 +202,11 @@ class Recording:
             )
         if name is not None and os.fspath(name) != sim.name:
             sim.name = name  # a new name: the measurements are numbered from 1
-        rc = _core.save_record()
+        from ._simulation import _until_folder_free
+
+        rc = _until_folder_free(_core.save_record)
+        if rc == _core.SAVE_BUSY:
+            _core.busy_alert(_core.SAVE_WAIT_LIMIT)
         alerts = _core.take_alerts()
         if rc != 0:
             raise OSError("; ".join(alerts) or "cannot write the protocol")

@@ -9,11 +9,24 @@ import operator
 import os
 import re
 import sys
+import time
 import warnings
 import weakref
 
 from . import _core
 from ._view import draw_panel, draw_snapshot, picture_axes
+
+
+def _until_folder_free(attempt):
+    """Calls attempt() (a save) until it is not answered "busy" (another
+    run is writing its protocol into the folder; the core never waits), at
+    most SAVE_WAIT_LIMIT seconds, 5 ms apart. Returns its last answer."""
+    start = time.monotonic()
+    rc = attempt()
+    while rc == _core.SAVE_BUSY and time.monotonic() - start < _core.SAVE_WAIT_LIMIT:
+        time.sleep(0.005)
+        rc = attempt()
+    return rc
 
 # The prepared systems of the Prepare menu, by their number (option -I).
 SYSTEMS = (
@@ -1074,6 +1087,9 @@ class Simulation:
                 raise ValueError(f"answer one of the buttons 0 ... {len(q['buttons']) - 1}")
         else:
             _core.answer_path(reply or "")
+        # a "save" answer while another run writes into the folder waits for it
+        if _core.save_waiting() and _until_folder_free(_core.retry_save) == _core.SAVE_BUSY:
+            _core.give_up_save()
         _warn_alerts(_core.take_alerts())
 
     # ---- pictures --------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "io/reset.h"
 #include "io/simfile.h"
 #include "io/version.h"
+#include "partikum_version.h"
 #include "measure/blocks.h"
 #include "measure/graphs.h"
 #include "measure/measure.h"
@@ -100,6 +101,8 @@ std::string missing_manual(const std::vector<std::string>& tried, const char* so
     return missing_manual_message(tried, source);
 }
 
+const char* version() { return PARTIKUM_VERSION; }
+
 const char* title() { return "PARTIKUM 09/2025"; }
 
 // The About box: what the program is, its licence line (as --version gives
@@ -148,6 +151,7 @@ tick_s tick_end() {
     t.next = tick_after_flush();
     t.block = evaluated;
     t.question = question_pending();
+    t.waiting = partikum::save_waiting();
     t.quit = quit_requested();
     t.stopped = stopped();
     return t;
@@ -270,6 +274,22 @@ const std::vector<control_info_s>& control_table() {
         return v;
     }();
     return infos;
+}
+
+// By the slot in the table, not by the control in it: the same before the
+// controls exist and after a front end binds its widgets.
+const char* button_id(int k) {
+    if (k < 0 || k >= NBUTTONS) return nullptr;
+    for (const control_row_s& r : rows())
+        if (r.where == &buttons[k]) return r.info.id;
+    return nullptr;
+}
+
+int button_index(const char* id) {
+    const control_row_s* r = find(id);
+    for (int k = 0; r && k < NBUTTONS; k++)
+        if (r->where == &buttons[k]) return k;
+    return -1;
 }
 
 Control* control(const char* id) {
@@ -423,14 +443,28 @@ void toggle_pin(int i) { partikum::toggle_pin(i); }
 
 bool recording() { return head != nullptr; }
 int save_recording() { return partikum::save_recording(); }
+void busy_alert(double waited) { partikum::busy_alert(waited); }
+bool save_waiting() { return partikum::save_waiting(); }
+double save_waited() { return partikum::save_waited(); }
+int retry_save() { return partikum::retry_save(); }
+void give_up_save() { partikum::give_up_save(); }
 const char* recording_stats() { return head ? partikum::recording_stats() : files.stats; }
-const char* protocol_name() { return files.name; }
+const char* protocol_name() {
+    if (files.ext) *files.ext = 0;  // no extension left behind by a save
+    return files.name;
+}
 int set_protocol_name(const char* name) { return partikum::set_protocol_name(name); }
 int continue_protocol() { return partikum::continue_protocol(); }
 int load(const char* path) { return path ? loadsim(path) : 1; }
 int save(const char* path) { return path ? savesim(path) : 1; }
 int export_ff(std::string* written) { return partikum::export_ff(files.name, files.sep, written); }
 int export_lammps(std::string* written) { return partikum::export_lammps(files.name, written); }
+
+namespace {
+std::string files_place;  // empty: the messages name the real folder
+}  // namespace
+
+void set_files_place(const char* place) { files_place = place ? place : ""; }
 
 std::string written_message(const char* what, const std::string& names, const char* hint) {
     std::string bases;
@@ -441,8 +475,10 @@ std::string written_message(const char* what, const std::string& names, const ch
         bases += (bases.empty() ? "" : "\n  ") + std::string(base_name(one.c_str()));
         from = comma + 2;
     }
-    const std::string folder = folder_of(names.substr(0, names.find(", ")).c_str());
-    return std::string(what) + " written:\n  " + bases + "\nin the folder\n  " + folder + hint;
+    const std::string place = !files_place.empty()
+                                  ? files_place
+                                  : "in the folder\n  " + folder_of(names.substr(0, names.find(", ")).c_str());
+    return std::string(what) + " written:\n  " + bases + "\n" + place + hint;
 }
 
 bool folder_writable(const std::string& file) { return access(folder_of(file.c_str()).c_str(), W_OK | X_OK) == 0; }
@@ -453,6 +489,26 @@ void set_frontend(void (*alert)(const char*), void (*message)(const char*), doub
 }
 
 void alert(const std::string& text) { fe_alert("%s", text.c_str()); }
+
+void set_messages(void (*alert)(const char*), void (*message)(const char*)) {
+    install_headless_frontend();
+    frontend.alert = alert;
+    frontend.message = message;
+}
+
+namespace {
+void (*recovery_reporter)(const char*) = nullptr;
+void report_recovery(const recovery_s& e) {
+    char line[320];
+    std::snprintf(line, sizeof line, "t=%g: %s: %s", e.t, methodinfo[e.failed], e.what);
+    if (recovery_reporter) recovery_reporter(line);
+}
+}  // namespace
+
+void set_recovery_reporter(void (*report)(const char*)) {
+    recovery_reporter = report;
+    recovery_hook = report_recovery;
+}
 
 // ---- the question -----------------------------------------------------------
 

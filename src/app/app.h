@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/options.h"      // startup_s: the program options
@@ -78,6 +79,8 @@ int threads_max();
 std::vector<std::string> manual_places();
 std::vector<std::string> icon_places();
 std::string missing_manual(const std::vector<std::string>& tried, const char* source);
+// The program's version ("1.2.3", as --version gives it).
+const char* version();
 // The window's title and the About text.
 const char* title();
 const char* about_text();
@@ -88,6 +91,7 @@ struct tick_s {
     double next = 0;        // seconds until the next tick
     bool block = false;     // a block was evaluated (block_line() has it)
     bool question = false;  // a question is pending: nothing moves until it is answered
+    bool waiting = false;   // a save waits for the folder (save_waiting): nothing moves
     bool quit = false;      // Quit was asked and nothing stands in its way: end the program
     bool stopped = false;   // the core stopped (see stopped()): end the program
 };
@@ -240,7 +244,27 @@ void toggle_pin(int i);
 // ---- recording and files ----------------------------------------------------
 
 bool recording();
-int save_recording();           // the "save" answer of the end-of-recording question
+// The "save" answer of the end-of-recording question: SAVE_DONE (0), SAVE_FAILED
+// (1, with an alert), or SAVE_BUSY (2): another run is writing into the
+// folder (its lock, model/outfile.h). Nothing is written or changed then,
+// and nothing waits: the front end tries again (a runner may sleep between)
+// and, after save_wait_limit seconds, gives up with busy_alert().
+int save_recording();
+// The bound every front end gives a busy folder before it gives up, seconds.
+constexpr double save_wait_limit = 30;
+// "cannot write the protocol: ... is being written by another run (waited ... s)"
+void busy_alert(double waited);
+// A save answer of a question (end of a recording, Quit) that found the
+// folder busy: the save waits, the recording stays as the question showed it
+// and nothing moves (tick_s::waiting). The front end calls retry_save() on
+// its timer (SAVE_DONE: written, cleared or Quit granted; SAVE_FAILED: the
+// alert given, the recording goes on; SAVE_BUSY: still waiting) and, after
+// save_wait_limit seconds (save_waited()), give_up_save(): the alert, the
+// recording goes on, nothing lost. The information panel says it waits.
+bool save_waiting();
+double save_waited();
+int retry_save();
+void give_up_save();
 const char* recording_stats();  // the statistics text as the question shows it
 const char* protocol_name();
 int set_protocol_name(const char* name);
@@ -252,6 +276,12 @@ int export_ff(std::string* written = nullptr);
 int export_lammps(std::string* written = nullptr);
 // The text an export reports: the file names and their folder.
 std::string written_message(const char* what, const std::string& names, const char* hint);
+// Where that text says the files are, for a front end whose working folder
+// is not one the user sees (the web page's lives in memory, its files are
+// downloaded): the line that stands instead of "in the folder" and the
+// folder's name. Null or "": the real folder (the default). A setting of
+// the front end, kept over reset().
+void set_files_place(const char* place);
 bool folder_writable(const std::string& file);
 
 // The front end's hooks for the core's messages: an alert box, an
@@ -260,8 +290,111 @@ bool folder_writable(const std::string& file);
 void set_frontend(void (*alert)(const char*), void (*message)(const char*), double (*text_width)(const char*, int),
                   void (*fatal)(const char*));
 
+// The hooks of a front end without a window (alerts and messages to standard
+// error, widths estimated), then its own alert and message hooks.
+void set_messages(void (*alert)(const char*), void (*message)(const char*));
+// Where a failure of molecular dynamics and its recovery is told: one line
+// "t=<time>: <failed method>: <what was done>" (the runner's on standard error).
+void set_recovery_reporter(void (*report)(const char* line));
+
 // An alert through the front end's hook (the window's box, the runner's standard error).
 void alert(const std::string& text);
+
+// ---- state, particles, results (a front end that reads numbers) -------------
+
+// The state a front end shows or checks, in one call.
+struct status_s {
+    int N;
+    double L, t, dt;
+    int bc, method, mauto;  // mauto: the MD method an automatic start switches to, 0 none
+    int block;              // frames per block
+    int show;               // the graph choice (show_e)
+    int threads;            // of the pair loops (set_threads)
+    int stride;             // sweeps or steps per frame
+    int walls;              // the wall bits the state uses (model/walls.h)
+    int measurement;        // the number of the last measurement saved under the protocol name
+};
+status_s status();
+// The method labels of the Method menu's values (the protocol's "method=").
+const char* method_name(int k);
+// The largest N this front end takes (NMAX, or NCAP after allow_large_systems).
+int particle_limit();
+// The velocities, beside view().r (no copy).
+const vector* velocities();
+// Positions (and velocities, or null: Maxwell-Boltzmann ones) as a .sim file
+// gives them; 0, or 1 with the reason in *why and nothing changed.
+int set_particles(int n, const vector* pos, const vector* vel, std::string* why);
+// The prepared system with -I number k (cfg_t), as the Prepare menu builds it.
+void prepare(int k);
+// What a query of `name` in the command language reports, at full precision
+// (name, value per result), the print line left as it was. False for a name
+// the language does not know.
+bool query(const char* name, std::vector<std::pair<std::string, double>>* values);
+// The control name of the light or push button with index k of the core's
+// button table ("record", "csv", ...; null past its end), and back (-1).
+const char* button_id(int k);
+int button_index(const char* id);
+// Whether a colour (view_s::colour) is an index of the colour map (else RGB, colour_rgb).
+bool colour_is_index(int c);
+// The longest protocol name that set_protocol_name takes.
+size_t protocol_name_max();
+// The state of a checkpoint in place of the present one (io/checkpoint.h):
+// 0, or 1 with the reason in *why (the state then that of reset()).
+int read_checkpoint(const char* path, std::string* why = nullptr);
+// The exports under another name than the protocol's (the comma button's
+// separator for the table).
+int export_ff_as(const char* name);
+int export_lammps_as(const char* name);
+// The block values of a recording one by one, as the registry takes them:
+// observe(name, value) per quantity, then observe(null, t) when the block's
+// entries are complete. Null: nobody listens.
+void observe_blocks(void (*observe)(const char* name, double value));
+// Ends the recording without saving (the "clear" answer), the record button off.
+void discard_recording();
+
+// Everything a recording holds, for a front end that keeps numbers.
+struct recording_summary_s {
+    struct stat_s {
+        std::string name;
+        double mean;
+        bool has_se;
+        double se;
+        bool msd;     // a mean-square displacement: mean = its last value at `time`
+        double time;
+    };
+    std::vector<stat_s> stats;  // in the order of the protocol
+    struct error_s {
+        std::string name;
+        double mean, naive, corrected, s;  // the blocking analysis
+    };
+    std::vector<error_s> errors;
+    std::vector<std::string> cp;  // convergence-profile lines: time, then the values, tab after each
+    int nblocks = 0, block = 0, stride = 0, include = 0;
+    // the recorded distribution when "include" has it: tag, axis letter, table
+    bool has_distribution = false;
+    std::string tag, axis;
+    std::vector<double> x, value, cumul;
+    std::vector<std::pair<std::string, double>> variances;
+    // heat capacity: kind 1 Cv/N, 2 Cp/N with value and error; else none,
+    // with the protocol's sentence why in `heatcap_text`
+    bool has_heatcap = false;
+    int heatcap_kind = 0;
+    double heatcap_value = 0, heatcap_error = 0;
+    std::string heatcap_text;
+    std::string text;  // the statistics text
+};
+recording_summary_s recording_summary();
+
+// The averages of the last evaluated block (the runner's block line as numbers).
+struct block_values_s {
+    double t;
+    int method, N;
+    double L, T;
+    const char* Tname;  // "Tbag" (Monte Carlo) or "Tkin"
+    double Tshown;      // the value of Tname
+    double Epot, Etot, Pvir, Pxx, Pyy, V, rho, H, Z, acc;
+};
+block_values_s last_block();
 
 // ---- the question -----------------------------------------------------------
 

@@ -97,7 +97,8 @@ int pk_tick(void) {
     last_tick = app::tick();
     result_fresh = result_fresh || last_tick.block;
     return (last_tick.block ? PK_TICK_BLOCK : 0) | (last_tick.question ? PK_TICK_QUESTION : 0) |
-           (last_tick.quit ? PK_TICK_QUIT : 0) | (last_tick.stopped ? PK_TICK_STOP : 0);
+           (last_tick.quit ? PK_TICK_QUIT : 0) | (last_tick.stopped ? PK_TICK_STOP : 0) |
+           (last_tick.waiting ? PK_TICK_WAITING : 0);
 }
 
 const char* pk_stop_text(void) { return app::stop_text(); }
@@ -187,12 +188,17 @@ void pk_toggle_pin(int i) { app::toggle_pin(i); }
 
 int pk_recording(void) { return app::recording() ? 1 : 0; }
 int pk_save_recording(void) { return app::save_recording(); }
+void pk_busy_alert(double waited) { app::busy_alert(waited); }
+int pk_retry_save(void) { return app::retry_save(); }
+double pk_save_waited(void) { return app::save_waited(); }
+void pk_give_up_save(void) { app::give_up_save(); }
 const char* pk_protocol_name(void) { return app::protocol_name(); }
 int pk_set_protocol_name(const char* name) { return app::set_protocol_name(name); }
 int pk_load(const char* path) { return app::load(path); }
 int pk_save(const char* path) { return app::save(path); }
 int pk_export_ff(void) { return app::export_ff(); }
 int pk_export_lammps(void) { return app::export_lammps(); }
+void pk_set_files_place(const char* place) { app::set_files_place(place); }
 
 int pk_question_pending(void) { return app::question_pending() ? 1 : 0; }
 int pk_question_kind(void) { return app::question().kind; }

@@ -7,6 +7,7 @@
 
 #include "measure/heatcap.h"
 #include "measure/measure.h"
+#include "measure/protocol.h"
 #include "model/controls.h"
 #include "model/frontend.h"
 #include "model/potentials.h"
@@ -93,7 +94,11 @@ void method_label(int w) {
         default: break;
     }
     int role = ROLE_METHOD;
-    if (st.shortmsg) {
+    if (save_waiting()) {  // a save answer waits while another run writes into the folder
+        std::snprintf(st.info, sizeof st.info, "%s", "saving: folder busy, waiting");
+        colour = COL_VERMILION;
+        role = ROLE_NOTICE;
+    } else if (st.shortmsg) {
         std::snprintf(st.info, sizeof st.info, "%s", st.shortmsg);
         colour = COL_VERMILION;
         role = ROLE_NOTICE;

@@ -30,7 +30,7 @@ extern "C" {
 int pk_start(int argc, const char* const* argv);
 void pk_reset(void);
 
-enum { PK_TICK_BLOCK = 1, PK_TICK_QUESTION = 2, PK_TICK_QUIT = 4, PK_TICK_STOP = 8 };
+enum { PK_TICK_BLOCK = 1, PK_TICK_QUESTION = 2, PK_TICK_QUIT = 4, PK_TICK_STOP = 8, PK_TICK_WAITING = 16 };
 /* One timer tick: the PK_TICK_ bits. PK_TICK_STOP: the core stopped (the
  * -D-1 dump written, or "Wrong force field.", queued as an alert); end. */
 int pk_tick(void);
@@ -93,13 +93,28 @@ void pk_toggle_pin(int i);
 
 /* ---- recording and files ---- */
 int pk_recording(void);
+/* 0 saved, 1 not written (an alert queued), 2 busy: another run is writing
+ * into the folder; nothing changed, try again later (pk_busy_alert when
+ * giving up after PK_SAVE_WAIT_LIMIT seconds). */
 int pk_save_recording(void);
+#define PK_SAVE_WAIT_LIMIT 30.0
+void pk_busy_alert(double waited);
+/* PK_TICK_WAITING: a "save" answer waits for a busy folder, nothing moves:
+ * pk_retry_save() each tick (0 written, 1 failed, 2 still busy), and
+ * pk_give_up_save() once pk_save_waited() reaches PK_SAVE_WAIT_LIMIT. */
+int pk_retry_save(void);
+double pk_save_waited(void);
+void pk_give_up_save(void);
 const char* pk_protocol_name(void);
 int pk_set_protocol_name(const char* name);
 int pk_load(const char* path);
 int pk_save(const char* path);
 int pk_export_ff(void);
 int pk_export_lammps(void);
+/* How the exports' messages say where the files went, instead of "in the
+ * folder" and its name (a working folder the user cannot see, as the web
+ * page's in memory); NULL or "": the real folder. Kept over pk_reset(). */
+void pk_set_files_place(const char* place);
 
 /* ---- the question ---- */
 int pk_question_pending(void);

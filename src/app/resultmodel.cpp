@@ -37,6 +37,7 @@ struct picture_s {
     int showspeeds;       // the Speed colour mode: its scale is shown
     double speedscale;
     double dt, dtfixed, nbr;
+    std::vector<double> ideal;  // vertical profile: the ideal gas's (ideal_gas_profile)
 } pic;
 
 // Range of the convergence graph of the previous block: the graph widens at
@@ -94,6 +95,8 @@ void take_picture() {
     pic.dtfixed = dtfixed;
     pic.nbr = ss.nbr;
     if (Show >= showEnergy && Show <= showIntMotion && lastblock.graphlabel) convergence_range();
+    pic.ideal.clear();
+    if (Show == showYprofile && lastblock.nbars == NRING) pic.ideal = ideal_gas_profile(lastblock.N, lastblock.L, lastblock.T);
 }
 
 // Deletes n characters at p (inside a NUL-terminated string).
@@ -406,7 +409,7 @@ void layout_rdf() {
 }
 
 void layout_yprofile() {
-    char buf[16];
+    char buf[48];
     pen.set(BLACK, ROLE_LABEL);
     pen.vtext("\xcf\x81(y)", 18, 181);
     model.ylabel = "\xcf\x81(y)";
@@ -424,6 +427,21 @@ void layout_yprofile() {
     const int grid[] = {0, 213, 214, 427, 428};  // y = 0, L/2, L
     layout_bars(grid, 5, [](int) { return true; }, height);
     graph_title("Vertical density profile", 46);
+    if (pic.ideal.size() == static_cast<size_t>(GW)) {
+        // the ideal gas in the same field, kept inside the graph (an
+        // attractive wall gathers it far above the top)
+        const double top = pic.b.top > 0 ? pic.b.top : 1;
+        auto at = [&](int k) { return 106 + std::min(100, std::max(0, height(pic.ideal[k] / top))); };
+        pen.set(VERMILION, ROLE_REFERENCE);
+        pen.width = 2;
+        for (int k = 1; k < GW; k++) pen.line(40 + k, at(k - 1), 41 + k, at(k));
+        pen.width = 0;
+        model.reference = pic.ideal;
+        std::snprintf(buf, sizeof buf, "ideal gas T=%.3f", pic.b.T);
+        model.reference_label = buf;
+        pen.set(WHITE, ROLE_TITLE);
+        pen.text(buf, 46, 146);
+    }
 }
 
 void layout_rprofile(bool cavity) {
@@ -551,6 +569,36 @@ const result_model_s& result_model(int w, int h) {
     if (fresh) take_picture();
     if (fresh || w != model.w || h != model.h || model.valid != pic.valid) layout(w, h);
     return model;
+}
+
+std::vector<double> ideal_gas_profile(int n, double L, double T) {
+    std::vector<double> rho;
+    if (!(T > 0) || !(L > 0) || n <= 0) return rho;
+    rho.assign(GW, n / (L * L));
+    if (bc == BC_PERIODIC) return rho;  // no walls, no gravity: uniform
+    // V(y) at SUB midpoints of every bin, shifted by its smallest value so
+    // that exp(-(V - Vmin)/T) neither overflows nor loses the whole column
+    constexpr int SUB = 16;
+    const double h = L / GW;
+    std::vector<double> V(static_cast<size_t>(GW) * SUB);
+    double Vmin = 1e300;
+    for (int k = 0; k < GW; k++)
+        for (int j = 0; j < SUB; j++) {
+            const double y = L - (k + (j + 0.5) / SUB) * h;
+            const double v = gravity * y + uwally(y) + uwallyL(L - y);
+            V[static_cast<size_t>(k) * SUB + j] = v;
+            Vmin = std::fmin(Vmin, v);
+        }
+    double Z = 0;  // the sum of all Boltzmann factors: the bins share n
+    for (int k = 0; k < GW; k++) {
+        double w = 0;
+        for (int j = 0; j < SUB; j++) w += std::exp(-(V[static_cast<size_t>(k) * SUB + j] - Vmin) / T);
+        rho[k] = w;
+        Z += w;
+    }
+    // n Z_k / Z particles in the bin's strip of L * h
+    for (double& r : rho) r = Z > 0 ? n * r / (Z * L * h) : 0;
+    return rho;
 }
 
 void reset_result_state() {

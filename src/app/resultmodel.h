@@ -4,7 +4,8 @@
 // the speed colour scale, and one graph chosen by Show: the convergence
 // graph of one quantity over the last 429 blocks (with its range, stdev and
 // grid), or a distribution (RDF, vertical density profile, droplet or cavity
-// radial profile, speed distribution with its Maxwell-Boltzmann reference)
+// radial profile, speed distribution with its Maxwell-Boltzmann reference;
+// the vertical profile with the ideal gas's in the same field)
 // with axis labels, ticks, bars and the title; or the notice that the
 // quantity is not available. Between blocks the picture stays.
 //
@@ -63,7 +64,7 @@ struct result_model_s {
     std::vector<double> bars;
     double top = 0;
     std::vector<double> reference;
-    std::string reference_label;     // "Maxwell–Boltzmann T=..."
+    std::string reference_label;     // "Maxwell–Boltzmann T=...", "ideal gas T=..."
     double bin_width = 0;            // speed distribution: the speed per bin
 };
 
@@ -76,6 +77,16 @@ const result_model_s& result_model(int w, int h);
 // Helvetica 16): drops "N/<V>=", abbreviates "acc.r." and "Tbag", closes
 // double blanks and leading zeros of exponents, in at most 8 passes.
 void shorten(char* s);
+
+// The reference of the vertical density profile: the exact density of an
+// ideal gas (no pair forces) of n particles at temperature T in the field
+// the disks feel, gravity g*y and the walls at y = 0 and y = L (none under
+// periodic boundaries): the Boltzmann factor exp(-V(y)/T) normalised to n
+// particles over the box, averaged over each of the 429 bins of the
+// profile (bin k: L - (k + 1) L/429 < y <= L - k L/429), in particles per
+// area. Under gravity it is the barometric law between the walls. Empty
+// for T <= 0. Takes gravity, bc and the wall functions of the state.
+std::vector<double> ideal_gas_profile(int n, double L, double T);
 
 // Back to the state of a freshly started program.
 void reset_result_state();

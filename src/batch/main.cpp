@@ -15,10 +15,12 @@
 // continued) says why on standard error and ends with START_BAD_OPTION (4)
 // or START_BAD_FILE (2) before anything is written.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -222,6 +224,23 @@ int resume_headless(const startup_s& s, const std::string& path, const char* fil
     return rc;
 }
 
+// The recording saved; a folder that another run is writing into (the
+// core says busy and does not wait) is tried again every 5 ms for
+// app::save_wait_limit seconds, then given up with the core's message.
+int save_when_folder_free() {
+    int rc = app::save_recording();
+    const double t0 = app::now();
+    while (rc == 2) {
+        if (app::now() - t0 >= app::save_wait_limit) {
+            app::busy_alert(app::save_wait_limit);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        rc = app::save_recording();
+    }
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,7 +369,7 @@ int main(int argc, char** argv) {
     }
     // a recording continued from a checkpoint is saved as one of this run
     if ((b.record || !b.resume.empty()) && app::recording() && (b.checkpoint.empty() || status != 0)) {
-        if (app::save_recording() == 0) {
+        if (save_when_folder_free() == 0) {
             std::fputs(app::recording_stats(), stdout);
         } else {
             std::fprintf(stderr, "partikum-batch: the measurement could not be saved\n");

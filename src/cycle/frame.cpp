@@ -1,9 +1,13 @@
 // The frame and the timer tick of the simulation cycle (see frame.h).
 #include "cycle/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/linkcell.h"
 #include "engine/mcsweep.h"
@@ -106,13 +110,37 @@ void auto_switch() {
 // failed in any direction and gets a new place. One far outside a periodic
 // side (1e31 after such a blow-up) is wrapped by one exact remainder: adding
 // L to it changes nothing, the loops below would never end.
+void place_inside(int i);  // one particle of range_check
+
 void range_check() {
-    // The usual frame: every coordinate strictly inside (0, L), nothing to
-    // do; one pass without branches finds it (a NaN fails the comparisons).
-    bool inside = true;
-    for (int i = 0; i < N; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
-    if (inside) return;
-    for (int i = 0; i < N; i++) {
+    // A particle with both coordinates strictly inside (0, L) needs nothing
+    // (a NaN fails the comparisons). After an MD frame a few particles have
+    // crossed a side: blocks of particles are tested without a branch, and
+    // only a block holding one outside is looked at particle by particle.
+    constexpr int block = 64;
+    for (int b = 0; b < N; b += block) {
+        const int e = std::min(N, b + block);
+#ifdef __SSE2__
+        // both coordinates of a particle at once
+        const __m128d zero = _mm_setzero_pd(), side = _mm_set1_pd(L);
+        __m128d in = _mm_castsi128_pd(_mm_set1_epi32(-1));
+        for (int i = b; i < e; i++) {
+            const __m128d p = _mm_loadu_pd(&r[i].x);
+            in = _mm_and_pd(in, _mm_and_pd(_mm_cmpgt_pd(p, zero), _mm_cmplt_pd(p, side)));
+        }
+        const bool inside = _mm_movemask_pd(in) == 3;
+#else
+        bool inside = true;
+        for (int i = b; i < e; i++) inside &= (r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L);
+#endif
+        if (!inside)
+            for (int i = b; i < e; i++) place_inside(i);
+    }
+}
+
+void place_inside(int i) {
+    if ((r[i].x > 0) & (r[i].x < L) & (r[i].y > 0) & (r[i].y < L)) return;
+    {
         for (int q = 0; q < 2; q++) {
             double& c = q == 0 ? r[i].x : r[i].y;
             const bool walled = q == 0 ? bc == BC_BOX : bc != BC_PERIODIC;
@@ -177,7 +205,7 @@ void get_data() {
 void frame() {
     // A question waits for its answer: the state stays as the question
     // describes it (a "save" writes what was shown).
-    if (question_pending()) return;
+    if (question_pending() || save_waiting()) return;
     get_data();
     hand_apply();  // the disk in the hand to its place, the count of pins
     if (run->value() != 0) {
@@ -202,7 +230,8 @@ void frame() {
 
 void tick_before_flush() {
     update_visibility();
-    if (question_pending()) return;  // nothing moves until it is answered
+    // nothing moves until it is answered, or until its save has been written
+    if (question_pending() || save_waiting()) return;
     files.on = buttons[BT_RECORD]->value() != 0 ? 1 : 0;
     if (files.on) {
         if (!files.was) start_recording();

@@ -272,6 +272,24 @@ __attribute__((target("avx2"), always_inline)) inline __m256d uLJ4(__m256d rr, _
     return _mm256_and_pd(u, _mm256_cmp_pd(rr, cq, _CMP_LE_OQ));
 }
 
+// The four slots k .. k+3 onto the kept sites keep0, keep1 [n ..] if within
+// the cutoff cq of either place (a NaN distance is not), packed to the front;
+// with Tail those from the run's end k1 on are left out.
+template <bool Tail>
+__attribute__((target("avx2"), always_inline)) inline void keep4(const double* X, const double* Y, int k, int k1,
+                                                                  __m256d px4, __m256d py4, __m256d ddx4,
+                                                                  __m256d ddy4, __m256d cq, __m256i lane, int& n) {
+    __m256d rr0, rr1;
+    slots4(X, Y, k, px4, py4, ddx4, ddy4, rr0, rr1);
+    __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr0, rr1), cq, _CMP_LE_OQ);
+    if (Tail) in = _mm256_and_pd(in, _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(k1 - k), lane)));
+    const int mask = _mm256_movemask_pd(in);
+    const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[mask]));
+    _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
+    _mm256_storeu_pd(keep1 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr1), p)));
+    n += __builtin_popcount(static_cast<unsigned>(mask));
+}
+
 // The energy change of energy_change for Lennard-Jones four sites at a time,
 // for processors with 256-bit vectors; false (nothing done) when the scan
 // holds more sites than there is room to keep. The runs of the scan are
@@ -293,7 +311,7 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
     const LJenergy e;
     const __m256d cq = _mm256_set1_pd(e.cq), r0q = _mm256_set1_pd(e.r0q), A = _mm256_set1_pd(e.A);
     const __m256d ddx4 = _mm256_set1_pd(ddx), ddy4 = _mm256_set1_pd(ddy);
-    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0), step = _mm256_set1_epi64x(4);
+    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
     const double* X = sx.data();
     const double* Y = sy.data();
     int n = 0;
@@ -301,21 +319,8 @@ __attribute__((target("avx2"))) bool change4(double x0, double y0, double ddx, d
         const __m256d px4 = _mm256_set1_pd(x0 + sp[j].shx), py4 = _mm256_set1_pd(y0 + sp[j].shy);
         const int k1 = sp[j].k1;
         int k = sp[j].k0;
-        // slot numbers of the four lanes, and the end of the run
-        __m256i at = _mm256_add_epi64(_mm256_set1_epi64x(k), lane);
-        const __m256i end = _mm256_set1_epi64x(k1);
-        for (; k < k1; k += 4, at = _mm256_add_epi64(at, step)) {
-            __m256d rr0, rr1;
-            slots4(X, Y, k, px4, py4, ddx4, ddy4, rr0, rr1);
-            // within the cutoff of either place (a NaN distance is not), and in the run
-            const __m256d in = _mm256_cmp_pd(_mm256_min_pd(rr0, rr1), cq, _CMP_LE_OQ);
-            const __m256i left = _mm256_cmpgt_epi64(end, at);
-            const int mask = _mm256_movemask_pd(_mm256_and_pd(in, _mm256_castsi256_pd(left)));
-            const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(packlut.idx[mask]));
-            _mm256_storeu_pd(keep0 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr0), p)));
-            _mm256_storeu_pd(keep1 + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(rr1), p)));
-            n += __builtin_popcount(static_cast<unsigned>(mask));
-        }
+        for (; k + 4 <= k1; k += 4) keep4<false>(X, Y, k, k1, px4, py4, ddx4, ddy4, cq, lane, n);
+        if (k < k1) keep4<true>(X, Y, k, k1, px4, py4, ddx4, ddy4, cq, lane, n);
     }
     // the lanes past the last kept site count 0 (beyond the cutoff)
     const __m256d beyond = _mm256_add_pd(cq, cq);

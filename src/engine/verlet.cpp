@@ -691,13 +691,14 @@ __attribute__((target("avx2"))) inline four partners4(const listview& v, __m128d
 typedef double quad __attribute__((vector_size(32)));
 struct LJ4f {
     quad cq, r0q, B, zero;
+    __m256d cqv, r0qv;  // cq, r0q as the comparisons take them
 };
 // The measurement's sums of the same pairs (four lanes each, in the order
 // and with the arithmetic of its own pass over the list): the energy, and
 // the virial {xx, yy, xx, yy} of the pair functions as LJenergy and LJforce
 // compute them (the forces above take the grouped form of force2).
 struct measure4 {
-    LJ4 c;
+    __m256d A;  // the spline's energy coefficient
     __m256d e, w;
 };
 
@@ -708,23 +709,6 @@ __attribute__((target("avx2"))) inline __m256d rounded(__m256d x) {
     asm("" : "+x"(x));
     return x;
 }
-// ufLJ4 (engine/pairs.h) with every product rounded on its own, as in a
-// loop compiled without fused multiply-adds; ir2 = 1/rr and x = rr - cq
-// come from the force loop, which has them already.
-__attribute__((target("avx2"))) inline void ufLJ4unfused(const LJ4& c, __m256d rr, __m256d ir2, __m256d x, __m256d& u,
-                                                         __m256d& fr) {
-    const __m256d ir4 = rounded(_mm256_mul_pd(ir2, ir2));
-    const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(rounded(_mm256_mul_pd(ir4, ir4)), ir4));
-    const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(c.A, x), x);
-    const __m256d p = rounded(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(32), ir2), ir2));
-    const __m256d fcore =
-        _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(p, _mm256_set1_pd(16)), ir2), ir2), ir2);
-    const __m256d fspline = _mm256_mul_pd(c.B, x);
-    const __m256d out = _mm256_cmp_pd(rr, c.cq, _CMP_GT_OQ), core = _mm256_cmp_pd(rr, c.r0q, _CMP_LT_OQ);
-    u = _mm256_andnot_pd(out, _mm256_blendv_pd(uspline, ucore, core));
-    fr = _mm256_andnot_pd(out, _mm256_blendv_pd(fspline, fcore, core));
-}
-
 // The fused form is the default result on processors with FMA (the files
 // are compiled without contraction otherwise, see CMakeLists.txt).
 #if defined(__clang__)
@@ -732,19 +716,29 @@ __attribute__((target("avx2"))) inline void ufLJ4unfused(const LJ4& c, __m256d r
 #else
 #define PARTIKUM_FUSED __attribute__((optimize("fp-contract=fast")))
 #endif
+// With Measure, the energy and the virial of the measurement's own pass
+// (LJenergy, LJforce with every product rounded on its own, as in a loop
+// compiled without fused multiply-adds) from the values the force has
+// already: 1/rr, its square, 32/rr^2 - 16 (the same number in both forms:
+// the product by 32 is exact, so a fused multiply-add rounds it alike), the
+// spline's force and the two masks.
 template <bool Virial, bool Tail, bool Measure>
 __attribute__((target("avx2,fma"))) PARTIKUM_FUSED inline void group4(const listview& v, const LJ4f& c, __m128d r2, int t, int t1,
                                                    __m256d& g4, __m256d& w4, measure4& m) {
     const four q = partners4(v, r2, t, t1);
     quad rr;
     std::memcpy(&rr, &q.rr, sizeof rr);
-    quad core, spline;
     const quad ir2 = 1.0 / rr, x = rr - c.cq;
-    lj84_force6(ir2, core);
+    const quad ir4 = ir2 * ir2;
+    const quad a16 = 32 * ir4 - 16;
+    const quad core = a16 * (ir4 * ir2);  // lj84_force6
+    quad spline;
     ljspline_force(c.B, x, spline);
-    const quad fq = rr > c.cq ? c.zero : (rr < c.r0q ? core : spline);
-    __m256d fr;
-    std::memcpy(&fr, &fq, sizeof fr);
+    __m256d corev, splinev;
+    std::memcpy(&corev, &core, sizeof corev);
+    std::memcpy(&splinev, &spline, sizeof splinev);
+    const __m256d out = _mm256_cmp_pd(q.rr, c.cqv, _CMP_GT_OQ), incore = _mm256_cmp_pd(q.rr, c.r0qv, _CMP_LT_OQ);
+    __m256d fr = _mm256_andnot_pd(out, _mm256_blendv_pd(splinev, corev, incore));
     if (Tail) fr = _mm256_and_pd(fr, q.in);
     // {f0, f0, f1, f1} and {f2, f2, f3, f3} times the displacements
     const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
@@ -762,15 +756,21 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED inline void group4(const list
     _mm_store_pd(f3, _mm_sub_pd(_mm_load_pd(f3), _mm256_extractf128_pd(g23, 1)));
     if (Virial) w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
     if (Measure) {
-        // the lanes past a segment's end give +0, as a distance beyond the cutoff would
-        __m256d u, fm, ir2v, xv;
+        __m256d ir2v, ir4v, a16v, xv;
         std::memcpy(&ir2v, &ir2, sizeof ir2v);
+        std::memcpy(&ir4v, &ir4, sizeof ir4v);
+        std::memcpy(&a16v, &a16, sizeof a16v);
         std::memcpy(&xv, &x, sizeof xv);
-        ufLJ4unfused(m.c, q.rr, ir2v, xv, u, fm);
-        if (Tail) {
-            u = _mm256_and_pd(u, q.in);
-            fm = _mm256_and_pd(fm, q.in);
-        }
+        ir4v = rounded(ir4v);
+        // 4 (r^-8 - r^-4), A x x; (32/rr^2 - 16)/rr^3 as ((a16/rr)/rr)/rr
+        const __m256d ucore = _mm256_mul_pd(_mm256_set1_pd(4), _mm256_sub_pd(rounded(_mm256_mul_pd(ir4v, ir4v)), ir4v));
+        const __m256d uspline = _mm256_mul_pd(_mm256_mul_pd(m.A, xv), xv);
+        const __m256d fcore = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(rounded(a16v), ir2v), ir2v), ir2v);
+        // the lanes past a segment's end give +0, as a distance beyond the cutoff would
+        const __m256d dead = Tail ? _mm256_or_pd(out, _mm256_xor_pd(q.in, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))))
+                                  : out;
+        const __m256d u = _mm256_andnot_pd(dead, _mm256_blendv_pd(uspline, ucore, incore));
+        const __m256d fm = _mm256_andnot_pd(dead, _mm256_blendv_pd(splinev, fcore, incore));
         m.e = _mm256_add_pd(m.e, rounded(u));
         const __m256d h01 = _mm256_mul_pd(_mm256_unpacklo_pd(fm, fm), q.d01);
         const __m256d h23 = _mm256_mul_pd(_mm256_unpackhi_pd(fm, fm), q.d23);
@@ -783,7 +783,7 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforc
     const listview v;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
-    const LJ4f fc = {cq, r0q, B, zero};
+    const LJ4f fc = {cq, r0q, B, zero, _mm256_set1_pd(fn.cq), _mm256_set1_pd(fn.r0q)};
     __m256d w4 = _mm256_setzero_pd();  // {xx, yy, xx, yy}
     for (int k = 0; k < N; k++) {
         __m256d g4 = _mm256_setzero_pd();  // {x, y, x, y}
@@ -932,6 +932,7 @@ void fullpass(double& wxx, double& wyy, double& epot) {
 // The list for the current positions, refreshed or built anew; false (and
 // forgotten) when it cannot serve: c + skin reaches half the box, or there
 // is no pair.
+bool refreshed = false;  // the last ready() found the list current (no build)
 bool ready() {
     if (!(ss.c + skin < Lh) || N < 2) {
         valid = false;
@@ -939,8 +940,10 @@ bool ready() {
     }
 #ifdef ALWAYSBUILD
     build();
+    refreshed = false;
 #else
-    if (!refresh()) build();
+    refreshed = refresh();
+    if (!refreshed) build();
 #endif
     return true;
 }
@@ -955,11 +958,25 @@ struct kept_s {
     bool wide = false;
     std::vector<pair2> p;
     double wxx = 0, wyy = 0;  // the virial of the forces as the force loop sums it
+    bool virial = false;      // whether wxx, wyy were summed
+    bool refreshed = false;   // the list was refreshed for them, not built
+    std::vector<vector> r;    // the positions they were computed at
 } kept;
 
-// Whether fxy and kept.wxx, kept.wyy are the forces of the current list and positions.
-bool kept_serves() {
-    return kept.valid && kept.build == nbuilds && kept.L == L && kept.wide == wide_now() &&
+// Whether the step finds the positions, box and system of the measurement
+// pass, whose list was refreshed (not built) for them: a refresh now would
+// give the same places and verdict, so the kept forces serve without it.
+bool kept_again(bool Pneeded) {
+    return kept.valid && kept.refreshed && (kept.virial || !Pneeded) && valid && N == bN && bc == bbc &&
+           ss.c == bcut && f == bf && ssgen == bgen && built_full == threaded() && ss.c + skin < Lh && N >= 2 &&
+           kept.build == nbuilds && kept.L == L && kept.wide == wide_now() && kept.r.size() == static_cast<size_t>(N) &&
+           std::memcmp(kept.r.data(), r, kept.r.size() * sizeof(vector)) == 0;
+}
+
+// Whether fxy (and, if the step needs the pressure, kept.wxx, kept.wyy) are
+// the forces of the current list and positions.
+bool kept_serves(bool Pneeded) {
+    return kept.valid && (kept.virial || !Pneeded) && kept.build == nbuilds && kept.L == L && kept.wide == wide_now() &&
            kept.p.size() == pxy.size() && std::memcmp(kept.p.data(), pxy.data(), pxy.size() * sizeof(pair2)) == 0;
 }
 
@@ -971,10 +988,12 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void forces4(bool Pneeded, do
     if (Pneeded) listforces4<true, false>(LJforce{}, wxx, wyy, none);
     else listforces4<false, false>(LJforce{}, wxx, wyy, none);
 }
-__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void measured4(double& fwxx, double& fwyy, double& epot, double& wxx,
-                                                   double& wyy) {
-    measure4 m{lj4(), _mm256_setzero_pd(), _mm256_setzero_pd()};
-    listforces4<true, true>(LJforce{}, fwxx, fwyy, m);
+// (The virial of the forces only when the step needs it: virial.)
+__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void measured4(bool virial, double& fwxx, double& fwyy, double& epot,
+                                                   double& wxx, double& wyy) {
+    measure4 m{_mm256_set1_pd(ss.A), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    if (virial) listforces4<true, true>(LJforce{}, fwxx, fwyy, m);
+    else listforces4<false, true>(LJforce{}, fwxx, fwyy, m);
     double eq[4], wq[4];
     _mm256_storeu_pd(eq, m.e);
     _mm256_storeu_pd(wq, m.w);
@@ -1121,9 +1140,10 @@ void measured(M m, double& fwxx, double& fwyy, double& epot, double& wxx, double
 }  // namespace
 
 bool verlet_forces(bool Pneeded) {
-    if (!ready()) return false;
+    const bool again = kept_again(Pneeded);
+    if (!again && !ready()) return false;
     double wxx = 0, wyy = 0;
-    if (kept_serves()) {
+    if (again || kept_serves(Pneeded)) {
         wxx = kept.wxx;
         wyy = kept.wyy;
     } else if (built_full) {
@@ -1201,6 +1221,8 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     const bool lj = f == fLJ && u == uLJ;
     double fwxx = 0, fwyy = 0;
     bool usedwide = false;
+    // the barostats' steps take the virial of the forces (MDstep: Pneeded)
+    bool virial = true;
     if (built_full) {
         fullpass<true>(fwxx, fwyy, epot);
         wxx = fwxx;
@@ -1211,7 +1233,8 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     if (lj && wide_now()) {
         usedwide = true;
         fxy.assign(static_cast<size_t>(N), pair2{0, 0});
-        measured4(fwxx, fwyy, epot, wxx, wyy);
+        virial = method == MD_NPT_MTK || method == MD_NPT_BERENDSEN;
+        measured4(virial, fwxx, fwyy, epot, wxx, wyy);
     } else if (lj && wide && reproducible() && cpu_avx2()) {  // the bits of the portable measured pass
         fxy.assign(static_cast<size_t>(N), pair2{0, 0});
         listforces_fixed4<true>(LJforce{}, fwxx, fwyy);
@@ -1227,6 +1250,9 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     kept.p = pxy;
     kept.wxx = fwxx;
     kept.wyy = fwyy;
+    kept.virial = virial;
+    kept.refreshed = refreshed;
+    kept.r.assign(r, r + N);
     return true;
 }
 

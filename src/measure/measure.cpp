@@ -50,24 +50,38 @@ void measurement_pass() {
     const double R = Show == showRDF ? std::max(ss.c, RDFMAX) : ss.c;
     const pairpath_e path = pair_path(FOR_MEASURE, R);
     const bool cells = path != PATH_DIRECT;
-    for (int i = 0; i < N; i++) {
+    // In a periodic box without gravity the one-body terms are all +0 (0 y
+    // for every finite y): nothing to add unless a coordinate is no number.
+    bool onebody = true;
+    if (cells && bc == BC_PERIODIC && gravity == 0) {
+        bool finite = true;
+        for (int i = 0; i < N; i++) finite &= r[i].y - r[i].y == 0;
+        onebody = !finite;
+    }
+    // (the sums in locals, in the order of En's)
+    double epot = En.Epot, pxx = En.Pxx, pyy = En.Pyy;
+    double pwx0 = En.Pwx0, pwxL = En.PwxL, pwy0 = En.Pwy0, pwyL = En.PwyL;
+    for (int i = 0; i < N && (onebody || !cells); i++) {
         const double x = r[i].x, y = r[i].y;
-        En.Epot += gravity * y;  // potential energy in the gravity field
+        epot += gravity * y;  // potential energy in the gravity field
         if (bc == BC_BOX || bc == BC_SLIT) {
             double F0 = fwally(y), F1 = fwallyL(L - y);
-            En.Pwy0 += F0;  // force on the walls y = 0 and y = L
-            En.PwyL += F1;
-            En.Pyy += y * F0 + (L - y) * F1;  // wall virial
-            En.Epot += uwally(y) + uwallyL(L - y);
+            pwy0 += F0;  // force on the walls y = 0 and y = L
+            pwyL += F1;
+            pyy += y * F0 + (L - y) * F1;  // wall virial
+            epot += uwally(y) + uwallyL(L - y);
         }
         if (bc == BC_BOX) {
             double F0 = fwallx(x), F1 = fwallxL(L - x);
-            En.Pwx0 += F0;
-            En.PwxL += F1;
-            En.Pxx += x * F0 + (L - x) * F1;
-            En.Epot += uwallx(x) + uwallxL(L - x);
+            pwx0 += F0;
+            pwxL += F1;
+            pxx += x * F0 + (L - x) * F1;
+            epot += uwallx(x) + uwallxL(L - x);
         }
         if (cells) continue;
+        En.Epot = epot;
+        En.Pxx = pxx;
+        En.Pyy = pyy;
         for (int j = i + 1; j < N; j++) {
             double dx = x - r[j].x, dy = y - r[j].y;
             if (bc == BC_BOX) {
@@ -87,7 +101,17 @@ void measurement_pass() {
                 }
             }
         }
+        epot = En.Epot;
+        pxx = En.Pxx;
+        pyy = En.Pyy;
     }
+    En.Epot = epot;
+    En.Pxx = pxx;
+    En.Pyy = pyy;
+    En.Pwx0 = pwx0;
+    En.PwxL = pwxL;
+    En.Pwy0 = pwy0;
+    En.PwyL = pwyL;
     if (cells) {
         // In MD the forces of the next step are evaluated at these positions
         // through the Verlet list: its pairs give the energy and virial, and

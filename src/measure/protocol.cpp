@@ -373,23 +373,20 @@ void open_failed(const char* what, const outfile_s& o) {
     else fe_alert("%s", what);
 }
 
-// The save: protocol, summary line and the CSV tables. Returns 0 when
-// written, 1 when the protocol could not be opened (nothing has been touched
-// then) or a file of the measurement could not be written completely (the
-// measurement number is taken back, every file keeps its earlier contents:
-// the recording stays and a later save writes it whole; the alert ends with
-// `again`).
+// The save: protocol, summary line and the CSV tables. Returns SAVE_DONE
+// when written, SAVE_BUSY (no alert, nothing touched) when another run holds
+// the folder's lock, SAVE_FAILED when the protocol could not be opened
+// (nothing has been touched then) or a file of the measurement could not be
+// written completely (the measurement number is taken back, every file keeps
+// its earlier contents: the recording stays and a later save writes it
+// whole; the alert ends with `again`).
 int save(const char* again) {
     ensure_ext();
     const bool wantcsv = buttons[BT_CSV]->value() != 0;
     const std::string txtname = with_suffix(".txt", nullptr, 0);
     *files.ext = 0;
     save_lock_s lock;
-    if (!out_lock(lock.l, txtname.c_str())) {
-        fe_alert("cannot write the protocol: \"%s\" is being written by another run (waited %g s)",
-                 txtname.c_str(), out_lock_wait);
-        return 1;
-    }
+    if (!out_lock(lock.l, txtname.c_str())) return SAVE_BUSY;  // nothing touched: the front end tries again
     // A protocol that goes on takes its number from the disk, under the lock:
     // another run may have added measurements since.
     if (files.cont || files.num > 0) {
@@ -484,11 +481,20 @@ const char* recording_stats() {
 }
 
 int save_recording() {
-    if (!head) return 0;
+    if (!head) return SAVE_DONE;
     prepare_stats();
-    if (save("") != 0) return 1;
+    const int rc = save("");
+    if (rc != SAVE_DONE) return rc;
     free_recording();
-    return 0;
+    return SAVE_DONE;
+}
+
+void busy_alert(double waited) {
+    ensure_ext();
+    const std::string txtname = with_suffix(".txt", nullptr, 0);
+    *files.ext = 0;
+    fe_alert("cannot write the protocol: \"%s\" is being written by another run (waited %g s)%s", txtname.c_str(),
+             waited, files.waiting ? "\nThe recording is still held, nothing is lost." : "");
 }
 
 namespace {
@@ -516,10 +522,22 @@ void continue_recording() {
     buttons[BT_RECORD]->value(1);
 }
 
+// A save answer that found the folder busy waits: the recording stays as
+// the question showed it and nothing moves until retry_save() writes it or
+// the front end gives up (give_up_save).
+enum { WAIT_NONE, WAIT_THEN_CLEAR, WAIT_THEN_QUIT };
+
+void wait_for_folder(int then) {
+    files.waiting = then;
+    files.waiting_since = mytime();
+}
+
 // The save answer: written and cleared, or (protocol not writable) the
-// recording goes on with nothing lost.
+// recording goes on with nothing lost, or (folder busy) it waits.
 void save_and_clear() {
-    if (save(AGAIN_STOP) != 0) {
+    const int rc = save(AGAIN_STOP);
+    if (rc == SAVE_BUSY) return wait_for_folder(WAIT_THEN_CLEAR);
+    if (rc != SAVE_DONE) {
         continue_recording();
         return;
     }
@@ -541,7 +559,9 @@ void (*quit_then)() = nullptr;  // what Quit does once the blocks are saved or d
 
 void on_quit(int a, const char*) {
     if (a == 1) {
-        if (save(AGAIN_QUIT) != 0) return;  // protocol not writable: stay, nothing lost
+        const int rc = save(AGAIN_QUIT);
+        if (rc == SAVE_BUSY) return wait_for_folder(WAIT_THEN_QUIT);
+        if (rc != SAVE_DONE) return;  // protocol not writable: stay, nothing lost
         free_recording();
     } else if (a == 2) {
         free_recording();
@@ -552,6 +572,36 @@ void on_quit(int a, const char*) {
 }
 
 }  // namespace
+
+bool save_waiting() { return files.waiting != WAIT_NONE; }
+
+double save_waited() { return files.waiting ? mytime() - files.waiting_since : 0; }
+
+int retry_save() {
+    if (!files.waiting) return SAVE_DONE;
+    const int then = files.waiting;
+    if (!head) {  // discarded meanwhile (Quit's "discard"): nothing left to save
+        files.waiting = WAIT_NONE;
+        return SAVE_DONE;
+    }
+    const int rc = save(then == WAIT_THEN_QUIT ? AGAIN_QUIT : AGAIN_STOP);
+    if (rc == SAVE_BUSY) return rc;
+    files.waiting = WAIT_NONE;
+    if (rc != SAVE_DONE) {
+        if (then == WAIT_THEN_CLEAR) continue_recording();
+        return rc;  // Quit: stays, nothing lost
+    }
+    free_recording();
+    if (then == WAIT_THEN_QUIT && quit_then) quit_then();
+    return SAVE_DONE;
+}
+
+void give_up_save() {
+    if (!files.waiting) return;
+    busy_alert(save_waited());
+    if (files.waiting == WAIT_THEN_CLEAR) continue_recording();
+    files.waiting = WAIT_NONE;
+}
 
 int showclearM() {
     if (!head) return 0;

@@ -23,6 +23,8 @@ struct files_s {
     char name[256] = "partikum";  // protocol name without extension
     char* ext = nullptr;   // end of the name: extensions are written here
     char stats[4096] = ""; // statistics text of the measurement being finished
+    int waiting = 0;       // a save answer waits for the folder (save_waiting)
+    double waiting_since = 0;  // since when (mytime)
 };
 extern files_s files;
 
@@ -43,10 +45,34 @@ int showclearM();
 // Returns 1 (and has run `then`) when nothing was recorded, else 0.
 int quit_recording(void (*then)());
 
+// What a save did. SAVE_BUSY: another run holds the lock of the folder
+// (model/outfile.h out_lock); nothing was written or changed, and the core
+// does not wait: the front end tries again, with a bound of its own, and
+// says so with busy_alert when it gives up.
+enum save_e { SAVE_DONE = 0, SAVE_FAILED = 1, SAVE_BUSY = 2 };
+
 // Ends the recording exactly as the "save" answer of the dialog would (the
-// headless runner). Returns 0 when saved (the recording is cleared), 1 when
-// the protocol could not be written (nothing is lost: the recording stays).
+// headless runner). Returns SAVE_DONE when saved (the recording is cleared),
+// SAVE_FAILED when the protocol could not be written (nothing is lost: the
+// recording stays), SAVE_BUSY (see above; the recording stays).
 int save_recording();
+
+// The alert of a save given up after `waited` seconds of a busy folder:
+// "cannot write the protocol: "<name>.txt" is being written by another run
+// (waited 30 s)".
+void busy_alert(double waited);
+
+// A save answer of a question (end of the recording, Quit) that found the
+// folder busy waits: the recording stays as the question showed it, the
+// frame does not advance, no question is asked. Each retry_save() tries once
+// more: SAVE_DONE (written; cleared, or Quit granted), SAVE_FAILED (the
+// failure's alert; the recording goes on, Quit stays), SAVE_BUSY (still
+// waiting). give_up_save() ends the wait with busy_alert: the recording goes
+// on (Quit stays), nothing lost. save_waited() counts the seconds.
+bool save_waiting();
+double save_waited();
+int retry_save();
+void give_up_save();
 
 // The statistics text of the recording so far, as the end-of-recording
 // dialog shows it and the protocol will hold it (into files.stats).

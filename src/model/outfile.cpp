@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 #if !defined(__EMSCRIPTEN__)
 #include <sys/file.h>
@@ -24,7 +23,6 @@ namespace partikum {
 
 int (*out_write_fault)(const char* path) = nullptr;
 void (*out_before_rename)(const char* path) = nullptr;
-double out_lock_wait = 30;
 
 namespace {
 
@@ -220,23 +218,14 @@ bool out_lock(out_lock_s& l, const char* path) {
     const std::string dir = dir_of(resolve(path ? path : ""));
     l.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (l.fd < 0) return true;  // no folder to lock: the writes will say why they fail
-    struct timespec start, now;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    while (flock(l.fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {  // no locking here (a file system without it)
-            ::close(l.fd);
-            l.fd = -1;
-            return true;
-        }
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const double waited = static_cast<double>(now.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec - start.tv_nsec);
-        if (waited >= out_lock_wait) {
-            ::close(l.fd);
-            l.fd = -1;
-            return false;
-        }
-        struct timespec pause = {0, 5000000};  // 5 ms
-        nanosleep(&pause, nullptr);
+    int rc;
+    do rc = flock(l.fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const bool held = errno == EWOULDBLOCK;  // anything else: no locking here (a file system without it)
+        ::close(l.fd);
+        l.fd = -1;
+        return !held;
     }
 #else
     (void)path;

@@ -81,12 +81,11 @@ struct out_lock_s {
     int fd = -1;
 };
 
-// Takes the lock of the folder of `path`, waiting at most out_lock_wait
-// seconds for another holder. False when it could not be had in that time.
+// Takes the lock of the folder of `path` if it is free, without waiting:
+// false when another run holds it. Trying again later, and how long, is the
+// front end's (the core never waits).
 bool out_lock(out_lock_s& l, const char* path);
 void out_unlock(out_lock_s& l);
-// The bound of that wait, in seconds (a test shortens it).
-extern double out_lock_wait;
 
 // Test seam: when set, called as each file is finished, with its final
 // name; a nonzero result is taken as the errno of a failed write (ENOSPC for

@@ -59,38 +59,10 @@ int rndinit(int count, int seed) {
     return -1;
 }
 
-uint32_t Irnd() {
-    unsigned n = static_cast<unsigned>(nd);
-    uint32_t w = ra[(n - 470) & RND_MASK] ^ ra[(n - 1585) & RND_MASK] ^ ra[(n - 6987) & RND_MASK] ^
-                 ra[(n - 9688) & RND_MASK];
-    // taps 471, 1586, 6988, 9689 words back from the new index n+1
-    nd = static_cast<int>((n + 1) & 0x7fffffffu);
-    ra[(n + 1) & RND_MASK] = w;
-    return w;
-}
-
 unsigned irnd(unsigned n) {
     uint64_t w = Irnd();
     return static_cast<unsigned>((w * n) >> 32);
 }
-
-namespace {
-constexpr double TWO_M32 = 1.0 / 4294967296.0;  // 2^-32
-// (w1 2^-32 + w2) 2^-32 from the next two words. For w2 = 2^32-1 and w1 near
-// 2^32 the sum rounds to 2^32, i.e. to exactly 1; the largest double below 1
-// is returned then, so that the result is always < 1.
-double uniform01() {
-    double w1 = Irnd();
-    double w2 = Irnd();
-    double x = (w1 * TWO_M32 + w2) * TWO_M32;
-    return x < 1 ? x : 0.99999999999999989;  // 1 - 2^-53
-}
-}  // namespace
-
-double rnd() { return uniform01(); }
-
-// (w1 2^-32 + w2) 2^-31 - 1, computed as 2 rnd - 1 (scaling by 2 is exact).
-double rndcos() { return 2 * uniform01() - 1; }
 
 double rndgauss() {
     int before = phase;

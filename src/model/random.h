@@ -38,14 +38,31 @@ int rndinit(int count, int seed);
 int seed_from_time();
 // One step of the auxiliary generator.
 int initIrnd(irndgen_s* g);
-// The next word of the shift register.
-uint32_t Irnd();
+// The next word of the shift register. (Inline with the uniform deviates
+// below: the Monte Carlo sweep draws several per move.)
+inline uint32_t Irnd() {
+    unsigned n = static_cast<unsigned>(nd);
+    uint32_t w = ra[(n - 470) & RND_MASK] ^ ra[(n - 1585) & RND_MASK] ^ ra[(n - 6987) & RND_MASK] ^
+                 ra[(n - 9688) & RND_MASK];
+    // taps 471, 1586, 6988, 9689 words back from the new index n+1
+    nd = static_cast<int>((n + 1) & 0x7fffffffu);
+    ra[(n + 1) & RND_MASK] = w;
+    return w;
+}
 // Uniform integer in 0 .. n-1.
 unsigned irnd(unsigned n);
-// Uniform in [0, 1), from two words (64 random bits).
-double rnd();
+// Uniform in [0, 1), from two words (64 random bits). The products by 2^-32
+// are exact, so the value is the same whether a product and the sum are
+// fused or not.
+inline double rnd() {
+    constexpr double TWO_M32 = 1.0 / 4294967296.0;  // 2^-32
+    double w1 = Irnd();
+    double w2 = Irnd();
+    double x = (w1 * TWO_M32 + w2) * TWO_M32;
+    return x < 1 ? x : 0.99999999999999989;  // 1 - 2^-53
+}
 // Uniform in [-1, 1).
-double rndcos();
+inline double rndcos() { return 2 * rnd() - 1; }
 // Standard normal (Box-Muller; values come in pairs).
 double rndgauss();
 

@@ -174,6 +174,12 @@ bool show_questions() {
     return true;
 }
 
+void retry_waiting_save() {
+    if (!app::save_waiting()) return;
+    if (app::retry_save() == 2 && app::save_waited() >= app::save_wait_limit) app::give_up_save();
+    if (app::quit_requested()) after_action();
+}
+
 void after_action() {
     show_questions();
     if (!app::quit_requested()) return;

@@ -27,6 +27,13 @@ bool show_questions();
 // True while a question's box is open.
 bool question_shown();
 
+// A save answer that found the folder busy (another run writing its
+// protocol there): one more try per timer tick, so the window stays live
+// while it waits (the information panel says so); after
+// app::save_wait_limit seconds it gives up with the core's alert (the
+// recording goes on, nothing lost). Quit granted by the save: the program ends.
+void retry_waiting_save();
+
 // After an action that may have asked a question or granted Quit: shows
 // the question, then ends the program (hides every window) when Quit has
 // been granted.

@@ -91,6 +91,9 @@ void Simulate::timer_callback(void* view) {
         Fl::repeat_timeout(app::timer_period(), timer_callback, view);
         return;
     }
+    // A save that waits for another run's writing: tried again each tick.
+    retry_waiting_save();
+    if (app::quit_requested()) return;  // the save let Quit go on: the windows are closed
     // Visibility of the controls and the start or stop of a recording.
     app::tick_begin();
     // The end-of-recording question: in the window's own box, outside the

@@ -3,6 +3,7 @@
 // to check what the seam promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,9 @@
 #include "measure/blocks.h"
 #include "measure/measure.h"
 #include "model/arith.h"
+#include "model/paths.h"
 #include "model/state.h"
+#include "model/walls.h"
 
 using namespace partikum;
 
@@ -266,6 +269,58 @@ TEST_F(Seam, MenuAndControlTables) {
     EXPECT_EQ(pk_control_get("g"), 0);
 }
 
+// The Vicsek model lives on a torus: while it runs, a Box chosen in the
+// menu holds until the next molecular-dynamics step, which makes the
+// boundaries periodic again (no failure, no restart of the prepared system).
+// Any other method keeps the box.
+TEST_F(Seam, VicsekRunsPeriodicWhateverTheMenuSays) {
+    pk_menu("prepare.vicsek");
+    ticks(30);  // past its Monte Carlo start
+    ASSERT_EQ(method, MD_VICSEK);
+    const double t0 = t;
+    pk_menu("bc.box");
+    EXPECT_EQ(pk_boundary(), BC_BOX);  // only the value, until the next frame
+    ticks(1);
+    EXPECT_EQ(pk_boundary(), BC_PERIODIC);
+    EXPECT_EQ(method, MD_VICSEK);
+    EXPECT_EQ(wasMDerror, 0);
+    EXPECT_GT(t, t0);  // the run went on, not started anew
+    pk_menu("method.md_langevin");
+    pk_menu("bc.box");
+    ticks(1);
+    EXPECT_EQ(pk_boundary(), BC_BOX);
+}
+
+// The exports' messages say where the files went: the real folder, or the
+// place a front end names instead (the web page's folder is in memory, its
+// files are downloaded), and the real folder again when that is cleared.
+TEST_F(Seam, ExportMessagesNameWhereTheFilesAre) {
+    ticks(60);  // no overlaps left for the LAMMPS export
+    const std::string folder = folder_of("partikum-ff.csv");
+    ASSERT_EQ(folder[0], '/');
+    const std::string here = "in the folder\n  " + folder;
+    const std::string place = "among the page's downloads\n  (File, Downloads...)";
+    struct {
+        const char* entry;
+        std::string before, after;  // around the folder
+    } cases[] = {
+        {"file.export_ff", "Force field written:\n  partikum-ff.csv\n", ""},
+        {"file.export_lammps",
+         "LAMMPS files written:\n  partikum-lammps.data\n  partikum-lammps.table\n  partikum-lammps.in\n",
+         "\nRun them there with\n  lmp -in partikum-lammps.in"},
+    };
+    while (pk_alert_count() > 0) pk_alert_take();
+    for (const auto& c : cases) {
+        for (const char* set : {static_cast<const char*>(nullptr), place.c_str(), ""}) {
+            pk_set_files_place(set);
+            ASSERT_EQ(pk_menu(c.entry), 0);
+            ASSERT_EQ(pk_alert_count(), 1) << c.entry;
+            const bool named = set && *set;
+            EXPECT_EQ(pk_alert_take(), c.before + (named ? place : here) + c.after) << c.entry;
+        }
+    }
+}
+
 // The panels as models: the information panel's four lines, a changed
 // value highlighted; the result panel's picture of a block (text lines,
 // title, bars, the Maxwell-Boltzmann reference, the notice without
@@ -297,7 +352,7 @@ TEST_F(Seam, PanelModels) {
     };
     const row rows_[] = {
         {"show.rdf", "RDF", true, false, ""},
-        {"show.vertical_profile", "Vertical density profile", true, false, ""},
+        {"show.vertical_profile", "Vertical density profile", true, true, ""},
         {"show.speed", "Speed distribution", true, true, ""},
         {"show.energy", "Energy", false, false, ""},
         {"show.volume", "", false, false, "Volume is not available"},
@@ -325,6 +380,113 @@ TEST_F(Seam, PanelModels) {
     pk_menu("method.mc_nvt");
     pk_menu("show.speed");  // greyed under Monte Carlo: the choice stays
     EXPECT_EQ(Show, showVolume);
+}
+
+// The vertical profile's reference, the ideal gas in the disks' field,
+// against the laws of the ideal gas: the bins hold n particles in all; away
+// from repulsive walls the density falls by exp(-g dy/T) from bin to bin
+// (the barometric law), without gravity it is flat; an attractive wall
+// gathers the gas above the bulk density; without walls (periodic) it is
+// n/L^2 everywhere.
+TEST_F(Seam, IdealGasProfileFollowsTheIdealGasLaws) {
+    struct row {
+        int bc;
+        int walls;  // attractive walls, model/walls.h bits
+        double g, T;
+    };
+    const row rows_[] = {
+        {BC_SLIT, 0, 0.1, 0.8}, {BC_BOX, 0, -0.2, 1.5}, {BC_SLIT, 0, 0.0, 1.0},
+        {BC_SLIT, WALL_Y0 | WALL_YL, 0.05, 0.5}, {BC_PERIODIC, 0, 0.0, 1.0},
+    };
+    const int n = 300;
+    const double Lbox = 40, h = Lbox / 429;
+    for (const row& c : rows_) {
+        SCOPED_TRACE(testing::Message() << "bc=" << c.bc << " walls=" << c.walls << " g=" << c.g << " T=" << c.T);
+        bc = c.bc;
+        partikum::walls = c.walls;
+        setwalls();
+        gravity = c.g;
+        const std::vector<double> rho = app::ideal_gas_profile(n, Lbox, c.T);
+        ASSERT_EQ(rho.size(), 429u);
+        double count = 0;
+        for (double r : rho) count += r * Lbox * h;  // a bin's strip is L x h
+        EXPECT_NEAR(count, n, 1e-9 * n);
+        if (c.bc == BC_PERIODIC) {
+            for (double r : rho) EXPECT_DOUBLE_EQ(r, n / (Lbox * Lbox));
+            continue;
+        }
+        // bin k + 1 lies h lower than bin k
+        int bulk = 0;
+        for (int k = 0; k + 1 < 429; k++) {
+            const double ylow = Lbox - (k + 2) * h, yhigh = Lbox - k * h;
+            if (ylow < 8 || yhigh > Lbox - 8) continue;  // the repulsive walls' reach
+            bulk++;
+            if (c.walls == 0) {
+                EXPECT_NEAR(rho[k + 1] / rho[k], std::exp(c.g * h / c.T), 1e-6) << k;
+            }
+        }
+        EXPECT_GT(bulk, 250);  // 24 of the 40 units of height
+        if (c.walls != 0) {
+            const double wallmax = std::max(*std::max_element(rho.begin(), rho.begin() + 40),
+                                            *std::max_element(rho.end() - 40, rho.end()));
+            EXPECT_GT(wallmax, 2 * rho[214]);  // adsorbed at the walls
+        }
+    }
+    EXPECT_TRUE(app::ideal_gas_profile(n, Lbox, 0).empty());
+}
+
+// The same reference against a simulated ideal gas (Metropolis, no pair
+// forces, gravity 0.2 at T = 1 between the walls of a slit, 200 disks): the mean
+// height of the disks, averaged per run over independent seeds, agrees
+// with the curve's within four standard errors of those runs. The curve's
+// height scale T/g = 5 is a sixth of the box, so a flipped or misplaced
+// curve is far outside.
+TEST_F(Seam, IdealGasProfileAgreesWithASimulatedIdealGas) {
+    std::vector<double> means;
+    double exact = 0;
+    for (const char* seed : {"-Z11", "-Z12", "-Z13", "-Z14", "-Z15", "-Z16"}) {
+        pk_reset();
+        const char* argv[] = {"partikum", seed, "-N200", "-I0"};
+        ASSERT_EQ(pk_start(4, argv), 0);
+        pk_menu("ff.ig");
+        pk_menu("bc.slit");
+        ASSERT_EQ(pk_command("T=1,g=0.2"), 0);
+        // past the prepared system's automatic switch to molecular dynamics:
+        // its global thermostat does not make an ideal gas canonical (every
+        // disk keeps its own energy but for the common scaling)
+        ticks(300);
+        pk_menu("method.mc_nvt");
+        ASSERT_EQ(app::status().mauto, 0);
+        ticks(300);
+        double sum = 0;
+        const int frames = 300;
+        for (int k = 0; k < frames; k++) {
+            pk_tick();
+            const app::view_s w = app::view();
+            double s1 = 0;
+            for (int i = 0; i < w.n; i++) s1 += w.r[i].y;
+            sum += s1 / w.n;
+        }
+        means.push_back(sum / frames);
+        const app::view_s w = app::view();
+        const std::vector<double> rho = app::ideal_gas_profile(w.n, w.L, 1.0);
+        ASSERT_EQ(rho.size(), 429u);
+        double m0 = 0, m1 = 0;
+        for (int k = 0; k < 429; k++) {
+            m0 += rho[k];
+            m1 += rho[k] * (w.L - (k + 0.5) * w.L / 429);  // bin k's middle height
+        }
+        exact = m1 / m0;
+    }
+    double mean = 0, var = 0;
+    for (double m : means) mean += m / means.size();
+    for (double m : means) var += (m - mean) * (m - mean) / (means.size() - 1);
+    const double se = std::sqrt(var / means.size());
+    std::printf("note: mean height %.3f +- %.3f over %zu seeds, the ideal gas's %.3f\n", mean, se, means.size(),
+                exact);
+    EXPECT_NEAR(mean, exact, 4 * se + 1e-9) << "se " << se;
+    EXPECT_LT(se, 0.2);
+    EXPECT_LT(exact, 6.0);  // gathered at the bottom (y = 0), the box being ~32 high
 }
 
 }  // namespace

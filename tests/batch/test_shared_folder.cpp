@@ -189,7 +189,6 @@ protected:
     void TearDown() override {
         out_write_fault = nullptr;
         out_before_rename = nullptr;
-        out_lock_wait = 30;
         leave_scratch_dir();
     }
     void record() {
@@ -233,23 +232,100 @@ TEST_F(KilledSave, EveryPointOfTheSave) {
     }
 }
 
-// A save that cannot have the folder's lock in time says so and keeps the
-// recording; with the lock free again it saves.
+// A save that finds the folder's lock held says "busy" at once, with no
+// alert and nothing touched (the waiting is the front end's); the front end
+// that gives up says why; with the lock free again it saves.
 TEST_F(KilledSave, LockHeldByAnotherRun) {
     ASSERT_EQ(set_protocol_name("run"), 0);
     record();
     int fd = open(".", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    out_lock_wait = 0.2;
-    EXPECT_EQ(save_recording(), 1);
-    ASSERT_FALSE(alerts.empty());
-    EXPECT_NE(alerts.back().find("being written by another run"), std::string::npos) << alerts.back();
+    EXPECT_EQ(save_recording(), SAVE_BUSY);
+    EXPECT_TRUE(alerts.empty());
     EXPECT_NE(head, nullptr);
     EXPECT_FALSE(exists_file("run.txt"));
+    busy_alert(30);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.back().find("\"run.txt\" is being written by another run (waited 30 s)"), std::string::npos)
+        << alerts.back();
     close(fd);
-    EXPECT_EQ(save_recording(), 0);
+    EXPECT_EQ(save_recording(), SAVE_DONE);
     expect_same_numbers("run", 1);
+}
+
+bool quit_granted = false;
+void grant_quit() { quit_granted = true; }
+
+// The "save" answer of the end-of-recording question and of Quit while
+// another run holds the folder: the save waits with the recording as the
+// question showed it and nothing moving; given up, the recording goes on
+// (Quit stays) with nothing lost; once the lock is free, the next try
+// writes it and clears (or lets Quit go on).
+TEST_F(KilledSave, SaveAnswerWaitsForTheFolder) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "end of recording");
+        ASSERT_EQ(set_protocol_name(quit ? "quitrun" : "stoprun"), 0);
+        const std::string txt = quit ? "quitrun.txt" : "stoprun.txt";
+        record();
+        int fd = open(".", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        // the questions are answered "save" the moment they are asked
+        auto stop_and_save = [&] {
+            quit_granted = false;
+            if (quit) {
+                quit_recording(grant_quit);
+            } else {
+                buttons[BT_RECORD]->value(0);
+                headless_tick();
+            }
+        };
+        stop_and_save();
+        ASSERT_TRUE(save_waiting());
+        EXPECT_FALSE(question_pending());
+        EXPECT_TRUE(alerts.empty());
+        const double t_asked = t;
+        const int blocks = recorded_blocks();
+        for (int k = 0; k < 12; k++) headless_tick();
+        EXPECT_EQ(t, t_asked);
+        EXPECT_EQ(recorded_blocks(), blocks);
+        EXPECT_EQ(retry_save(), SAVE_BUSY);
+        EXPECT_FALSE(exists_file(txt));
+
+        give_up_save();
+        EXPECT_FALSE(save_waiting());
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_NE(alerts.back().find("being written by another run"), std::string::npos) << alerts.back();
+        EXPECT_NE(alerts.back().find("nothing is lost"), std::string::npos) << alerts.back();
+        EXPECT_EQ(recorded_blocks(), blocks);
+        EXPECT_FALSE(quit_granted);
+        if (!quit) { EXPECT_EQ(buttons[BT_RECORD]->value(), 1); }  // the recording goes on
+
+        stop_and_save();
+        ASSERT_TRUE(save_waiting());
+        close(fd);
+        EXPECT_EQ(retry_save(), SAVE_DONE);
+        EXPECT_FALSE(save_waiting());
+        EXPECT_EQ(head, nullptr);
+        EXPECT_EQ(quit_granted, quit);
+        expect_same_numbers(quit ? "quitrun" : "stoprun", 1);
+        alerts.clear();
+    }
+    // discarded while it waits (Quit's "discard"): the wait ends, nothing is written
+    ASSERT_EQ(set_protocol_name("gone"), 0);
+    record();
+    int fd = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    buttons[BT_RECORD]->value(0);
+    headless_tick();
+    ASSERT_TRUE(save_waiting());
+    free_recording();
+    close(fd);
+    EXPECT_EQ(retry_save(), SAVE_DONE);
+    EXPECT_FALSE(save_waiting());
+    EXPECT_FALSE(exists_file("gone.txt"));
 }
 
 }  // namespace

@@ -207,45 +207,61 @@ TEST_P(Verlet, ListsEveryPairJustInsideItsRange) {
 }
 
 // The measurement's pass over the list computes the forces of the next step
-// with its sums: the step then adds exactly the forces and virial it would
-// have computed itself, and a step at other positions (one particle moved by
-// 1e-9) or of another pair function computes them anew.
+// with its sums: the step then adds exactly the forces (and, for a barostat's
+// step, the virial) it would have computed itself, whether the measurement
+// found the list current or built it anew, and a step at other positions
+// (one particle moved by 1e-9) or of another pair function computes them anew.
 TEST_P(Verlet, MeasuredForcesServeTheStepAtTheSamePositions) {
-    lattice(300, 0.6, std::get<0>(GetParam()));
-    ss.ncell = ncellauto(N);
-    for (int i = 0; i < N; i++) {
-        r[i].x += 0.2 * rndcos();
-        r[i].y += 0.2 * rndcos();
-    }
-    wrap_into_box();
-    auto forces = [](std::vector<vector>& out, double& pxx) {
-        for (int i = 0; i < N; i++) a[i] = zero;
-        En.Pxx = En.Pyy = 0;
-        ASSERT_TRUE(verlet_forces(true));
-        out.assign(a, a + N);
-        pxx = En.Pxx;
+    struct step_s {
+        int method;     // what the measurement prepares for
+        bool Pneeded;   // whether the step takes the virial
+        bool rebuilt;   // the measurement builds the list
     };
-    std::vector<vector> fresh_a, kept_a;
-    double fresh_p = 0, kept_p = 0, e = 0, wxx = 0, wyy = 0;
-    forces(fresh_a, fresh_p);
-    forces(fresh_a, fresh_p);  // the list built above, now only refreshed
-    ASSERT_TRUE(verlet_energy_virial(e, wxx, wyy));
-    const pairsums ref = direct_pairs();
-    EXPECT_NEAR(e, ref.U, 1e-12 * std::fabs(ref.U));
-    EXPECT_NEAR(wxx + wyy, ref.W, 1e-12 * std::fabs(ref.W));
-    forces(kept_a, kept_p);
-    EXPECT_EQ(kept_p, fresh_p);
-    for (int i = 0; i < N; i++) {
-        ASSERT_EQ(kept_a[static_cast<size_t>(i)].x, fresh_a[static_cast<size_t>(i)].x) << i;
-        ASSERT_EQ(kept_a[static_cast<size_t>(i)].y, fresh_a[static_cast<size_t>(i)].y) << i;
+    for (const step_s c : {step_s{MD_NVE, false, false}, step_s{MD_NPT_MTK, true, false},
+                           step_s{MD_NVE, true, false}, step_s{MD_NVE, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " Pneeded " << c.Pneeded << " rebuilt " << c.rebuilt);
+        lattice(300, 0.6, std::get<0>(GetParam()));
+        ss.ncell = ncellauto(N);
+        for (int i = 0; i < N; i++) {
+            r[i].x += 0.2 * rndcos();
+            r[i].y += 0.2 * rndcos();
+        }
+        wrap_into_box();
+        method = c.method;
+        auto forces = [&c](std::vector<vector>& out, double& pxx) {
+            for (int i = 0; i < N; i++) a[i] = zero;
+            En.Pxx = En.Pyy = 0;
+            ASSERT_TRUE(verlet_forces(c.Pneeded));
+            out.assign(a, a + N);
+            pxx = En.Pxx;
+        };
+        std::vector<vector> fresh_a, kept_a;
+        double fresh_p = 0, kept_p = 0, e = 0, wxx = 0, wyy = 0;
+        if (!c.rebuilt) {
+            forces(fresh_a, fresh_p);
+            forces(fresh_a, fresh_p);  // the list built above, now only refreshed
+        }
+        ASSERT_TRUE(verlet_energy_virial(e, wxx, wyy));
+        const pairsums ref = direct_pairs();
+        EXPECT_NEAR(e, ref.U, 1e-12 * std::fabs(ref.U));
+        EXPECT_NEAR(wxx + wyy, ref.W, 1e-12 * std::fabs(ref.W));
+        forces(kept_a, kept_p);
+        reset_verlet();  // the same list built anew at these positions, the forces computed
+        verlet_wide(std::get<1>(GetParam()));
+        forces(fresh_a, fresh_p);
+        EXPECT_EQ(kept_p, fresh_p);
+        for (int i = 0; i < N; i++) {
+            ASSERT_EQ(kept_a[static_cast<size_t>(i)].x, fresh_a[static_cast<size_t>(i)].x) << i;
+            ASSERT_EQ(kept_a[static_cast<size_t>(i)].y, fresh_a[static_cast<size_t>(i)].y) << i;
+        }
+        ASSERT_TRUE(verlet_energy_virial(e, wxx, wyy));
+        r[7].x += 1e-9;  // within the skin: the same list
+        const reference moved = direct_forces();
+        std::vector<vector> after;
+        forces(after, kept_p);
+        EXPECT_GT(std::fabs(moved.a[7].x - kept_a[7].x), 1e-10);
+        EXPECT_NEAR(after[7].x, moved.a[7].x, 1e-12 * std::fabs(moved.a[7].x));
     }
-    ASSERT_TRUE(verlet_energy_virial(e, wxx, wyy));
-    r[7].x += 1e-9;  // within the skin: the same list
-    const reference moved = direct_forces();
-    std::vector<vector> after;
-    forces(after, kept_p);
-    EXPECT_GT(std::fabs(moved.a[7].x - kept_a[7].x), 1e-10);
-    EXPECT_NEAR(after[7].x, moved.a[7].x, 1e-12 * std::fabs(moved.a[7].x));
 }
 
 // Under the reproducible arithmetic the list's loops give the bits of the

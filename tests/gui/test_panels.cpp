@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -344,7 +346,8 @@ TEST_F(Panels, ExpertPanelShowsThePrintLine) {
 
 // The result panel draws only a finished block; a quantity that the method
 // does not have is reported in vermilion instead of a graph; every other
-// choice of Show draws something different from the Quantities text.
+// choice of Show draws something different from the Quantities text (the
+// vertical profile with its ideal-gas curve in vermilion).
 TEST_F(Panels, ResultPanelDrawsEachShowChoice) {
     method = MD_BUSSI;
     En.Nf = 2 * N - 2;
@@ -375,7 +378,46 @@ TEST_F(Panels, ResultPanelDrawsEachShowChoice) {
         // a convergence graph restarts over two blocks before it shows
         const image_s im = picture(show, 5);
         EXPECT_FALSE(im == quantities) << Showinfo[show];
-        EXPECT_EQ(im.count(is_vermilion), 0) << Showinfo[show];
+        if (show == showYprofile)  // the ideal gas in the same field, a vermilion curve
+            EXPECT_GT(im.count(is_vermilion), 400) << Showinfo[show];
+        else
+            EXPECT_EQ(im.count(is_vermilion), 0) << Showinfo[show];
+    }
+}
+
+// Pictures for a review by eye or by a comparison of two builds (nothing is
+// checked here): with GUI_PANEL_PICTURES naming a folder, the result panel of every
+// graph choice on every prepared system after a few blocks of a fixed seed,
+// and the first three lines of the information panel (the fourth has the
+// measured frame time), as PPM files <system>-<show>.ppm and <system>-info.ppm.
+TEST_F(Panels, PicturesForReview) {
+    const char* dir = std::getenv("GUI_PANEL_PICTURES");
+    if (!dir || !*dir) GTEST_SKIP() << "GUI_PANEL_PICTURES not set";
+    auto save = [&](const image_s& im, const std::string& name) {
+        const std::string path = std::string(dir) + "/" + name + ".ppm";
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fprintf(f, "P6\n%d %d\n255\n", im.w, im.h);
+        std::fwrite(im.rgb.data(), 1, im.rgb.size(), f);
+        std::fclose(f);
+    };
+    ResultPanel* rp = panel->result;
+    for (int sys = 0; sys <= CFG_VICSEK; sys++) {
+        rndinit(0, 7);
+        initcfg(static_cast<cfg_t>(sys));
+        for (int show : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, static_cast<int>(showSpeed)}) {
+            Show = show;
+            const long before = blocks_evaluated;
+            for (int k = 0; k < 400 && blocks_evaluated < before + 3; k++) app::tick();
+            rp->redraw();
+            char name[40];
+            std::snprintf(name, sizeof name, "%02d-%02d", sys, show);
+            save(grab(712, 116, 480, 250), name);
+        }
+        panel->info->redraw();
+        char name[40];
+        std::snprintf(name, sizeof name, "%02d-info", sys);
+        save(grab(712, 24, 480, 66), name);
     }
 }
 

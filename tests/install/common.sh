@@ -11,7 +11,7 @@ INSTALLED_FILES="bin/partikum bin/partikum-batch share/partikum/partikum.html
     share/man/man1/partikum.1.gz share/man/man1/partikum-batch.1.gz
     share/doc/partikum/copyright share/doc/partikum/changelog.gz
     share/partikum/web/index.html share/partikum/web/partikum.js share/partikum/web/partikum.wasm
-    share/partikum/web/partikum.html share/partikum/web/app.js share/partikum/web/partikum.css
+    share/partikum/web/partikum.html share/partikum/web/app.js share/partikum/web/worker.js share/partikum/web/partikum.css
     share/partikum/web/manual.html"
 
 # The options a --help text lists: on each indented line, the leading words

@@ -34,6 +34,7 @@ async function open(browser, url, options = {}) {
     acceptDownloads: true,
     hasTouch: !!options.touch,
   });
+  if (options.init) await context.addInitScript(options.init);
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });

@@ -30,12 +30,23 @@ test.after(async () => { if (browser) await browser.close(); });
 const shot = (page, name) => page.screenshot({ path: path.join(SHOTS, name + '.png') });
 // The print line after a query of the command language ("T" gives "T=0.7").
 async function query(page, name, printed) {
-  return page.evaluate(([n, p]) => {
-    const pk = partikumPage.test.pk();
-    pk.pk_command(n);
-    const m = pk.pk_printline().match(new RegExp('(?:^| )' + p + '=(\\S+) ?$', 'i'));
+  return page.evaluate(async ([n, p]) => {
+    const t = partikumPage.test;
+    await t.call('pk_command', n);
+    const m = (await t.call('pk_printline')).match(new RegExp('(?:^| )' + p + '=(\\S+) ?$', 'i'));
     return m ? m[1] : null;
   }, [name, printed || name]);
+}
+// The core's face by name, as the simulation answers it.
+const call = (page, name, ...args) => page.evaluate(([n, a]) => partikumPage.test.call(n, ...a), [name, args]);
+// Polls until the condition holds (the simulation answers asynchronously).
+async function until(what, cond, ms = 5000) {
+  const t0 = Date.now();
+  for (;;) {
+    if (await cond()) return;
+    if (Date.now() - t0 > ms) assert.fail('waited in vain for ' + what);
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
 }
 async function clickMenu(page, id) {
   const title = page.locator('#menubar .menu', { has: page.locator(`[data-menu="${id}"]`) }).locator('> button');
@@ -45,8 +56,8 @@ async function clickMenu(page, id) {
 
 test('the single file opens from file://, paints within 1 s, no console error', async () => {
   const { page, errors, context } = await open(browser, single());
-  const first = await page.evaluate(() => Number(document.body.dataset.firstFrame || 0));
   await page.waitForFunction(() => partikumPage.test.stats().frames > 5);
+  const first = await page.evaluate(() => Number(document.body.dataset.firstFrame || 0));
   assert.ok(first > 0 && first < 1000, `first frame at ${first} ms after navigation`);
   // the information panel is text a screen reader and a test can read
   assert.match(await page.locator('#info').innerText(), /N=300/);
@@ -78,52 +89,141 @@ test('the server form runs from a web server', async () => {
   }
 });
 
+// (It also finds files an earlier form of the page kept in the small
+// storage, which it moves into its database.)
 test('the page fits a window of 1024 x 600', async () => {
-  const { page, errors, context } = await open(browser, single(), { viewport: { width: 1024, height: 600 } });
+  const init = () => { if (!sessionStorage.getItem('once')) { sessionStorage.setItem('once', '1'); localStorage.setItem('partikum.files', JSON.stringify({ 'old.txt': { b64: btoa('kept before'), time: 1 } })); } };
+  const { page, errors, context } = await open(browser, single(), { viewport: { width: 1024, height: 600 }, init });
   await page.waitForFunction(() => partikumPage.test.stats().frames > 2);
   const box = await page.locator('#stage').boundingBox();
   assert.ok(box.width <= 1024.5 && box.height <= 600.5, JSON.stringify(box));
   await shot(page, 'window-1024x600');
+  assert.strictEqual(await page.evaluate(() => atob(partikumPage.test.files()['old.txt'])), 'kept before');
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  assert.deepStrictEqual(await page.evaluate(() => [partikumPage.test.kept()['old.txt'], localStorage.getItem('partikum.files')]), [true, null]);
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
 
 // Every menu entry acts: the entry is chosen with the mouse, the core says
-// it was done, and the state it sets reads back through the command language.
+// it was done, and what it changes is checked: the state it sets read back
+// through the command language ("name=value", numbers to 6 digits) or from
+// a control ("@control=value"), the colours painted ("#colours=count"),
+// the files it hands over as downloads, the
+// dialog it opens, or (a function) what needs more than one look.
 test('every menu entry acts', async () => {
   const { page, errors, context } = await open(browser, single('-Z3'));
   await page.evaluate(() => partikumPage.test.pause(true));
   const entries = await page.$$eval('#menubar [data-menu]', (els) => els.map((e) => e.dataset.menu));
-  const methods = ['auto', 'mc_creutz', 'mc_nvt', 'mc_npt', 'md_nve', 'md_berendsen', 'md_nose_hoover',
-    'md_andersen', 'md_maxwell', 'md_langevin', 'md_bussi', 'md_npt_berendsen', 'md_npt_mtk', 'vicsek'];
-  const shows = ['quantities', 'energy', 'temperature', 'pressure', 'volume', 'momentum',
-    'integral_of_motion', 'rdf', 'vertical_profile', 'droplet_profile', 'cavity_profile'];
-  const ffs = { lj: 0, wca: 1, pd: 2, ig: 2, apd: 2, dw: 3 };
+  const downloads = [];
+  page.on('download', (d) => downloads.push(d.suggestedFilename()));
   const expect = {};
-  methods.forEach((m, k) => { expect['method.' + m] = ['method', k === 0 ? '2' : String(k)]; });
-  shows.forEach((s, k) => { expect['show.' + s] = ['Show', String(k)]; });
-  expect['show.speed'] = ['Show', '12'];
-  for (const [f, k] of Object.entries(ffs)) expect['ff.' + f] = ['ff', String(k)];
-  ['box', 'slit', 'periodic'].forEach((b, k) => { expect['bc.' + b] = ['bc', String(k)]; });
-  for (const f of [15, 30, 60, 120]) expect['tinker.fps' + f] = ['FPS', String(f)];
-  // the arithmetic is the reproducible one for good: shown checked, not to be chosen
-  const skip = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save', 'tinker.arith']);
-  let checked = 0;
+  // the prepared systems: boundaries, density, graph, temperature, field and
+  // the settings each makes its own (from N = 300 asked for; the hexagonal
+  // crystal takes the nearest full hexagon, its variants one row or disk
+  // less or more)
+  const prepared = {
+    gas: 'bc=0 rho=0.2', diffusion: 'bc=0 rho=0.2 @colormode=6 #colours=1', // all black, then kept
+    gravity: 'bc=1 rho=0.15 show=8 g=-0.15', vle: 'bc=1 rho=0.2 show=8 T=0.65 @bottom=1',
+    slab: 'bc=2 rho=0.3 show=8 T=0.6 @setd=1', nucleation: 'bc=2 rho=0.04 show=1 T=0.5 tau=5',
+    droplet: 'bc=2 rho=0.15 show=9 T=0.6', two_droplets: 'bc=2 rho=0.15 show=2 T=0.5 @colormode=6',
+    cavity: 'bc=0 rho=0.5 show=10 T=0.6 @top=1 @left=1 @right=1 @bottom=1',
+    capillary: 'bc=0 rho=0.35 show=8 T=0.6 g=-0.01 @top=0 @left=1 @right=1 @bottom=1',
+    periodic_liquid: 'bc=2 rho=0.73 show=7 T=0.7 P=0.5 @colormode=3',
+    crystal: 'bc=0 N=331 T=0.2 @colormode=3', edge_defect: 'N=320', vacancy: 'N=330', interstitial: 'N=332',
+    periodic_crystal: 'bc=2 rho=0.87 show=7 T=0.3 P=0.5 @colormode=3',
+    vicsek: 'bc=2 rho=0.03 show=5 T=1 @drawmode=1',
+  };
+  for (const [s, e] of Object.entries(prepared)) expect['prepare.' + s] = e;
+  Object.assign(expect, {
+    'ff.lj': 'ff=0 c=4', 'ff.wca': 'ff=1 c=1.18921', 'ff.pd': 'ff=2 a=1 c=2',
+    'ff.ig': 'ff=2 a=0 c=2', 'ff.apd': 'ff=2 a=-1 c=2', 'ff.dw': 'ff=3 a=1.25 b=1.4',
+    'bc.box': 'bc=0', 'bc.slit': 'bc=1', 'bc.periodic': 'bc=2',
+    'show.speed': 'show=12', 'show.speed_colours': async () => {
+      assert.strictEqual(await call(page, 'pk_control_get', 'colormode'), 6);
+      // every disk coloured by its speed: many colours, not one
+      await page.evaluate(() => partikumPage.test.ticks(2));
+      assert.ok(await page.evaluate(() => partikumPage.test.colours()) > 5, 'speed colours');
+    },
+    'tinker.threads_serial': 'threads=0', 'tinker.threads1': 'threads=1', 'tinker.threads4': 'threads=4',
+    'tinker.threads_all': async () => assert.ok(Number(await query(page, 'threads')) >= 1),
+    'file.export_ff': ['partikum-ff.csv'],
+    'file.export_lammps': ['partikum-lammps.data', 'partikum-lammps.in', 'partikum-lammps.table'],
+    'help.about': /PARTIKUM 09\/2025/,
+  });
+  ['auto', 'mc_creutz', 'mc_nvt', 'mc_npt', 'md_nve', 'md_berendsen', 'md_nose_hoover', 'md_andersen',
+    'md_maxwell', 'md_langevin', 'md_bussi', 'md_npt_berendsen', 'md_npt_mtk', 'vicsek']
+    .forEach((m, k) => { expect['method.' + m] = 'method=' + (k === 0 ? 2 : k); }); // automatic: Metropolis first
+  ['quantities', 'energy', 'temperature', 'pressure', 'volume', 'momentum', 'integral_of_motion', 'rdf',
+    'vertical_profile', 'droplet_profile', 'cavity_profile'].forEach((s, k) => { expect['show.' + s] = 'show=' + k; });
+  for (const f of [15, 30, 60, 120]) expect['tinker.fps' + f] = 'fps=' + f;
+  // the timer's period at the highest speed: that part of a frame period
+  for (const p of [99, 50, 20, 7]) {
+    expect['tinker.timeout' + p] = async () => {
+      const fps = Number(await query(page, 'fps', 'FPS'));
+      const timer = Number(await query(page, 'speed=11', 'timer'));
+      assert.ok(Math.abs(timer - 1000 * p / 100 / fps) < 1e-4 * timer, `timer ${timer} ms at ${fps} FPS`);
+    };
+  }
+  // Reverse velocities: molecular dynamics retraces its steps
+  let start = null;
+  const before = {
+    'file.export_lammps': () => page.evaluate(() => partikumPage.test.ticks(60)), // no overlaps left
+    // Monte Carlo puts a disk outside a new wall back in (molecular dynamics
+    // would count it as a failed run and start the prepared system anew)
+    'bc.box': () => clickMenu(page, 'method.mc_nvt'),
+    'show.speed': () => clickMenu(page, 'method.md_bussi'), // needs velocities
+    'tinker.reverse': async () => {
+      await clickMenu(page, 'method.md_nve');
+      start = await page.evaluate(async () => { await partikumPage.test.ticks(5); const p = await partikumPage.test.xy(0); await partikumPage.test.ticks(10); return p; });
+    },
+  };
+  expect['tinker.reverse'] = async () => {
+    // ten frames back: the one after the entry and nine more
+    const back = await page.evaluate(async () => { await partikumPage.test.ticks(9); return partikumPage.test.xy(0); });
+    assert.ok(Math.hypot(back[0] - start[0], back[1] - start[1]) < 1e-6, JSON.stringify({ start, back }));
+  };
+  const NAMES = { rho: 'ρ', tau: 'τ', show: 'Show', fps: 'FPS' };
+  // the arithmetic is the reproducible one for good: shown checked, not to be chosen (below);
+  // the other entries have tests of their own (Quit, Load and Save, Downloads) or below
+  const elsewhere = new Set(['file.quit', 'file.load', 'help.manual', 'file.files', 'file.protocol', 'file.save', 'tinker.arith']);
   for (const id of entries) {
-    if (skip.has(id)) continue;
-    if (id === 'show.speed') await clickMenu(page, 'method.md_bussi'); // needs velocities
+    if (elsewhere.has(id)) continue;
+    const want = expect[id];
+    assert.ok(want, 'no expected change for the menu entry ' + id);
+    if (before[id]) await before[id]();
+    const asked = downloads.length;
     await clickMenu(page, id);
     await page.waitForFunction((i) => document.body.dataset.lastMenu === i || document.getElementById('question').open, id, { timeout: 5000 })
       .catch(() => assert.fail('no answer to menu entry ' + id));
-    if (await page.evaluate(() => document.getElementById('question').open)) {
-      await page.keyboard.press('Escape'); // About, or an export's message
+    const dialog = await page.evaluate(() => document.getElementById('question').open);
+    if (!dialog) assert.strictEqual(await page.evaluate(() => document.body.dataset.lastMenuRc), '0', id);
+    if (!dialog) await page.evaluate(() => partikumPage.test.ticks(1));
+    if (want instanceof RegExp) {
+      assert.match(await page.locator('#question-text').innerText(), want, id);
+    } else if (Array.isArray(want)) {
+      // the files as downloads, and the message that names them
+      await until(id + ' downloaded', () => want.every((n) => downloads.slice(asked).includes(n)));
+      await page.waitForSelector('#question[open]');
+      const said = await page.locator('#question-text').innerText();
+      for (const n of want) assert.ok(said.includes(n), `${id}: ${said}`);
+      // where they are as the page has them, not the worker's folder in memory
+      assert.match(said, /among the browser's downloads/, id);
+      assert.doesNotMatch(said, /\/work/, id);
+    } else if (typeof want === 'function') {
+      await want();
     } else {
-      assert.strictEqual(await page.evaluate(() => document.body.dataset.lastMenuRc), '0', id);
+      for (const w of want.split(' ')) {
+        const [name, value] = w.split('=');
+        const got = name.startsWith('@') ? await call(page, 'pk_control_get', name.slice(1))
+          : name === '#colours' ? await page.evaluate(() => partikumPage.test.colours())
+          : Number(await query(page, name, NAMES[name] || name));
+        assert.ok(Math.abs(got - Number(value)) <= 1e-5 * Math.abs(Number(value)), `${id}: ${name}=${got}, want ${value}`);
+      }
     }
-    if (expect[id]) assert.strictEqual(await query(page, expect[id][0]), expect[id][1], id);
-    checked++;
+    if (await page.evaluate(() => document.getElementById('question').open)) await page.keyboard.press('Escape');
   }
-  assert.ok(checked >= 60, `${checked} entries`);
   // Help, Manual: the desktop's manual in a page of its own
   const [manual] = await Promise.all([context.waitForEvent('page'), clickMenu(page, 'help.manual')]);
   await manual.waitForLoadState();
@@ -134,7 +234,7 @@ test('every menu entry acts', async () => {
   await page.waitForSelector('#question[open]');
   await page.fill('#question-input', 'lesson1');
   await page.keyboard.press('Enter');
-  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_protocol_name()), 'lesson1');
+  assert.strictEqual(await call(page, 'pk_protocol_name'), 'lesson1');
   await page.waitForSelector('#question[open]'); // the core's note on the new name
   assert.match(await page.locator('#question-text').innerText(), /lesson1\.txt/);
   await page.keyboard.press('Escape');
@@ -153,7 +253,7 @@ test('every menu entry acts', async () => {
   assert.ok(await arith.isDisabled(), 'the arithmetic entry can be switched off');
   await page.keyboard.press('Escape');
   // ... nor does the command language switch it off for longer than up to the next step
-  await page.evaluate(() => { partikumPage.test.pk().pk_command('arith=0'); partikumPage.test.ticks(1); });
+  await page.evaluate(async () => { await partikumPage.test.call('pk_command', 'arith=0'); await partikumPage.test.ticks(1); });
   assert.strictEqual(await query(page, 'arith'), '1');
   assert.deepStrictEqual(errors, []);
   await context.close();
@@ -168,7 +268,7 @@ test('each slider changes its parameter', async () => {
     el.value = String(x);
     el.dispatchEvent(new Event('input'));
     el.dispatchEvent(new Event('change'));
-    partikumPage.test.ticks(1);
+    return partikumPage.test.ticks(1);
   }, [id, v]);
   const cases = [
     // [method entry, slider, value, query, expected]
@@ -179,8 +279,10 @@ test('each slider changes its parameter', async () => {
     ['method.md_npt_berendsen', 'P', 1.5, 'P', 1.5],
     ['method.md_bussi', 'N', Math.cbrt(200), 'N', 200],
     ['method.md_bussi', 'block', 1.5, 'block', 32],
+    ['method.vicsek', 'c', 3, 'c', 3], // (under periodic boundaries)
   ];
   for (const [m, id, v, q, want] of cases) {
+    if (id === 'c') await clickMenu(page, 'bc.periodic');
     await clickMenu(page, m);
     await page.evaluate(() => partikumPage.test.ticks(1)); // visibility follows the method
     assert.ok(await page.locator('#ctl-' + id).isVisible(), id + ' shown');
@@ -203,9 +305,10 @@ test('each slider changes its parameter', async () => {
   await page.locator('#ctl-setd').click();
   await page.evaluate(() => partikumPage.test.ticks(1));
   await slide('d', -0.3);
-  assert.ok(Math.abs(await page.evaluate(() => partikumPage.test.pk().pk_control_get('d')) + 0.3) < 1e-9);
+  assert.ok(Math.abs(await call(page, 'pk_control_get', 'd') + 0.3) < 1e-9);
   await slide('speed', 11);
-  const speed = await page.evaluate(() => { const pk = partikumPage.test.pk(); pk.pk_command('speed'); return pk.pk_printline(); });
+  await call(page, 'pk_command', 'speed');
+  const speed = await call(page, 'pk_printline');
   assert.match(speed, /stride=/);
   assert.doesNotMatch(speed, /stride=3 /);
   assert.deepStrictEqual(errors, []);
@@ -222,26 +325,23 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   // by the next tick, with the recording already ending).
   const frames = 41;
   const { page, errors, context } = await open(browser, single('-Z7 -I10 -N100'));
-  await page.evaluate((k) => {
+  await page.evaluate(async (k) => {
     const t = partikumPage.test;
-    t.pause(true);
+    await t.pause(true);
     const incl = document.getElementById('ctl-incl');
     incl.value = '3';
     incl.dispatchEvent(new Event('change'));
     document.getElementById('ctl-record').click();
-    t.ticks(k);
+    await t.ticks(k);
     document.getElementById('ctl-record').click();
-    t.ticks(1);
+    await t.ticks(1);
   }, frames);
   await page.waitForSelector('#question[open]');
   await shot(page, 'question-end-of-recording');
   // the save answer with the mouse
   await page.locator('#question-buttons button', { hasText: 'save' }).click();
-  const files = await page.evaluate(() => {
-    partikumPage.test.collect();
-    const s = partikumPage.test.store();
-    return Object.fromEntries(Object.keys(s).map((n) => [n, s[n].b64]));
-  });
+  await page.waitForFunction(() => 'partikum.txt' in partikumPage.test.files());
+  const files = await page.evaluate(() => partikumPage.test.files());
   // the same files through the Downloads entry (the browser's own download)
   await clickMenu(page, 'file.files');
   const [dl] = await Promise.all([page.waitForEvent('download'), page.locator('#files-list a[data-file="partikum.txt"]').click()]);
@@ -274,7 +374,58 @@ test('a recording equals the runner\'s files', { skip: !WASM_BATCH }, async () =
   // the files survive a reload: they are kept in the browser's storage
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.ready === '1');
-  assert.ok(await page.evaluate(() => 'partikum.txt' in partikumPage.test.store()));
+  assert.ok(await page.evaluate(() => 'partikum.txt' in partikumPage.test.files()));
+  assert.deepStrictEqual(errors, []);
+  await context.close();
+});
+
+// A full storage loses no file silently: a file it refuses is named at once
+// and stays downloadable for the visit; the page asks before a reload would
+// lose it; what the storage took survives the reload. (The browser's quota
+// for this page is set small here; the LAMMPS export's table, 9 MB, does not fit.)
+test('a full storage says which file it did not keep', async () => {
+  const { page, errors, context } = await open(browser, single('-Z7 -I10 -N100'));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin: 'file://', quotaSize: 2e6 });
+  await page.evaluate(async () => {
+    const t = partikumPage.test;
+    await t.pause(true);
+    document.getElementById('ctl-record').click();
+    await t.ticks(21);
+    document.getElementById('ctl-record').click();
+    await t.ticks(1);
+  });
+  await page.waitForSelector('#question[open]');
+  await page.locator('#question-buttons button', { hasText: 'save' }).click();
+  await page.waitForFunction(() => partikumPage.test.kept()['partikum.txt'] === true);
+  await clickMenu(page, 'file.export_lammps');
+  await page.waitForFunction(() => /LAMMPS files written/.test(document.getElementById('question-text').innerText));
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => /did not take/.test(document.getElementById('question-text').innerText));
+  const said = await page.locator('#question-text').innerText();
+  await shot(page, 'storage-full');
+  await page.keyboard.press('Escape');
+  const kept = await page.evaluate(() => partikumPage.test.kept());
+  assert.strictEqual(kept['partikum-lammps.table'], false);
+  assert.strictEqual(kept['partikum.txt'], true);
+  // every file refused is named (in the one message)
+  for (const [n, k] of Object.entries(kept)) assert.strictEqual(said.includes(n), !k, `${n} in: ${said}`);
+  // the refused file is listed as such and downloads whole
+  await clickMenu(page, 'file.files');
+  const item = page.locator('#files-list li', { has: page.locator('a[data-file="partikum-lammps.table"]') });
+  assert.match(await item.innerText(), /not kept/);
+  const [dl] = await Promise.all([page.waitForEvent('download'), item.locator('a').click()]);
+  assert.ok(fs.statSync(await dl.path()).size > 2e6);
+  await page.locator('#files-close').click();
+  // a reload asks first; what the storage took is there after it
+  let asked = '';
+  page.once('dialog', (d) => { asked = d.type(); d.accept(); });
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.ready === '1');
+  assert.strictEqual(asked, 'beforeunload');
+  const after = await page.evaluate(() => partikumPage.test.kept());
+  assert.strictEqual(after['partikum.txt'], true);
+  assert.ok(!('partikum-lammps.table' in after));
   assert.deepStrictEqual(errors, []);
   await context.close();
 });
@@ -293,7 +444,7 @@ test('a .sim dropped on the view loads and saves back byte-identical', { skip: !
     document.getElementById('view').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
   }, original.toString('base64'));
   const n = parseInt(original.toString().split(/\s/)[0], 10);
-  await page.waitForFunction((k) => partikumPage.test.pk().pk_particle_count() === k, n);
+  await until('the dropped file', async () => await call(page, 'pk_particle_count') === n);
   await page.evaluate(() => partikumPage.test.ticks(0));
   await shot(page, 'loaded-sim');
   // File, Save configuration as...: the name asked in the page, then a download
@@ -303,6 +454,13 @@ test('a .sim dropped on the view loads and saves back byte-identical', { skip: !
   const [dl] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
   assert.strictEqual(dl.suggestedFilename(), 'again.sim');
   assert.ok(fs.readFileSync(await dl.path()).equals(original), 'saved back differently');
+  // File, Load configuration...: the browser's file picker
+  await call(page, 'pk_command', 'N=50');
+  await page.evaluate(() => partikumPage.test.ticks(1));
+  assert.strictEqual(await call(page, 'pk_particle_count'), 50);
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), clickMenu(page, 'file.load')]);
+  await chooser.setFiles({ name: 'start.sim', mimeType: 'text/plain', buffer: original });
+  await until('the chosen file', async () => await call(page, 'pk_particle_count') === n);
   fs.rmSync(dir, { recursive: true });
   assert.deepStrictEqual(errors, []);
   await context.close();
@@ -313,27 +471,28 @@ test('a .sim dropped on the view loads and saves back byte-identical', { skip: !
 // "discard" ends the program; the end-of-recording question by keyboard too.
 test('the Quit and end-of-recording questions by mouse and keyboard', async () => {
   const { page, errors, context } = await open(browser, single('-Z2 -I6 -N100'));
-  await page.evaluate(() => {
+  await page.evaluate(async () => {
     const t = partikumPage.test;
-    t.pause(true);
+    await t.pause(true);
     document.getElementById('ctl-record').click();
-    t.ticks(60);
+    await t.ticks(60);
   });
   // end of recording: Escape is "continue" (the recording goes on)
-  await page.evaluate(() => { document.getElementById('ctl-record').click(); partikumPage.test.ticks(1); });
+  await page.evaluate(() => { document.getElementById('ctl-record').click(); return partikumPage.test.ticks(1); });
   await page.waitForSelector('#question[open]');
   await page.keyboard.press('Escape');
-  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_recording()), 1);
+  assert.strictEqual(await call(page, 'pk_recording'), 1);
   // Quit asks while blocks are unsaved; the time stands still while it is open
   await clickMenu(page, 'file.quit');
   await page.waitForSelector('#question[open][data-question="quit"]');
   await shot(page, 'question-quit');
-  const t0 = await query(page, 't');
+  const at = () => page.evaluate(() => partikumPage.test.xy(0));
+  const p0 = await at();
   await page.evaluate(() => partikumPage.test.ticks(5));
-  assert.strictEqual(await query(page, 't'), t0);
+  assert.deepStrictEqual(await at(), p0);
   await page.keyboard.press('Escape'); // cancel: nothing lost, nothing ends
   assert.strictEqual(await page.evaluate(() => document.body.dataset.ended || ''), '');
-  assert.strictEqual(await page.evaluate(() => partikumPage.test.pk().pk_recording()), 1);
+  assert.strictEqual(await call(page, 'pk_recording'), 1);
   await clickMenu(page, 'file.quit');
   await page.waitForSelector('#question[open][data-question="quit"]');
   const labels = await page.$$eval('#question-buttons button', (bs) => bs.map((b) => b.textContent));
@@ -351,11 +510,9 @@ test('the Quit and end-of-recording questions by mouse and keyboard', async () =
 test('dragging a disk by touch', async () => {
   const { page, errors, context } = await open(browser, single('-Z4 -I0 -N50'), { touch: true });
   await page.evaluate(() => partikumPage.test.pause(true));
-  const at = await page.evaluate(() => {
-    const pk = partikumPage.test.pk();
-    const L = pk.pk_box_side(), p = pk.pk_positions_ptr() >> 3;
-    const M = partikumPage.test.module();
-    return { x: M.HEAPF64[p], y: M.HEAPF64[p + 1], L };
+  const at = await page.evaluate(async () => {
+    const [x, y] = await partikumPage.test.xy(0);
+    return { x, y, L: await partikumPage.test.call('pk_box_side') };
   });
   const s = 698 / at.L;
   const px = (x) => x * s + 7, py = (y) => y * s + 7 + 24;
@@ -368,18 +525,15 @@ test('dragging a disk by touch', async () => {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(px(x), py(y)) });
     await page.evaluate(() => partikumPage.test.ticks(1));
   }
-  const held = await page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  const held = await call(page, 'pk_pinned', 0);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const now = await page.evaluate(() => {
-    const pk = partikumPage.test.pk(), M = partikumPage.test.module(), p = pk.pk_positions_ptr() >> 3;
-    return { x: M.HEAPF64[p], y: M.HEAPF64[p + 1] };
-  });
+  const now = await page.evaluate(async () => { const [x, y] = await partikumPage.test.xy(0); return { x, y }; });
   assert.strictEqual(held, 2, 'the disk is in the hand');
   assert.ok(Math.hypot(now.x - to.x, now.y - to.y) < 1.5, JSON.stringify({ at, now, to }));
   // a long press pins the disk, the right mouse button frees it again
-  const pinned = () => page.evaluate(() => partikumPage.test.pk().pk_pinned(0));
+  const pinned = () => call(page, 'pk_pinned', 0);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(px(now.x), py(now.y)) });
-  await page.waitForFunction(() => partikumPage.test.pk().pk_pinned(0) === 1, null, { timeout: 3000 });
+  await until('the long press to pin', async () => await pinned() === 1);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await page.mouse.click(px(now.x), py(now.y), { button: 'right' });
   assert.strictEqual(await pinned(), 0);
@@ -400,11 +554,14 @@ test('screenshots of the prepared systems and the graphs', async () => {
   }
   await clickMenu(page, 'prepare.periodic_liquid');
   await page.evaluate(() => partikumPage.test.ticks(60));
+  // recording with the profiles included: the convergence profiles have blocks to show
+  await page.locator('#ctl-incl').selectOption('3');
+  await page.locator('#ctl-record').click();
   const graphs = await page.$$eval('#menubar [data-menu^="show."]', (els) => els.map((e) => e.dataset.menu));
   for (const id of graphs) {
     if (id === 'show.speed_colours') continue;
     await clickMenu(page, id);
-    await page.evaluate(() => partikumPage.test.ticks(30));
+    await page.evaluate(() => partikumPage.test.ticks(100));
     await shot(page, 'graph-' + id.replace('show.', ''));
   }
   // the view's choices: every molecule size, draw mode and colour mode
@@ -412,7 +569,7 @@ test('screenshots of the prepared systems and the graphs', async () => {
     const el = document.getElementById('ctl-' + i);
     el.value = String(v);
     el.dispatchEvent(new Event('change'));
-    partikumPage.test.ticks(30);
+    return partikumPage.test.ticks(30);
   }, [id, k]);
   for (const [id, n] of [['molsize', 4], ['drawmode', 4], ['colormode', 7]]) {
     for (let k = 1; k < n; k++) {
