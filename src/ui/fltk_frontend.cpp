@@ -174,9 +174,14 @@ bool show_questions() {
     return true;
 }
 
-void retry_waiting_save() {
+void retry_save_once() {
     if (!app::save_waiting()) return;
     if (app::retry_save() == 2 && app::save_waited() >= app::save_wait_limit) app::give_up_save();
+}
+
+void retry_waiting_save() {
+    if (!app::save_waiting()) return;
+    retry_save_once();
     if (app::quit_requested()) after_action();
 }
 

@@ -33,6 +33,9 @@ bool question_shown();
 // app::save_wait_limit seconds it gives up with the core's alert (the
 // recording goes on, nothing lost). Quit granted by the save: the program ends.
 void retry_waiting_save();
+// Its part in the core alone (the simulation thread's tick; the window
+// learns of a granted Quit from the frame's record).
+void retry_save_once();
 
 // After an action that may have asked a question or granted Quit: shows
 // the question, then ends the program (hides every window) when Quit has

@@ -209,6 +209,14 @@ void simulate(bool begun) {
             continue;
         }
         if (!begun) {
+            // a save that waits for another run's writing: tried again each tick
+            if (app::save_waiting()) {
+                retry_save_once();
+                if (app::quit_requested()) {  // the save let Quit go on
+                    publish(false);
+                    continue;
+                }
+            }
             app::tick_begin();  // visibility, the recording switch (may ask)
             begun = true;
             if (app::question_pending()) {
@@ -230,7 +238,8 @@ void simulate(bool begun) {
         // the timer's slack there (a fraction of a frame period) was room
         // for the events of a single thread, which the window has now of
         // its own. The pause after a banner and a stopped run keep theirs.
-        const double next = app::max_speed() && t.next == app::timer_period() ? 0.0 : t.next;
+        // A waiting save keeps the period between its tries.
+        const double next = app::max_speed() && !t.waiting && t.next == app::timer_period() ? 0.0 : t.next;
         due += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(next));
         clock::time_point now = clock::now();
         if (due < now - std::chrono::milliseconds(50)) due = now;
