@@ -30,34 +30,49 @@ namespace {
 
 double width16(const char* s, int size) { return 0.55 * size * std::char_traits<char>::length(s); }
 
-class SimLoop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        app::reset();
-        frontend.text_width = width16;
-        startup_s s;
-        s.N = 300;
-        s.seed = 7;
-        app::apply_options(s);
-        win.reset(new Fl_Double_Window(1192, 736, "simloop"));
-        new Panel(712, 24, 480, 712);
-        view = new Simulate(0, 24, 712, 712);
-        view->hold(true);
-        win->end();
-        win->show();
-        for (int i = 0; i < 100 && !win->visible_r(); i++) Fl::wait(0.02);
-        ASSERT_EQ(app::start_configuration(s), 0);
-        app::tick_begin();
-        view->hold(false);
-        start_simulation_thread(true);
-    }
-    void TearDown() override {
-        stop_simulation_thread();
-        win->hide();
+// The window as main builds it, up to its first frame: the configuration
+// of 300 disks with seed 7, the control values given, the first half of
+// the first tick done.
+struct window_s {
+    std::unique_ptr<Fl_Double_Window> win;
+    Simulate* view = nullptr;
+    ~window_s() {
+        if (win) win->hide();
         win.reset();
         Fl::wait(0.01);
         app::reset();
     }
+};
+
+void open_window(window_s& w, const std::vector<std::pair<const char*, double>>& controls) {
+    app::reset();
+    frontend.text_width = width16;
+    startup_s s;
+    s.N = 300;
+    s.seed = 7;
+    app::apply_options(s);
+    w.win.reset(new Fl_Double_Window(1192, 736, "frames"));
+    new Panel(712, 24, 480, 712);
+    w.view = new Simulate(0, 24, 712, 712);
+    w.view->hold(true);
+    w.win->end();
+    w.win->show();
+    for (int i = 0; i < 200 && !w.win->visible_r(); i++) Fl::wait(0.02);
+    for (int i = 0; i < 10; i++) Fl::wait(0.01);  // its exposure, while the view is held
+    ASSERT_EQ(app::start_configuration(s), 0);
+    for (const auto& c : controls) app::set_control(c.first, c.second);
+    app::tick_begin();
+    w.view->hold(false);
+}
+
+class SimLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        open_window(w, {});
+        win = w.win.get();
+        start_simulation_thread(true);
+    }
+    void TearDown() override { stop_simulation_thread(); }
     // Runs the event loop until `done` holds for the shown record (10 s at most).
     bool until(const std::function<bool(const frame_record_s&)>& done) {
         for (int i = 0; i < 500; i++) {
@@ -78,8 +93,8 @@ protected:
             if (s.row == 0 && s.text.compare(0, 2, "N=") == 0) return std::atoi(s.text.c_str() + 2);
         return -1;
     }
-    std::unique_ptr<Fl_Double_Window> win;
-    Simulate* view = nullptr;
+    window_s w;
+    Fl_Double_Window* win = nullptr;
 };
 
 // Twenty pushes of N+ while the frames run: each is applied once and in
@@ -171,41 +186,6 @@ TEST_F(SimLoop, StoppedRunWaitsAndKeepsThePicture) {
         EXPECT_EQ(f.picture.r[i].x, r[i].x);
         EXPECT_EQ(f.picture.r[i].y, r[i].y);
     }
-}
-
-// The window as main builds it, up to its first frame: the configuration
-// of 300 disks with seed 7, the control values given, the first half of
-// the first tick done.
-struct window_s {
-    std::unique_ptr<Fl_Double_Window> win;
-    Simulate* view = nullptr;
-    ~window_s() {
-        if (win) win->hide();
-        win.reset();
-        Fl::wait(0.01);
-        app::reset();
-    }
-};
-
-void open_window(window_s& w, const std::vector<std::pair<const char*, double>>& controls) {
-    app::reset();
-    frontend.text_width = width16;
-    startup_s s;
-    s.N = 300;
-    s.seed = 7;
-    app::apply_options(s);
-    w.win.reset(new Fl_Double_Window(1192, 736, "frames"));
-    new Panel(712, 24, 480, 712);
-    w.view = new Simulate(0, 24, 712, 712);
-    w.view->hold(true);
-    w.win->end();
-    w.win->show();
-    for (int i = 0; i < 200 && !w.win->visible_r(); i++) Fl::wait(0.02);
-    for (int i = 0; i < 10; i++) Fl::wait(0.01);  // its exposure, while the view is held
-    ASSERT_EQ(app::start_configuration(s), 0);
-    for (const auto& c : controls) app::set_control(c.first, c.second);
-    app::tick_begin();
-    w.view->hold(false);
 }
 
 // What the frames leave: every coordinate and the next random number.
