@@ -405,6 +405,8 @@ void poll(void*) {
 // The event loop's wake-up (Fl::awake) and its poll: the newest record,
 // then the dialogs it asks for.
 void on_record(void*) {
+    // a wake-up still on its way when the thread has ended: its widgets may be gone
+    if (!shared().threaded) return;
     take_record();
     show_dialogs();
 }
