@@ -6,6 +6,7 @@
 
 #include "engine/thermostats.h"
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "model/arith.h"
 #include "model/controls.h"
 #include "model/frontend.h"
@@ -20,10 +21,10 @@ void scalebox(double s) {
     L *= s;
     Lh = L / 2;
     sliders[SL_RHO]->value(xlog(L2rho(L)));
-    for (int i = 0; i < N; i++) {
+    for_particles(N, [s](int i) {
         r[i].x *= s;
         r[i].y *= s;
-    }
+    });
 }
 
 bool bound_said = false;  // the alert of the density bound given, not yet left

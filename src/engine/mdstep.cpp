@@ -1,14 +1,17 @@
 // The molecular-dynamics step.
 #include "engine/mdstep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/barostats.h"
 #include "engine/linkcell.h"
 #include "engine/methods.h"
 #include "engine/pairs.h"
 #include "engine/thermostats.h"
+#include "engine/threads.h"
 #include "engine/verlet.h"
 #include "engine/vicsek.h"
 #include "model/frontend.h"
@@ -22,11 +25,11 @@ namespace {
 
 // One-body forces: walls and gravity (with their virial when needed).
 void onebody(bool Pneeded) {
+    if (bc == BC_PERIODIC) {
+        for_particles(N, [](int i) { a[i] = zero; });
+        return;
+    }
     for (int i = 0; i < N; i++) {
-        if (bc == BC_PERIODIC) {
-            a[i] = zero;
-            continue;
-        }
         const double x = r[i].x, y = r[i].y;
         a[i].y = fwally(y) - fwallyL(L - y) - gravity;
         a[i].x = bc == BC_BOX ? fwallx(x) - fwallxL(L - x) : 0;
@@ -82,6 +85,79 @@ void pairs_direct(bool Pneeded) {
                 addpair(i, j, dx, dy, ff(dx * dx + dy * dy), Pneeded);
             }
         }
+}
+
+// The sums of the leap-frog move: the squared half-step velocities before
+// and after, and the new velocities.
+struct kinsums {
+    double Kx = 0, Ky = 0, Mx = 0, My = 0;
+};
+
+// The leap-frog move of particles i0 .. i1-1, in order, their sums added to
+// s. Stops before a particle whose step has exploded (a NaN force, e.g. of
+// two disks at one point, too) and returns its index; -1 when all moved.
+int leapfrog(int i0, int i1, kinsums& s) {
+    // the sums in registers (s might share a cache line with another thread's)
+    double Kx = s.Kx, Ky = s.Ky, Mx = s.Mx, My = s.My;
+    const double h = dt;
+    int bad = -1;
+    for (int i = i0; i < i1; i++) {
+        if (npinned > 0 && pinned[i]) {  // held in place, at rest
+            v[i] = zero;
+            continue;
+        }
+        if (!(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
+            bad = i;
+            break;
+        }
+        const double vx = v[i].x + a[i].x * h, vy = v[i].y + a[i].y * h;
+        Kx += v[i].x * v[i].x + vx * vx;
+        Ky += v[i].y * v[i].y + vy * vy;
+        Mx += vx;
+        My += vy;
+        v[i].x = vx;
+        v[i].y = vy;
+        r[i].x += vx * h;
+        r[i].y += vy * h;
+    }
+    s = kinsums{Kx, Ky, Mx, My};
+    return bad;
+}
+
+// The same on the threads: each block of particles sums its own, the blocks
+// are added in their order (the same numbers for any number of threads). A
+// step that explodes is found first and then moved as the serial loop moves
+// it, up to the particle that failed.
+std::vector<kinsums> blocksums;
+int leapfrog_threaded(kinsums& s) {
+    const int n = N, nb = (n + PARTICLE_BLOCK - 1) / PARTICLE_BLOCK;
+    blocksums.assign(static_cast<size_t>(nb), kinsums{});
+    int first = n;
+    PARTIKUM_OMP(omp parallel num_threads(threads) if(nb > 1 && share_particles(n)))
+    {
+        PARTIKUM_OMP(omp for schedule(static, 1) reduction(min : first))
+        for (int b = 0; b < nb; b++) {
+            const int i1 = std::min(n, (b + 1) * PARTICLE_BLOCK);
+            for (int i = b * PARTICLE_BLOCK; i < i1; i++)
+                if (!(npinned > 0 && pinned[i]) && !(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
+                    first = std::min(first, i);
+                    break;
+                }
+        }
+        if (first == n) {
+            PARTIKUM_OMP(omp for schedule(static, 1))
+            for (int b = 0; b < nb; b++)
+                leapfrog(b * PARTICLE_BLOCK, std::min(n, (b + 1) * PARTICLE_BLOCK), blocksums[static_cast<size_t>(b)]);
+        }
+    }
+    if (first < n) return leapfrog(0, n, s);
+    for (const kinsums& q : blocksums) {
+        s.Kx += q.Kx;
+        s.Ky += q.Ky;
+        s.Mx += q.Mx;
+        s.My += q.My;
+    }
+    return -1;
 }
 
 // The image count and the time step of the next step, from the cutoff, the
@@ -173,42 +249,27 @@ void MDstep(int Pneeded_arg) {
     }
 
     // leap-frog
-    double Kx = 0, Ky = 0, Mx = 0, My = 0;
-    for (int i = 0; i < N; i++) {
-        if (npinned > 0 && pinned[i]) {  // held in place, at rest
-            v[i] = zero;
-            continue;
-        }
-        // the step has exploded (a NaN force, e.g. of two disks at one point, too)
-        if (!(a[i].x * a[i].x + a[i].y * a[i].y <= 1e7)) {
-            if (debug)
-                std::fprintf(stderr, "MDerror: i=%d r=[%g %g] v=[%g %g] a=[%g %g]\n", i, r[i].x,
-                             r[i].y, v[i].x, v[i].y, a[i].x, a[i].y);
-            MDerror();
-            return;
-        }
-        const double vx = v[i].x + a[i].x * dt, vy = v[i].y + a[i].y * dt;
-        Kx += v[i].x * v[i].x + vx * vx;
-        Ky += v[i].y * v[i].y + vy * vy;
-        Mx += vx;
-        My += vy;
-        v[i].x = vx;
-        v[i].y = vy;
-        r[i].x += vx * dt;
-        r[i].y += vy * dt;
+    kinsums ks;
+    const int bad = threaded() ? leapfrog_threaded(ks) : leapfrog(0, N, ks);
+    if (bad >= 0) {
+        const int i = bad;
+        if (debug)
+            std::fprintf(stderr, "MDerror: i=%d r=[%g %g] v=[%g %g] a=[%g %g]\n", i, r[i].x, r[i].y, v[i].x,
+                         v[i].y, a[i].x, a[i].y);
+        MDerror();
+        return;
     }
-    En.momx = Mx / N;  // momentum per particle
-    En.momy = My / N;
+    const double Kx = ks.Kx, Ky = ks.Ky;
+    En.momx = ks.Mx / N;  // momentum per particle
+    En.momy = ks.My / N;
 
     if (conserves_momentum(method)) {  // remove the drift of the centre of mass
-        if (bc == BC_PERIODIC) {
-            for (int i = 0; i < N; i++) {
-                v[i].x -= En.momx;
-                v[i].y -= En.momy;
-            }
-        } else if (bc == BC_SLIT) {
-            for (int i = 0; i < N; i++) v[i].x -= En.momx;
-        }
+        const double mx = En.momx, my = bc == BC_PERIODIC ? En.momy : 0;
+        if (bc != BC_BOX)
+            for_particles(N, [mx, my](int i) {
+                v[i].x -= mx;
+                v[i].y -= my;
+            });
     }
 
     bool velocity_side = true;

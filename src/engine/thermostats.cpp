@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/methods.h"
+#include "engine/threads.h"
 #include "model/arith.h"
 #include "model/random.h"
 #include "model/state.h"
@@ -41,10 +42,10 @@ void langevin_force() {
 
 void langevin_friction() {
     const double f = 1 - dt / (2 * tau);
-    for (int i = 0; i < N; i++) {
+    for_particles(N, [f](int i) {
         v[i].x *= f;
         v[i].y *= f;
-    }
+    });
 }
 
 // The stochastic thermostats act on the full-step velocity v(t) = v- + a dt/2
@@ -102,10 +103,10 @@ void stochastic_onstep(int m) {
 
 void berendsen_velocity() {
     const double s = xexp((T - Tk) * dt / tau);
-    for (int i = 0; i < N; i++) {
+    for_particles(N, [s](int i) {
         v[i].x *= s;
         v[i].y *= s;
-    }
+    });
 }
 
 void thermostat_force(int m) {
@@ -168,10 +169,10 @@ void thermostat_velocity(int m) {
             const double alpha2 =
                 c + (1 - c) * (R1 * R1 + S) * kappa + 2 * R1 * std::sqrt(c * (1 - c) * kappa);
             const double alpha = std::sqrt(alpha2);
-            for (int i = 0; i < N; i++) {
+            for_particles(N, [alpha](int i) {
                 v[i].x *= alpha;
                 v[i].y *= alpha;
-            }
+            });
             break;
         }
         default: break;

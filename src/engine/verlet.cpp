@@ -42,6 +42,8 @@ struct table {
     std::vector<int> segbeg;            // partners of s: nbr[segbeg[s]] .. nbr[segbeg[s+1]]
     std::vector<unsigned char> segimg;  // image of segment s
     std::vector<int> nbr;               // partners: 2 k for packed index k (beyond segbeg.back(): room)
+    std::vector<int> segend;            // full list: partners of s end at nbr[segend[s]] (room may follow)
+    long listed = 0;                    // the partners listed
 } tab;
 // Per packed particle k: its place at the build (b), its current place in
 // the images of the build (pxy), the pair force summed on it (fxy).
@@ -204,6 +206,76 @@ void column_runs(int n, bool pery, int col, int sx, int lo, int hi, siterun* run
 
 void build_half(int n, double cut, bool eight, float cutf);
 void build_full(int n, double cut, bool eight, float cutf);
+
+// The counts of each thread's particles per cell (bin_threaded), and the
+// first cell of each thread's run of cells.
+std::vector<int> bincount, bincut;
+
+// The sorting of build() on the threads, in two passes. First each thread
+// takes a run of the particles, folds them into the box and counts them per
+// cell; then each takes a run of the cells (about N/K particles) and places
+// their particles, scanning all indices in increasing order, so that a cell
+// holds its particles in increasing index as in the serial sort, and each
+// thread writes only its own part of the packed arrays (with fx, fy, when
+// given, their single-precision copies). Returns the largest |coordinate|.
+double bin_threaded(int n, double rl, float* fxs, float* fys) {
+    const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
+    const size_t nc = static_cast<size_t>(n) * n;
+    bincount.resize(static_cast<size_t>(threads) * nc);
+    bincut.resize(static_cast<size_t>(threads) + 1);
+    cellfill.resize(nc);
+    double far = 0;
+    PARTIKUM_OMP(omp parallel num_threads(threads) reduction(max : far))
+    {
+        const int nt = team_size(), t = thread_index();
+        const int i0 = static_cast<int>(static_cast<long long>(N) * t / nt);
+        const int i1 = static_cast<int>(static_cast<long long>(N) * (t + 1) / nt);
+        int* cnt = bincount.data() + static_cast<size_t>(t) * nc;
+        std::fill(cnt, cnt + nc, 0);
+        for (int i = i0; i < i1; i++) {
+            vector& ri = r[i];
+            if (perx) fold(ri.x);
+            if (pery) fold(ri.y);
+            far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));  // a NaN is passed over
+            const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
+            cellof[static_cast<size_t>(i)] = c;
+            cnt[c]++;
+        }
+        PARTIKUM_OMP(omp barrier)
+        PARTIKUM_OMP(omp single)
+        {
+            int k = 0;
+            for (size_t c = 0; c < nc; c++) {
+                cellbeg[c] = cellfill[c] = k;
+                for (int q = 0; q < nt; q++) k += bincount[static_cast<size_t>(q) * nc + c];
+            }
+            cellbeg[nc] = k;
+            for (int q = 0; q <= nt; q++) {
+                const int from = static_cast<int>(static_cast<long long>(N) * q / nt);
+                bincut[static_cast<size_t>(q)] =
+                    q == nt ? static_cast<int>(nc)
+                            : static_cast<int>(std::lower_bound(cellbeg.begin(), cellbeg.begin() + static_cast<std::ptrdiff_t>(nc), from) -
+                                               cellbeg.begin());
+            }
+        }
+        const unsigned c0 = static_cast<unsigned>(bincut[static_cast<size_t>(t)]);
+        const unsigned span = static_cast<unsigned>(bincut[static_cast<size_t>(t) + 1]) - c0;
+        for (int i = 0; span > 0 && i < N; i++) {
+            const unsigned c = static_cast<unsigned>(cellof[static_cast<size_t>(i)]);
+            if (c - c0 >= span) continue;  // another thread's cell
+            const size_t k = static_cast<size_t>(cellfill[c]++);
+            tab.perm[k] = i;
+            bx[k] = r[i].x;
+            by[k] = r[i].y;
+            pxy[k] = pair2{r[i].x, r[i].y};
+            if (fxs) {
+                fxs[k] = static_cast<float>(r[i].x);
+                fys[k] = static_cast<float>(r[i].y);
+            }
+        }
+    }
+    return far;
+}
 bool built_full = false;  // the last build listed each pair from both sides (threaded)
 
 // Sorts the particles into the cells (folding r into the periodic box) and
@@ -221,40 +293,64 @@ void build() {
     const size_t np = static_cast<size_t>(N), nc = static_cast<size_t>(n) * n;
     cellof.resize(np);
     cellbeg.assign(nc + 1, 0);
-    double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
-    for (int i = 0; i < N; i++) {
-        vector& ri = r[i];
-        if (perx) fold(ri.x);
-        if (pery) fold(ri.y);
-        far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));
-        const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
-        cellof[static_cast<size_t>(i)] = c;
-        cellbeg[static_cast<size_t>(c) + 1]++;
-    }
-    for (size_t c = 0; c < nc; c++) cellbeg[c + 1] += cellbeg[c];
-    cellfill.assign(cellbeg.begin(), cellbeg.end() - 1);
     tab.perm.resize(np);
-    bx.assign(np + overrun, 0);  // room: the vector loops may read past a run
-    by.assign(np + overrun, 0);
+    // room: the vector loops may read past a run (the threaded sort writes
+    // every place itself, so only the room is cleared there)
+    auto places = [np](auto& q) {
+        if (threaded()) {
+            q.resize(np + overrun);
+            std::fill(q.begin() + static_cast<std::ptrdiff_t>(np), q.end(), 0);
+        } else {
+            q.assign(np + overrun, 0);
+        }
+    };
+    places(bx);
+    places(by);
     pxy.resize(np);
-    for (int i = 0; i < N; i++) {
-        const size_t k = static_cast<size_t>(cellfill[static_cast<size_t>(cellof[static_cast<size_t>(i)])]++);
-        tab.perm[k] = i;
-        bx[k] = r[i].x;
-        by[k] = r[i].y;
-        pxy[k] = pair2{r[i].x, r[i].y};
+    double far = 0;  // the largest |coordinate| (for the rounding of the single-precision test)
+#ifdef PARTIKUM_WIDE
+    const bool eight = wide && wide_ok();
+    if (eight) {
+        places(fx);
+        places(fy);
+    }
+    float* const fxs = eight ? fx.data() : nullptr;
+    float* const fys = eight ? fy.data() : nullptr;
+#else
+    float* const fxs = nullptr;
+    float* const fys = nullptr;
+#endif
+    if (threaded()) {
+        far = bin_threaded(n, rl, fxs, fys);
+    } else {
+        for (int i = 0; i < N; i++) {
+            vector& ri = r[i];
+            if (perx) fold(ri.x);
+            if (pery) fold(ri.y);
+            far = std::max(far, std::max(std::fabs(ri.x), std::fabs(ri.y)));
+            const int c = cellindex(ri.x * rl, n) * n + cellindex(ri.y * rl, n);
+            cellof[static_cast<size_t>(i)] = c;
+            cellbeg[static_cast<size_t>(c) + 1]++;
+        }
+        for (size_t c = 0; c < nc; c++) cellbeg[c + 1] += cellbeg[c];
+        cellfill.assign(cellbeg.begin(), cellbeg.end() - 1);
+        for (int i = 0; i < N; i++) {
+            const size_t k = static_cast<size_t>(cellfill[static_cast<size_t>(cellof[static_cast<size_t>(i)])]++);
+            tab.perm[k] = i;
+            bx[k] = r[i].x;
+            by[k] = r[i].y;
+            pxy[k] = pair2{r[i].x, r[i].y};
+        }
     }
 
 #ifdef PARTIKUM_WIDE
-    const bool eight = wide && wide_ok();
     float cutf = 0;
     if (eight) {
-        fx.assign(np + overrun, 0);
-        fy.assign(np + overrun, 0);
-        for (size_t k = 0; k < np; k++) {
-            fx[k] = static_cast<float>(bx[k]);
-            fy[k] = static_cast<float>(by[k]);
-        }
+        if (!threaded())  // (the threaded sort has made them)
+            for (size_t k = 0; k < np; k++) {
+                fx[k] = static_cast<float>(bx[k]);
+                fy[k] = static_cast<float>(by[k]);
+            }
         // Rounding the coordinates (up to far + L with an image shift) and
         // their differences to single precision moves a distance by at most
         // a few 2^-24 (6e-8) of 2 far + L + R: widened by 1e-6 of that.
@@ -361,19 +457,33 @@ void build_half(int n, double cut, bool eight, float cutf) {
     std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
     tab.first[np] = static_cast<int>(tab.segimg.size());
     tab.segbeg.push_back(static_cast<int>(used));
+    tab.listed = static_cast<long>(used);
 }
 
 // The full list of the threaded loops: for each particle every partner
 // closer than c + skin, in the order of the cells around it (5 x 5, its own
 // cell without itself), grouped by image as in the half list. The columns
-// of cells are collected on the threads, each into its own buffer, and then
-// joined in their order: the list is the same for every number of threads.
-// (Each on cache lines of its own: the threads append to neighbouring columns.)
+// of cells are collected on the threads, each straight into its own room in
+// nbr (the candidates of its particles, so the room is enough: segend marks
+// where each segment ends, the rest of the room stays unused), and their
+// segment tables are joined in order: the list is the same for every number
+// of threads. (Each column's buffer on cache lines of its own: the threads
+// append to neighbouring columns.)
 struct alignas(128) colbuf_s {
-    std::vector<int> first, segbeg, nbr;  // first: segments per particle; segbeg: partner counts
+    std::vector<int> first, segcnt;  // segments per particle; partners per segment
     std::vector<unsigned char> segimg;
+    size_t segs0 = 0;  // where the column's segments start in the joined tables
+    size_t listed = 0;  // its partners
 };
 std::vector<colbuf_s> colbuf;
+std::vector<size_t> colroom;  // where each column's room starts in nbr (the end last)
+std::vector<int> cellwin;     // the counts of the cells around each (build_full)
+// The image rows of each thread, kept from build to build (a large system
+// would otherwise map and clear them anew every time).
+struct alignas(128) scratch_s {
+    std::vector<int> rows;
+};
+std::vector<scratch_s> scratch;
 
 void build_full(int n, double cut, bool eight, float cutf) {
     const bool perx = bc != BC_BOX, pery = bc == BC_PERIODIC;
@@ -381,19 +491,58 @@ void build_full(int n, double cut, bool eight, float cutf) {
     (void)eight;
     (void)cutf;
     if (colbuf.size() < static_cast<size_t>(n)) colbuf.resize(static_cast<size_t>(n));
+    if (scratch.size() < static_cast<size_t>(threads)) scratch.resize(static_cast<size_t>(threads));
+    // The room of each column: for each of its particles the particles of
+    // the 5 x 5 cells around (counted as if both directions were periodic,
+    // which can only count more) and what a collect may store beyond its
+    // count, then three valid entries after the column's last partner.
+    // (the counts with two cells of the other sides around them, then the
+    // sums of five rows, then of five columns of those)
+    const int m = n + 4;
+    cellwin.resize(2 * static_cast<size_t>(m) * m);
+    int* const pad = cellwin.data();
+    int* const win = pad + static_cast<size_t>(m) * m;
+    for (int px = 0; px < m; px++) {
+        const size_t cx = static_cast<size_t>((px - 2 + n) % n) * n;
+        for (int py = 0; py < m; py++) {
+            const size_t c = cx + static_cast<size_t>((py - 2 + n) % n);
+            pad[static_cast<size_t>(px) * m + py] = cellbeg[c + 1] - cellbeg[c];
+        }
+    }
+    for (int px = 0; px < m; px++) {
+        const int* q = pad + static_cast<size_t>(px) * m;
+        for (int cy = 0; cy < n; cy++) win[static_cast<size_t>(px) * m + cy] = q[cy] + q[cy + 1] + q[cy + 2] + q[cy + 3] + q[cy + 4];
+    }
+    colroom.resize(static_cast<size_t>(n) + 1);
+    size_t room = 0;
+    for (int cx = 0; cx < n; cx++) {
+        colroom[static_cast<size_t>(cx)] = room;
+        const int* here = pad + static_cast<size_t>(cx + 2) * m + 2;
+        for (int cy = 0; cy < n; cy++) {
+            if (here[cy] == 0) continue;
+            int around = 0;
+            for (int px = cx; px < cx + 5; px++) around += win[static_cast<size_t>(px) * m + cy];
+            room += static_cast<size_t>(here[cy]) * static_cast<size_t>(around + overrun);
+        }
+        room += 3;
+    }
+    colroom[static_cast<size_t>(n)] = room;
+    std::vector<int>& nbr = tab.nbr;
+    if (nbr.size() < room) nbr.resize(room + room / 8);
     const size_t rl = np + overrun;
     PARTIKUM_OMP(omp parallel num_threads(threads))
     {
-        std::vector<int> scratch(9 * rl);
+        std::vector<int>& rowsmem = scratch[static_cast<size_t>(thread_index())].rows;
+        if (rowsmem.size() < 9 * rl) rowsmem.resize(9 * rl);
         int* bucketrows[9];
-        for (int img = 0; img < 9; img++) bucketrows[img] = scratch.data() + img * rl;
-        PARTIKUM_OMP(omp for schedule(dynamic, 1))
+        for (int img = 0; img < 9; img++) bucketrows[img] = rowsmem.data() + img * rl;
+        PARTIKUM_OMP(omp for schedule(static))
         for (int cx = 0; cx < n; cx++) {
             colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
             cb.first.clear();
-            cb.segbeg.clear();
+            cb.segcnt.clear();
             cb.segimg.clear();
-            cb.nbr.clear();
+            size_t used = colroom[static_cast<size_t>(cx)];
             siterun runs[24];
             int nr = 0;
             auto rows = [&](int col, int sx, int lo, int hi) { column_runs(n, pery, col, sx, lo, hi, runs, nr); };
@@ -418,52 +567,74 @@ void build_full(int n, double cut, bool eight, float cutf) {
                         runs[nr++] = siterun{k + 1, kend, centre};
                         rows(col, 0, cy + 1, cy + 2);
                     }
+                    // all in the box itself (away from the periodic sides): straight into the list
+                    bool allcentre = true;
+                    for (int m = 0; m < nr; m++) allcentre &= runs[m].img == centre;
+                    int* direct[9] = {};
+                    direct[centre] = nbr.data() + used;
+                    int* const* rowsk = allcentre ? direct : bucketrows;
                     int cnt[9] = {};
 #ifdef PARTIKUM_WIDE
                     if (eight) collect8(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cutf,
-                                        bucketrows, cnt);
+                                        rowsk, cnt);
                     else
 #endif
-                        collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, bucketrows,
-                                cnt);
+                        collect(runs, nr, bx[static_cast<size_t>(k)], by[static_cast<size_t>(k)], cut, rowsk, cnt);
                     int segs = 0;
                     for (int img = 0; img < 9; img++) {
                         if (cnt[img] == 0) continue;
-                        cb.segbeg.push_back(cnt[img]);
+                        cb.segcnt.push_back(cnt[img]);
                         cb.segimg.push_back(static_cast<unsigned char>(img));
-                        cb.nbr.insert(cb.nbr.end(), bucketrows[img], bucketrows[img] + cnt[img]);
+                        if (!allcentre) std::copy(bucketrows[img], bucketrows[img] + cnt[img], nbr.data() + used);
+                        used += static_cast<size_t>(cnt[img]);
                         segs++;
                     }
                     cb.first.push_back(segs);
                 }
             }
+            // three valid partners beyond the last, for the four-pair loops' last group
+            std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
+            cb.listed = used - colroom[static_cast<size_t>(cx)];
         }
-    }
-    tab.packed.resize(np);
-    for (size_t k = 0; k < np; k++) tab.packed[static_cast<size_t>(tab.perm[k])] = static_cast<int>(k);
-    // joined in the order of the columns (= the packed order of the particles)
-    tab.first.assign(np + 1, 0);
-    tab.segbeg.clear();
-    tab.segimg.clear();
-    size_t used = 0, k = 0;
-    std::vector<int>& nbr = tab.nbr;
-    for (int cx = 0; cx < n; cx++) {
-        const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
-        if (nbr.size() < used + cb.nbr.size() + 3) nbr.resize(std::max(2 * nbr.size(), used + cb.nbr.size() + 3));
-        std::copy(cb.nbr.begin(), cb.nbr.end(), nbr.begin() + static_cast<std::ptrdiff_t>(used));
-        size_t s = 0;
-        for (const int segs : cb.first) {
-            tab.first[k++] = static_cast<int>(tab.segimg.size());
-            for (int m = 0; m < segs; m++, s++) {
-                tab.segbeg.push_back(static_cast<int>(used));
-                tab.segimg.push_back(cb.segimg[s]);
-                used += static_cast<size_t>(cb.segbeg[s]);
+        // the segment tables joined in the order of the columns (= the
+        // packed order of the particles): where each column starts, then
+        // the columns on the threads
+        PARTIKUM_OMP(omp single)
+        {
+            size_t segs = 0, listed = 0;
+            for (int cx = 0; cx < n; cx++) {
+                colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+                cb.segs0 = segs;
+                segs += cb.segimg.size();
+                listed += cb.listed;
+            }
+            tab.first.resize(np + 1);
+            tab.segbeg.resize(segs + 1);
+            tab.segend.resize(segs);
+            tab.segimg.resize(segs);
+            tab.first[np] = static_cast<int>(segs);
+            tab.segbeg[segs] = static_cast<int>(room);
+            tab.packed.resize(np);
+            tab.listed = static_cast<long>(listed);
+        }
+        PARTIKUM_OMP(omp for schedule(static))
+        for (int cx = 0; cx < n; cx++) {
+            const colbuf_s& cb = colbuf[static_cast<size_t>(cx)];
+            std::copy(cb.segimg.begin(), cb.segimg.end(), tab.segimg.begin() + static_cast<std::ptrdiff_t>(cb.segs0));
+            size_t s = cb.segs0, used = colroom[static_cast<size_t>(cx)], m = 0;
+            size_t k = static_cast<size_t>(cellbeg[static_cast<size_t>(cx) * n]);
+            for (const int segs : cb.first) {
+                tab.first[k++] = static_cast<int>(s);
+                for (int q = 0; q < segs; q++, s++, m++) {
+                    tab.segbeg[s] = static_cast<int>(used);
+                    used += static_cast<size_t>(cb.segcnt[m]);
+                    tab.segend[s] = static_cast<int>(used);
+                }
             }
         }
+        PARTIKUM_OMP(omp for schedule(static))
+        for (int k = 0; k < N; k++) tab.packed[static_cast<size_t>(tab.perm[static_cast<size_t>(k)])] = k;
     }
-    std::fill(nbr.data() + used, nbr.data() + used + 3, 0);
-    tab.first[np] = static_cast<int>(tab.segimg.size());
-    tab.segbeg.push_back(static_cast<int>(used));
 }
 
 // How far ahead the loops in the packed order ask for a particle's r or a.
@@ -491,6 +662,11 @@ struct largest2 {
         nan |= o.nan;
     }
 };
+
+// The particles of the threaded loops over the packed order go to the
+// threads in blocks of fullblock, each thread a run of blocks.
+constexpr int fullblock = 64;
+std::vector<largest2> blocklargest;  // of each block of the threaded refresh
 
 // Particles k0 .. k1 of the packed order: their places into pxy, their
 // squared displacements into m.
@@ -539,17 +715,20 @@ bool refresh() {
     if (!threaded()) {
         displacements(0, np, sc, m);
     } else {
-        // in blocks on the threads; the two largest are merged exactly
-        constexpr size_t blk = 2048;
+        // in the blocks of the force loop, shared out as it shares them (so
+        // a thread writes the places it reads there); the two largest are
+        // merged exactly
+        constexpr size_t blk = fullblock;
         const int nblk = static_cast<int>((np + blk - 1) / blk);
+        blocklargest.resize(static_cast<size_t>(nblk));
         PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
         for (int b = 0; b < nblk; b++) {
             largest2 mb;
             const size_t k0 = static_cast<size_t>(b) * blk;
             displacements(k0, std::min(np, k0 + blk), sc, mb);
-            PARTIKUM_OMP(omp critical(partikum_refresh))
-            m.merge(mb);
+            blocklargest[static_cast<size_t>(b)] = mb;
         }
+        for (const largest2& mb : blocklargest) m.merge(mb);
     }
     return !m.nan && std::sqrt(m.m1) + std::sqrt(m.m2) < skin - ss.c * (sc - 1);
 }
@@ -574,6 +753,7 @@ inline pair2 force2(const anypair& fn, pair2 rr) {
 struct listview {
     const int* first = tab.first.data();
     const int* segbeg = tab.segbeg.data();
+    const int* segend = tab.segend.data();  // the full list's
     const unsigned char* segimg = tab.segimg.data();
     const int* nbr = tab.nbr.data();
     const double* p = reinterpret_cast<const double*>(pxy.data());
@@ -809,43 +989,45 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void listforces4(const LJforc
 
 // The loops of the full list (threaded): each particle sums the force, the
 // virial and (Measure) the energy of its own partners in the order of its
-// list, into its own entries of fxy, pw, pe; the threads share the
-// particles, and nothing one particle sums depends on how.
-std::vector<pair2> pw;   // per packed particle: the virial {xx, yy} of its pairs
-std::vector<double> pe;  // per packed particle: the energy of its pairs
+// list, its force into its own entry of fxy. The particles go to the
+// threads in blocks of fullblock (each thread a run of blocks, the same at
+// every step, so that it finds its particles' lists in its own cache); a
+// block adds the virial and energy of its particles in their order, and the
+// blocks are added in theirs afterwards: nothing depends on which thread ran
+// what, or on how many there are.
+std::vector<pair2> blockw;   // per block: the virial {xx, yy} of its particles' pairs
+std::vector<double> blocke;  // per block: the energy of its particles' pairs
 
 template <class Fn, class U, bool Measure>
-void fullforces(const Fn& fn, const U& uu) {
-    const listview v;
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
-    for (int k = 0; k < N; k++) {
-        pair2 g = {0, 0}, w = {0, 0};
-        double e = 0;
-        for (int s = v.first[k]; s < v.first[k + 1]; s++) {
-            const pair2 ri = v.place(k, s);
-            for (int t = v.segbeg[s]; t < v.segbeg[s + 1]; t++) {
-                const pair2 d = ri - listview::at(v.p, v.nbr[t]);
-                const double rr = d[0] * d[0] + d[1] * d[1];
-                const pair2 gg = fn(rr) * d;
-                g += gg;
-                w += gg * d;
-                if (Measure) e += uu(rr);
-            }
+inline void fullparticle(const listview& v, const Fn& fn, const U& uu, int k, pair2& wsum, double& esum) {
+    pair2 g = {0, 0}, w = {0, 0};
+    double e = 0;
+    for (int s = v.first[k]; s < v.first[k + 1]; s++) {
+        const pair2 ri = v.place(k, s);
+        for (int t = v.segbeg[s]; t < v.segend[s]; t++) {
+            const pair2 d = ri - listview::at(v.p, v.nbr[t]);
+            const double rr = d[0] * d[0] + d[1] * d[1];
+            const pair2 gg = fn(rr) * d;
+            g += gg;
+            w += gg * d;
+            if (Measure) e += uu(rr);
         }
-        listview::at(v.fp, 2 * k) = g;
-        pw[static_cast<size_t>(k)] = w;
-        if (Measure) pe[static_cast<size_t>(k)] = e;
     }
+    listview::at(v.fp, 2 * k) = g;
+    wsum += w;
+    if (Measure) esum += e;
 }
 
 #ifdef PARTIKUM_WIDE
 // The same four partners at a time (Lennard-Jones, 256-bit vectors): each
 // lane sums its own share of the particle's partners, the lanes are then
-// added in a fixed order.
+// added in a fixed order. Without Virial (a step that needs no pressure)
+// the virial is left out.
 // (One particle per call: the loop over the particles, which OpenMP moves
 // into a function of its own, then needs no vector type.)
-template <bool Measure>
-__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const listview& v, int k) {
+template <bool Measure, bool Virial>
+__attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const listview& v, int k, pair2& wsum,
+                                                                      double& esum) {
     const LJforce fn;
     const quad cq = {fn.cq, fn.cq, fn.cq, fn.cq}, r0q = {fn.r0q, fn.r0q, fn.r0q, fn.r0q};
     const quad B = {fn.B, fn.B, fn.B, fn.B}, zero = {0, 0, 0, 0};
@@ -856,7 +1038,7 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
         for (int s = v.first[k]; s < v.first[k + 1]; s++) {
             const pair2 ri = v.place(k, s);
             const __m128d r2 = _mm_set_pd(ri[1], ri[0]);
-            const int t1 = v.segbeg[s + 1];
+            const int t1 = v.segend[s];
             for (int t = v.segbeg[s]; t < t1; t += 4) {
                 const four q = partners4(v, r2, t, t1);
                 quad rr;
@@ -872,7 +1054,8 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
                 const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
                 const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
                 g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
-                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+                if (Virial)
+                    w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
                 if (Measure) {
                     quad ucore, uspline;
                     lj84_energy(ir2, ucore);
@@ -886,43 +1069,78 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
         }
         double gq[4], wq[4], eq[4];
         _mm256_storeu_pd(gq, g4);
-        _mm256_storeu_pd(wq, w4);
         listview::at(v.fp, 2 * k) = pair2{gq[0] + gq[2], gq[1] + gq[3]};
-        pw[static_cast<size_t>(k)] = pair2{wq[0] + wq[2], wq[1] + wq[3]};
+        if (Virial) {
+            _mm256_storeu_pd(wq, w4);
+            wsum += pair2{wq[0] + wq[2], wq[1] + wq[3]};
+        }
         if (Measure) {
             _mm256_storeu_pd(eq, e4);
-            pe[static_cast<size_t>(k)] = (eq[0] + eq[1]) + (eq[2] + eq[3]);
+            esum += (eq[0] + eq[1]) + (eq[2] + eq[3]);
         }
     }
 }
-template <bool Measure>
-void fullforces4() {
-    const listview v;
-    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 64))
-    for (int k = 0; k < N; k++) fullparticle4<Measure>(v, k);
-}
 #endif
 
-// The forces of the full list into fxy, the virial of its pairs into wxx,
-// wyy and (Measure) their energy into epot: the particle sums added in the
-// packed order, each pair counted from both sides, so halved.
+// The blocks of particles on the threads: one(k, w, e) sums particle k into
+// its block's w and e. (The forces are added to a afterwards, in the order of
+// a: added here, from the packed order, the threads would write to the same
+// cache lines of a all the time.)
+template <bool Measure, class One>
+void fullblocks(const One& one) {
+    const int n = N, nb = (n + fullblock - 1) / fullblock;
+    blockw.resize(static_cast<size_t>(nb));
+    blocke.resize(static_cast<size_t>(nb));
+    PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static))
+    for (int b = 0; b < nb; b++) {
+        pair2 w = {0, 0};
+        double e = 0;
+        const int k1 = std::min(n, (b + 1) * fullblock);
+        for (int k = b * fullblock; k < k1; k++) {
+            one(k, w, e);
+        }
+        blockw[static_cast<size_t>(b)] = w;
+        blocke[static_cast<size_t>(b)] = e;
+    }
+}
+
+// The forces of the full list into fxy, the virial
+// of its pairs into wxx, wyy and (Measure) their energy into epot: the block
+// sums added in the packed order, each pair counted from both sides, so
+// halved. Virial: whether the step wants the virial (summed all the same).
 template <bool Measure>
-void fullpass(double& wxx, double& wyy, double& epot) {
+void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
+    (void)Virial;  // summed always (below: the forces must not depend on it)
     const size_t np = static_cast<size_t>(N);
     fxy.resize(np);
-    pw.resize(np);
-    if (Measure) pe.resize(np);
+    const listview v;
 #ifdef PARTIKUM_WIDE
-    if (wide_now() && (!Measure || u == uLJ)) fullforces4<Measure>();
-    else
+    if (wide_now() && (!Measure || u == uLJ)) {
+        // Always with the virial: under contraction the compiler fuses the
+        // force's products differently when they are not also needed for the
+        // virial, so a loop without it gives forces of other last bits, and
+        // a step would then depend on whether the pressure was wanted (or the
+        // measurement's kept forces were used).
+        fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<Measure, true>(v, k, w, e); });
+    } else
 #endif
-    if (f == fLJ && (!Measure || u == uLJ)) fullforces<LJforce, LJenergy, Measure>(LJforce{}, LJenergy{});
-    else fullforces<anypair, anypair, Measure>(anypair{f}, anypair{u});
+    if (f == fLJ && (!Measure || u == uLJ)) {
+        const LJforce fn;
+        const LJenergy uu;
+        fullblocks<Measure>([&](int k, pair2& w, double& e) {
+            fullparticle<LJforce, LJenergy, Measure>(v, fn, uu, k, w, e);
+        });
+    } else {
+        const anypair fn{f}, uu{u};
+        fullblocks<Measure>([&](int k, pair2& w, double& e) {
+            fullparticle<anypair, anypair, Measure>(v, fn, uu, k, w, e);
+        });
+    }
     pair2 w = {0, 0};
     double e = 0;
-    for (size_t k = 0; k < np; k++) {
-        w += pw[k];
-        if (Measure) e += pe[k];
+    for (size_t b = 0; b < blockw.size(); b++) {
+        w += blockw[b];
+        if (Measure) e += blocke[b];
     }
     wxx = 0.5 * w[0];
     wyy = 0.5 * w[1];
@@ -1149,7 +1367,7 @@ bool verlet_forces(bool Pneeded) {
     } else if (built_full) {
         kept.valid = false;
         double e;
-        fullpass<false>(wxx, wyy, e);
+        fullpass<false>(Pneeded, wxx, wyy, e);
     } else {
         kept.valid = false;
 #ifdef PARTIKUM_WIDE
@@ -1169,13 +1387,12 @@ bool verlet_forces(bool Pneeded) {
     }
     const int n = N;
     if (built_full) {
-        // by particle, each thread writing its own run of a
-        PARTIKUM_OMP(omp parallel for num_threads(threads) schedule(static, 1024))
-        for (int i = 0; i < n; i++) {
+        // by particle, each thread writing its own blocks of a
+        for_particles(n, [](int i) {
             const pair2 g = fxy[static_cast<size_t>(tab.packed[static_cast<size_t>(i)])];
             a[i].x += g[0];
             a[i].y += g[1];
-        }
+        });
     } else {
         for (int k = 0; k < n; k++) {
             if (k + prefetch_ahead < static_cast<size_t>(n)) __builtin_prefetch(&a[tab.perm[k + prefetch_ahead]], 1);
@@ -1193,7 +1410,7 @@ bool verlet_forces(bool Pneeded) {
 
 long verlet_builds() { return nbuilds; }
 
-long verlet_pairs() { return tab.segbeg.empty() ? 0 : tab.segbeg.back(); }
+long verlet_pairs() { return tab.listed; }
 
 double verlet_range() { return ss.c + skin; }
 
@@ -1224,7 +1441,7 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     // the barostats' steps take the virial of the forces (MDstep: Pneeded)
     bool virial = true;
     if (built_full) {
-        fullpass<true>(fwxx, fwyy, epot);
+        fullpass<true>(true, fwxx, fwyy, epot);
         wxx = fwxx;
         wyy = fwyy;
         usedwide = wide_now();
@@ -1257,11 +1474,25 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
 }
 
 void verlet_archive(archive_s& a) {
+    // A full list goes into the checkpoint without the room between its
+    // columns: its segments one after the other, as the half list keeps them.
+    std::vector<int> csegbeg, cnbr;
+    const bool compact = a.saving && built_full && tab.segend.size() == tab.segimg.size();
+    if (compact) {
+        csegbeg.reserve(tab.segimg.size() + 1);
+        cnbr.reserve(static_cast<size_t>(tab.listed) + 3);
+        for (size_t q = 0; q < tab.segimg.size(); q++) {
+            csegbeg.push_back(static_cast<int>(cnbr.size()));
+            cnbr.insert(cnbr.end(), tab.nbr.begin() + tab.segbeg[q], tab.nbr.begin() + tab.segend[q]);
+        }
+        csegbeg.push_back(static_cast<int>(cnbr.size()));
+        cnbr.insert(cnbr.end(), 3, 0);
+    }
     a.vec(tab.perm);
     a.vec(tab.first);
-    a.vec(tab.segbeg);
+    a.vec(compact ? csegbeg : tab.segbeg);
     a.vec(tab.segimg);
-    a.vec(tab.nbr);
+    a.vec(compact ? cnbr : tab.nbr);
     a.vec(bx);
     a.vec(by);
     a.vec(pxy);
@@ -1307,8 +1538,13 @@ void verlet_archive(archive_s& a) {
     for (size_t k = 0; sane && k < tab.segimg.size(); k++) sane = tab.segimg[k] < 9;
     for (size_t k = 0; sane && k < static_cast<size_t>(tab.segbeg.back()); k++)
         sane = tab.nbr[k] >= 0 && static_cast<size_t>(tab.nbr[k]) < 2 * n;
-    sane = sane && (!built_full || tab.packed.size() == n);
+    sane = sane && (!built_full || (tab.packed.size() == n && tab.segbeg.size() == tab.segimg.size() + 1));
     for (size_t k = 0; sane && built_full && k < n; k++) sane = tab.packed[k] >= 0 && tab.packed[k] < N;
+    // the segments one after the other (the form of the checkpoint)
+    tab.listed = tab.segbeg.empty() ? 0 : tab.segbeg.back();
+    tab.segend.clear();
+    if (sane && built_full)
+        for (size_t q = 0; q < tab.segimg.size(); q++) tab.segend.push_back(tab.segbeg[q + 1]);
     valid = sane;
     bf = sane ? f : nullptr;
     bgen = ssgen;

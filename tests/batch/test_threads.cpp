@@ -5,15 +5,18 @@
 
 namespace {
 
-// Five systems through the list's loops: a liquid with the RDF shown
+// Six systems through the list's loops: a liquid with the RDF shown
 // (Bussi), the dense liquid under NVE, both barostats (the pair virial in
-// the step), another force field, walls on every side (Langevin).
+// the step), another force field, walls on every side (Langevin), and a
+// liquid large enough for the loops over the particles to share them out
+// (the move, the drift, the velocity and box scaling of NPT Berendsen).
 const char* const systems[] = {
     "-I10 -N1000 --method=10",
     "-I6 -N800 --method=4",
     "-I15 -N900 --method=12",
     "-I10 -N500 -Pff=2 --method=11",
     "-I10 -N600 --walls=15 -Pbc=0 --method=9",
+    "-I10 -N2600 --method=11",
 };
 
 class Threads : public Batch, public ::testing::WithParamInterface<const char*> {};
@@ -37,7 +40,7 @@ TEST_P(Threads, SameFilesForEveryCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FiveSystems, Threads, ::testing::ValuesIn(systems));
+INSTANTIATE_TEST_SUITE_P(SixSystems, Threads, ::testing::ValuesIn(systems));
 
 // A run on the threaded loops beyond the window's 3000 disks, stopped in a
 // checkpoint and resumed (without naming the threads again), ends in the
