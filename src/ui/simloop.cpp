@@ -431,7 +431,10 @@ void post_dialog(int kind, const char* text) {
 void start_simulation_thread(bool begun) {
     loop_s& l = shared();
     if (l.threaded) return;
-    Fl::lock();  // the toolkit's thread support, for Fl::awake (the lock itself stays with this thread)
+    // the toolkit's thread support, for Fl::awake (the lock itself stays
+    // with this thread; taken once, the tests start the thread again)
+    static const bool locked = (Fl::lock(), true);
+    (void)locked;
     prepare_text_widths();
     l.view = nullptr;
     for (Fl_Window* w = Fl::first_window(); w && !l.view; w = Fl::next_window(w))
