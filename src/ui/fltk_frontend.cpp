@@ -7,12 +7,18 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
+#include <FL/fl_utf8.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/app.h"
+#include "ui/simloop.h"
 
 namespace partikum {
 
@@ -21,21 +27,65 @@ namespace {
 bool deferring = false;
 std::vector<std::string> deferred;  // alerts kept while deferring
 
+// The thread of the event loop: the only one that may call the toolkit.
+const std::thread::id ui_thread = std::this_thread::get_id();
+bool off_ui_thread() { return std::this_thread::get_id() != ui_thread; }
+
 // The texts come formatted from the core; "%s" keeps a '%' in them harmless.
+// From the simulation thread they go to the event loop, which shows them.
 void fltk_alert(const char* text) {
-    if (deferring) deferred.emplace_back(text);
+    if (off_ui_thread()) post_dialog(DIALOG_ALERT, text);
+    else if (deferring) deferred.emplace_back(text);
     else fl_alert("%s", text);
 }
-void fltk_message(const char* text) { fl_message("%s", text); }
+void fltk_message(const char* text) {
+    if (off_ui_thread()) post_dialog(DIALOG_MESSAGE, text);
+    else fl_message("%s", text);
+}
+
+// Text widths on the simulation thread, which must not call the toolkit:
+// the advance of every character the core's texts use, measured on the
+// event loop's thread before that thread starts, for the sizes the panels'
+// models use. A text's width is the sum of its characters' advances (the
+// toolkit places them so, without kerning); a character or size not
+// measured takes that of a digit, scaled to the size.
+constexpr int WIDTH_MIN = 11, WIDTH_MAX = 20;  // the panels' sizes (16 and 20, smaller where a line must fit)
+struct widths_s {
+    bool ready = false;
+    std::vector<unsigned> chars;                  // sorted code points
+    std::vector<double> advance[WIDTH_MAX + 1];   // per size, per code point
+} widths;
+
+double measured_width(const char* text, int size) {
+    const int s = size < WIDTH_MIN ? WIDTH_MIN : size > WIDTH_MAX ? WIDTH_MAX : size;
+    const double scale = static_cast<double>(size) / s;
+    const std::vector<double>& a = widths.advance[s];
+    const double digit = a.empty() ? 0.55 * s : a[static_cast<size_t>('0' - 32)];
+    double sum = 0;
+    const char* end = text + std::strlen(text);
+    for (const char* p = text; p < end;) {
+        int len = 1;
+        const unsigned c = fl_utf8decode(p, end, &len);
+        p += len > 0 ? len : 1;
+        const auto it = std::lower_bound(widths.chars.begin(), widths.chars.end(), c);
+        if (it != widths.chars.end() && *it == c && !a.empty()) sum += a[static_cast<size_t>(it - widths.chars.begin())];
+        else sum += digit;
+    }
+    return sum * scale;
+}
 
 double fltk_width(const char* text, int size) {
+    if (off_ui_thread()) return measured_width(text, size);
     fl_font(FL_HELVETICA, size);
     return fl_width(text);
 }
 
 // An internal state the program cannot work with: tell the user; the
 // view's timer then closes the window (the core's stop).
-void fltk_fatal(const char* text) { fl_alert("%s", text); }
+void fltk_fatal(const char* text) {
+    if (off_ui_thread()) post_dialog(DIALOG_ALERT, text);
+    else fl_alert("%s", text);
+}
 
 int fltk_choice(const char* text, const char* b0, const char* b1, const char* b2) {
     return fl_choice("%s", b0, b1, b2, text);
@@ -66,6 +116,28 @@ bool shown = false;
 
 int (*choice_box)(const char*, const char*, const char*, const char*) = fltk_choice;
 const char* (*file_box)(const char*, const char*, const char*, bool) = fltk_choose_file;
+
+void prepare_text_widths() {
+    if (widths.ready) return;
+    // printable ASCII first (a digit's index is '0' - 32), then Latin-1,
+    // Greek and the signs the panels use
+    for (unsigned c = 32; c < 127; c++) widths.chars.push_back(c);
+    for (unsigned c = 0xA0; c < 0x100; c++) widths.chars.push_back(c);
+    for (unsigned c = 0x391; c <= 0x3C9; c++) widths.chars.push_back(c);
+    for (unsigned c : {0x2013u, 0x2014u, 0x2026u, 0x2032u, 0x2080u, 0x2081u, 0x2082u, 0x2192u, 0x2212u, 0x221Eu,
+                       0x2248u, 0x2264u, 0x2265u, 0x27E8u, 0x27E9u})
+        widths.chars.push_back(c);
+    std::sort(widths.chars.begin(), widths.chars.end());
+    for (int s = WIDTH_MIN; s <= WIDTH_MAX; s++) {
+        fl_font(FL_HELVETICA, s);
+        for (unsigned c : widths.chars) {
+            char buf[8];
+            const int n = fl_utf8encode(c, buf);
+            widths.advance[s].push_back(fl_width(buf, n));
+        }
+    }
+    widths.ready = true;
+}
 
 void install_fltk_frontend() { app::set_frontend(fltk_alert, fltk_message, fltk_width, fltk_fatal); }
 
@@ -102,9 +174,14 @@ bool show_questions() {
     return true;
 }
 
-void retry_waiting_save() {
+void retry_save_once() {
     if (!app::save_waiting()) return;
     if (app::retry_save() == 2 && app::save_waited() >= app::save_wait_limit) app::give_up_save();
+}
+
+void retry_waiting_save() {
+    if (!app::save_waiting()) return;
+    retry_save_once();
     if (app::quit_requested()) after_action();
 }
 

@@ -8,6 +8,11 @@ namespace partikum {
 // (before the first window is shown is fine: the boxes open their own).
 void install_fltk_frontend();
 
+// Measures the characters of the core's texts in the panels' fonts, so
+// that the text-width hook answers on the simulation thread too (which
+// must not call the toolkit). Once, on the event loop's thread.
+void prepare_text_widths();
+
 // While on, the core's alerts are kept instead of shown; turning it off
 // shows the kept ones, in order. The start-up keeps them until the window
 // is laid out for the first configuration.
@@ -28,6 +33,9 @@ bool question_shown();
 // app::save_wait_limit seconds it gives up with the core's alert (the
 // recording goes on, nothing lost). Quit granted by the save: the program ends.
 void retry_waiting_save();
+// Its part in the core alone (the simulation thread's tick; the window
+// learns of a granted Quit from the frame's record).
+void retry_save_once();
 
 // After an action that may have asked a question or granted Quit: shows
 // the question, then ends the program (hides every window) when Quit has

@@ -5,6 +5,7 @@
 #include <FL/fl_draw.H>
 
 #include "app/infomodel.h"
+#include "ui/simloop.h"
 
 namespace partikum {
 
@@ -15,7 +16,7 @@ InfoPanel::InfoPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
 
 void InfoPanel::draw() {
     Fl_Box::draw();
-    const app::info_model_s& m = app::info_model(w(), h());
+    const app::info_model_s& m = shown_info_model(w(), h());
     // long values (a large timing excess, ncell) must not run past the panel
     fl_push_clip(x(), y(), w(), h());
     for (const app::info_span_s& s : m.spans) {

@@ -3,8 +3,9 @@
 // Prolog: options, random numbers, the window with its menu bar, control
 // panel and view (the view last, so that it draws after the panels), the
 // manual viewer, the first configuration and the force field. Loop: the
-// FLTK event loop, in which the view's timer drives every frame. Epilog:
-// the loop ends when no window is shown any more (File, Quit).
+// FLTK event loop, which paints the frames that the simulation thread runs
+// (ui/simloop.h) and posts the user's actions to it. Epilog: the loop ends
+// when no window is shown any more (File, Quit), then the thread.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Help_Dialog.H>
@@ -21,6 +22,7 @@
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
+#include "ui/simloop.h"
 #include "ui/simulate.h"
 #include "ui/tips.h"
 
@@ -124,6 +126,9 @@ int main(int argc, char** argv) {
     app::tick_begin();
     app::reset_info_state();
     view->hold(false);
+    // From here on the simulation runs on its own thread, which finishes
+    // this first tick and paints its frame before the window is drawn.
+    start_simulation_thread(true);
     window->redraw();
     Fl::flush();
     defer_alerts(false);  // the kept alerts now
@@ -136,6 +141,7 @@ int main(int argc, char** argv) {
     }
 
     const int ret = Fl::run();
+    stop_simulation_thread();
     delete window;
     // A stop of the core closed the windows: its status is the program's.
     return app::stopped() ? app::stop_status() : ret;

@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "ui/fltk_frontend.h"
+#include "ui/simloop.h"
 
 namespace partikum {
 
@@ -36,10 +37,7 @@ void cb_entry(Fl_Widget*, void* data) {
     if (std::strcmp(id, "help.manual") == 0) cb_help(nullptr, nullptr);
     else if (std::strcmp(id, "help.about") == 0) cb_about(nullptr, nullptr);
     else if (std::strcmp(id, "file.quit") == 0) cb_exit(nullptr, nullptr);
-    else {
-        app::menu(id);
-        after_action();
-    }
+    else act_menu(id);
 }
 
 std::vector<Fl_Menu_Item> build_items() {
@@ -90,10 +88,7 @@ void cb_about(Fl_Widget*, void*) { fl_message("%s", app::about_text()); }
 // program ends. Recorded blocks that are not saved yet are never lost on the
 // way: the seam asks whether to save them, discard them or stay, and nothing
 // moves while the question is open.
-void cb_exit(Fl_Widget*, void*) {
-    app::menu("file.quit");
-    after_action();
-}
+void cb_exit(Fl_Widget*, void*) { act_menu("file.quit"); }
 
 // FLTK calls the main window's callback for Escape (a shortcut nobody took,
 // also from the cmd: field) and for the window's close button. Escape is no
@@ -107,9 +102,9 @@ void update_menu_state() {
     for (Fl_Menu_Item& item : items()) {
         if (item.callback_ != cb_entry || !item.user_data_) continue;
         const char* id = static_cast<const char*>(item.user_data_);
-        if (app::menu_active(id)) item.activate();
+        if (shown_menu_active(id)) item.activate();
         else item.deactivate();
-        const int on = app::menu_switch(id);  // a check box that follows the setting
+        const int on = shown_menu_switch(id);  // a check box that follows the setting
         if (on >= 0) {
             item.flags |= FL_MENU_TOGGLE;
             if (on) item.set();

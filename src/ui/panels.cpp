@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "ui/infopanel.h"
 #include "ui/resultpanel.h"
+#include "ui/simloop.h"
 #include "ui/widgets.h"
 
 namespace partikum {
@@ -203,7 +204,7 @@ void ExpertPanel::draw() {
     fl_font(FL_HELVETICA, 16);
     fl_draw_box(FL_FLAT_BOX, x() + 6, y() + 6, 216, 23, FL_WHITE);
     fl_color(FL_BLACK);
-    fl_draw(app::printline(), x() + 7, y() + 23);
+    fl_draw(shown_printline(), x() + 7, y() + 23);
 }
 
 // ---- the button panel ------------------------------------------------------
@@ -242,7 +243,7 @@ void Panel::request_redraws() {
     // The result panel's own mark: it evaluates the block at every tick but
     // paints only a new block (or after other damage), see ResultPanel::draw.
     result->damage(FL_DAMAGE_USER1);
-    if (app::printline()[0]) buttonpanel->expert->redraw();
+    if (shown_printline()[0]) buttonpanel->expert->redraw();
 }
 
 // ---- push-button callbacks: the seam's actions ------------------------------

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/resultmodel.h"
+#include "ui/simloop.h"
 
 namespace partikum {
 
@@ -15,8 +16,8 @@ ResultPanel::ResultPanel(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
 }
 
 void ResultPanel::draw() {
-    const bool fresh = app::evaluate();
-    const app::result_model_s& m = app::result_model(w(), h());
+    bool fresh = false;
+    const app::result_model_s& m = shown_result_model(w(), h(), &fresh);
     // Between blocks the tick's own request (FL_DAMAGE_USER1 alone) leaves
     // the last picture, which the double-buffered window still holds; any
     // other damage (a widget shown or hidden beside the panel, a redraw of

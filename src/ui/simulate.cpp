@@ -13,6 +13,7 @@
 #include "ui/fltk_frontend.h"
 #include "ui/menu.h"
 #include "ui/panels.h"
+#include "ui/simloop.h"
 
 namespace partikum {
 
@@ -67,6 +68,11 @@ bool paint_due() {
 
 }  // namespace
 
+bool picture_due() {
+    return (app::running() || app::held() >= 0) &&
+           static_cast<int>(app::control_value("drawmode")) != DRAW_NOTHING && paint_due();
+}
+
 Simulate::Simulate(int x, int y, int w, int h) : Fl_Box(x, y, w, h) {
     box(FL_FLAT_BOX);
     color(FL_WHITE);
@@ -77,6 +83,8 @@ Simulate::~Simulate() { Fl::remove_timeout(timer_callback, this); }
 
 void Simulate::timer_callback(void* view) {
     Simulate* sim = static_cast<Simulate*>(view);
+    // The simulation has a thread of its own: it keeps its pace itself.
+    if (simulation_threaded()) return;
     // While held, and while a question's box is open (its event loop runs
     // this timer too), nothing moves.
     if (sim->held || question_shown()) {
@@ -118,7 +126,7 @@ void Simulate::timer_callback(void* view) {
 }
 
 bool Simulate::mouse_in_box(double& bx, double& by) const {
-    const double L = app::view().L;
+    const double L = shown().L;
     if (!(L > 0) || boxsize <= 0) return false;
     const double scale = boxsize / L;
     bx = (Fl::event_x() - (x() + 7)) / scale;
@@ -128,27 +136,24 @@ bool Simulate::mouse_in_box(double& bx, double& by) const {
 
 int Simulate::handle(int event) {
     double bx = 0, by = 0;
-    const double L = app::view().L;
+    const double L = shown().L;
     switch (event) {
         case FL_PUSH: {
             if (!mouse_in_box(bx, by)) return Fl_Box::handle(event);
             // a disk is hit within its radius, or within 4 pixels of its centre when drawn small
             const double reach = std::max(0.5, 4 * L / std::max(boxsize, 1));
-            const int i = app::disk_at(bx, by, reach);
-            if (i < 0) return 1;
-            if (Fl::event_button() == FL_RIGHT_MOUSE) app::toggle_pin(i);
-            else if (Fl::event_button() == FL_LEFT_MOUSE) app::grab(i);
+            if (Fl::event_button() == FL_RIGHT_MOUSE || Fl::event_button() == FL_LEFT_MOUSE)
+                act_hand_push(bx, by, reach, Fl::event_button() == FL_RIGHT_MOUSE);
             return 1;
         }
         case FL_DRAG:
-            if (app::held() < 0) return 1;
             if (L > 0 && boxsize > 0) {
                 const double scale = boxsize / L;
-                app::move_hand((Fl::event_x() - (x() + 7)) / scale, (Fl::event_y() - (y() + 7)) / scale);
+                act_hand_move((Fl::event_x() - (x() + 7)) / scale, (Fl::event_y() - (y() + 7)) / scale);
             }
             return 1;
         case FL_RELEASE:
-            app::release();
+            act_hand_release();
             return 1;
         default: return Fl_Box::handle(event);
     }
@@ -158,8 +163,8 @@ namespace {
 
 // The radius of the drawn disks in pixels for the molecule size: R exact,
 // Ri the integer radius of the prepared disk (0: a single pixel).
-void disk_radius(double scale, double& R, int& Ri) {
-    switch (static_cast<int>(app::control_value("molsize"))) {
+void disk_radius(int molsize, double scale, double& R, int& Ri) {
+    switch (molsize) {
         case SIZE_REAL: R = scale * 0.5; Ri = static_cast<int>(R + 0.99); break;  // diameter sigma
         case SIZE_SMALL: R = scale * 0.25; Ri = static_cast<int>(R + 0.99); break;
         case SIZE_DOT: R = 1; Ri = 1; break;
@@ -169,17 +174,64 @@ void disk_radius(double scale, double& R, int& Ri) {
 
 }  // namespace
 
+void take_picture(frame_picture_s& p, bool painted, int box) {
+    p.painted = painted;
+    p.drawmode = static_cast<int>(app::control_value("drawmode"));
+    p.molsize = static_cast<int>(app::control_value("molsize"));
+    p.max_speed = app::max_speed();
+    p.boxsize = box;
+    p.fades.clear();
+    if (painted) {
+        app::colour_action();
+        // Traces: white points at random places slowly erase old trails; the
+        // count uses the box of the previous frame (7613 points for 698
+        // pixels). They come from the simulation's random numbers, in the
+        // order of the frames.
+        if (p.drawmode == DRAW_TRACES) {
+            const double npoints = static_cast<double>(box) * box / app::view().trace;
+            const int x0 = 7, y0 = 7;
+            for (int k = 0; k < npoints; k++) {
+                const int py = static_cast<int>(box * app::random01() + y0);
+                const int px = static_cast<int>(box * app::random01() + x0);
+                p.fades.push_back(px);
+                p.fades.push_back(py);
+            }
+        }
+    }
+    const app::view_s v = app::view();
+    p.n = v.n;
+    p.r.assign(v.r, v.r + v.n);
+    p.colour.assign(v.colour, v.colour + v.n);
+    p.pinned.assign(v.pinned, v.pinned + v.n);
+    p.npinned = v.npinned;
+    p.L = v.L;
+    p.bc = v.bc;
+    for (int k = 0; k < 4; k++) p.wall[k] = v.wall[k];
+    p.errmessage = v.errmessage;
+    p.disk_style = v.disk_style;
+    p.held = app::held();
+    p.running = app::running();
+}
+
+const frame_picture_s& Simulate::shown() const {
+    if (simulation_threaded()) {
+        if (const frame_record_s* f = shown_record()) return f->picture;
+        static const frame_picture_s none;
+        return none;
+    }
+    return own;
+}
+
 // Rings round the pinned disks and the disk in the hand, drawn over the
 // picture at every draw (also while the run is paused, when the picture
 // itself stays). A ring of 3 pixels in the colour of its state, lined inside
 // and outside with white: it stands out on black disks and on a dark crowd.
-void Simulate::paint_pins() {
-    const app::view_s v = app::view();
+void Simulate::paint_pins(const frame_picture_s& v) {
     if (v.npinned == 0 || !(v.L > 0) || boxsize <= 0) return;
     const double scale = boxsize / v.L;
     double R;
     int Ri;
-    disk_radius(scale, R, Ri);
+    disk_radius(v.molsize, scale, R, Ri);
     const int x0 = x() + 7, y0 = y() + 7;
     const double ring = std::max(R, 2.0) + 3;  // clear of the disk's rim
     fl_push_clip(x(), y(), w(), h());
@@ -197,9 +249,32 @@ void Simulate::paint_pins() {
     fl_pop_clip();
 }
 
+void Simulate::paint_frame(const frame_picture_s& f) {
+    // a window that is gone (Quit) has nothing to paint into
+    if (!f.painted || !window() || !window()->shown()) return;
+    const bool timed = app::debug_level() != 0;
+    const double t0 = timed ? app::now() : 0;
+    window()->make_current();
+    picture.draw_into(w(), h(), [&] { paint(f); });
+    if (timed) {
+        timing.painting += app::now() - t0;
+        timing.painted++;
+    }
+}
+
 void Simulate::draw() {
     if (held) {
         Fl_Box::draw();
+        return;
+    }
+    if (simulation_threaded()) {
+        // The simulation thread ran the frame; its picture was painted when
+        // it came (paint_frame): the picture, then what lies over it.
+        const frame_picture_s& f = shown();
+        if (!picture.show(x(), y())) Fl_Box::draw();
+        paint_walls(f);
+        paint_pins(f);
+        paint_banner(f);
         return;
     }
     const bool timed = app::debug_level() != 0;
@@ -208,44 +283,50 @@ void Simulate::draw() {
     const double t1 = timed ? app::now() : 0;
     // A paused run keeps its picture, except for a disk the hand drags:
     // that move is the user's own and must be seen.
-    const bool painted = (app::running() || app::held() >= 0) &&
-                         static_cast<int>(app::control_value("drawmode")) != DRAW_NOTHING && paint_due();
-    if (painted) picture.draw_into(w(), h(), [this] { paint(); });
+    take_picture(own, picture_due(), boxsize);
+    app::banner_shown();
+    if (own.painted) picture.draw_into(w(), h(), [this] { paint(own); });
     // The picture, new or kept, then what lies over it: at every draw, so
     // that an expose or a menu never leaves the view blank.
     if (!picture.show(x(), y())) Fl_Box::draw();
-    paint_walls();
-    paint_pins();
-    paint_banner();
+    paint_walls(own);
+    paint_pins(own);
+    paint_banner(own);
     if (timed) {
         const double t2 = app::now();
         timing.simulation += t1 - t0;
         timing.painting += t2 - t1;
-        report_timing(t2, painted);
+        report_timing(t2, own.painted);
     }
 }
 
+void Simulate::report_threaded_timing(long frames) {
+    if (app::debug_level() == 0) return;
+    const double now = app::now();
+    if (timing.last > 0) timing.ticks += now - timing.last;
+    timing.last = now;
+    if (++timing.n < 100) return;
+    std::fprintf(stderr,
+                 "paint: %d pictures in %.3f s (%ld frames simulated so far on their own thread),"
+                 " painting %.3f ms each (%.1f %% of the window's time)\n",
+                 timing.painted, timing.ticks, frames, timing.painted ? 1000 * timing.painting / timing.painted : 0.0,
+                 timing.ticks > 0 ? 100 * timing.painting / timing.ticks : 0.0);
+    timing = tick_timing_s{0, 0, 0, now, 0, 0};
+}
+
 // Into the off-screen picture (its coordinates are those of the view).
-void Simulate::paint() {
-    const int mode = static_cast<int>(app::control_value("drawmode"));
+void Simulate::paint(const frame_picture_s& v) {
+    const int mode = v.drawmode;
     const int x0 = 7, y0 = 7;  // top left corner of the drawn box in the view
     picture.begin(0, 0, w(), h());
 
     // 1. Movie starts a white picture; Traces and Lines keep the old one.
     if (mode == DRAW_MOVIE) picture.clear();
-    app::colour_action();
-    const app::view_s v = app::view();
 
-    // 2. Traces: white points at random places slowly erase old trails; the
-    // count uses the box of the previous frame (7613 points for 698 pixels).
+    // 2. Traces: the fading points of the frame erase old trails.
     if (mode == DRAW_TRACES) {
-        const double npoints = static_cast<double>(boxsize) * boxsize / v.trace;
         picture.begin_fade();
-        for (int k = 0; k < npoints; k++) {
-            int py = static_cast<int>(boxsize * app::random01() + y0);
-            int px = static_cast<int>(boxsize * app::random01() + x0);
-            picture.fade(px, py);
-        }
+        for (size_t k = 0; k + 1 < v.fades.size(); k += 2) picture.fade(v.fades[k], v.fades[k + 1]);
     }
 
     // 3. The box is always drawn at the same size: density and N rescale the disks.
@@ -253,7 +334,7 @@ void Simulate::paint() {
     const double scale = boxsize / v.L;  // pixels per unit length
     double R;
     int Ri;
-    disk_radius(scale, R, Ri);
+    disk_radius(v.molsize, scale, R, Ri);
 
     // 4. The disks, each in its colour. Across periodic
     // sides the part outside the box reappears opposite, in every disk mode
@@ -262,7 +343,7 @@ void Simulate::paint() {
     const bool outline = v.disk_style == DISK_CIRCLE;
     // A smooth rim on white; at maximum speed the frames go to the
     // simulation (the rim's shades double the painting of 3000 disks).
-    const bool smooth = mode == DRAW_MOVIE && !app::max_speed();
+    const bool smooth = mode == DRAW_MOVIE && !v.max_speed;
     for (int i = 0; i < v.n; i++) {
         picture.colour(static_cast<Fl_Color>(v.colour[i]));
         const double px = v.r[i].x * scale + x0, py = v.r[i].y * scale + y0;
@@ -285,8 +366,7 @@ void Simulate::paint() {
 // Walls over the picture: 7-pixel lines just outside the box, green when
 // attractive, vermillion when repulsive, grey dashed where the side is
 // periodic.
-void Simulate::paint_walls() {
-    const app::view_s v = app::view();
+void Simulate::paint_walls(const frame_picture_s& v) {
     const int X0 = x() + 7, Y0 = y() + 7;
     const int left = x() + 3, right = X0 + boxsize + 3, top = y() + 3, bottom = Y0 + boxsize + 3;
     auto wall_colour = [](int look) { return look == app::WALL_ATTRACTIVE ? ATTRACTIVE : REPULSIVE; };
@@ -318,10 +398,9 @@ void Simulate::paint_walls() {
     fl_color(FL_BLACK);
 }
 
-void Simulate::paint_banner() {
+void Simulate::paint_banner(const frame_picture_s& v) {
     fl_line_style(0);
-    const int e = app::view().errmessage;
-    app::banner_shown();
+    const int e = v.errmessage;
     if (e == 0) return;
     // Over the top of the information panel, which was drawn earlier in this
     // flush; its next repaint removes the banner.

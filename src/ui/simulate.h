@@ -4,17 +4,24 @@
 // The simulation view: the timer that drives the program and the picture of
 // the configuration.
 //
-// There is no simulation thread. Every timer tick asks for redraws and
-// flushes them at once; the main window draws its children in creation
-// order, so the panels show the previous frame's values and this view, the
-// last child, draws last. Its draw() is the frame: the seam advances the
-// simulation by one stride (app/app.h), then the view paints what it shows.
+// The program runs the simulation on a thread of its own (ui/simloop.h):
+// each frame's picture comes as a record, which the view paints into its
+// off-screen picture when it comes (paint_frame) and shows at every draw
+// with the walls, pins and banner of that same frame.
+//
+// Without that thread (the panels' tests, and the window until its first
+// configuration exists) the view's timer is the clock: every tick asks for
+// redraws and flushes them at once; the main window draws its children in
+// creation order, so the panels show the previous frame's values and this
+// view, the last child, draws last. Its draw() is then the frame: the seam
+// advances the simulation by one stride (app/app.h), then the view paints.
 #pragma once
 
 #include <FL/Fl_Box.H>
 
 #include "app/app.h"
 #include "ui/picture.h"
+#include "ui/simloop.h"
 
 namespace partikum {
 
@@ -26,8 +33,15 @@ public:
     Simulate(int x, int y, int w, int h);
     ~Simulate() override;
 
-    // The FLTK timeout; `view` is the Simulate widget.
+    // The FLTK timeout; `view` is the Simulate widget (idle once the
+    // simulation has its own thread).
     static void timer_callback(void* view);
+
+    // A frame of the simulation thread: its picture into the off-screen
+    // image when the frame painted one (the caller asks for the redraw).
+    void paint_frame(const frame_picture_s& f);
+    // Debug mode: a "paint:" line on standard error every 100 records.
+    void report_threaded_timing(long frames);
 
     // The mouse on the configuration: the left button drags a disk (hands.h),
     // the right button pins or frees the disk under it.
@@ -45,10 +59,12 @@ protected:
 private:
     bool held = false;
     DiskPicture picture;  // the configuration, kept from frame to frame
-    void paint();        // into the picture: colour-mode action, fading, disks
-    void paint_walls();  // over the picture: the walls (every draw)
-    void paint_pins();   // over the picture: rings round pinned and held disks (every draw)
-    void paint_banner(); // error banner over the information panel
+    frame_picture_s own;  // the last frame without the thread
+    const frame_picture_s& shown() const;  // the frame the view shows
+    void paint(const frame_picture_s& f);         // into the picture: fading, disks
+    void paint_walls(const frame_picture_s& f);   // over the picture: the walls (every draw)
+    void paint_pins(const frame_picture_s& f);    // over the picture: rings round pinned and held disks
+    void paint_banner(const frame_picture_s& f);  // error banner over the information panel
     // The box coordinates of the mouse (false outside the drawn box).
     bool mouse_in_box(double& bx, double& by) const;
 };
