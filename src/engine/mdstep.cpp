@@ -154,15 +154,18 @@ int leapfrog_threaded(kinsums& s, bool drift, bool dy) {
             for_runs(nb, [n](int b) {
                 leapfrog(b * PARTICLE_BLOCK, std::min(n, (b + 1) * PARTICLE_BLOCK), blocksums[static_cast<size_t>(b)]);
             });
-            PARTIKUM_OMP(omp single)
+            // every thread adds the blocks up itself (in the same order: the
+            // same sums), rather than wait for one to do it
+            kinsums all;
             for (const kinsums& q : blocksums) {
-                sum.Kx += q.Kx;
-                sum.Ky += q.Ky;
-                sum.Mx += q.Mx;
-                sum.My += q.My;
+                all.Kx += q.Kx;
+                all.Ky += q.Ky;
+                all.Mx += q.Mx;
+                all.My += q.My;
             }
+            if (thread_index() == 0) sum = all;
             if (drift) {
-                const double mx = sum.Mx / n, my = dy ? sum.My / n : 0;
+                const double mx = all.Mx / n, my = dy ? all.My / n : 0;
                 for_particles<false>(n, [mx, my](int i) {
                     v[i].x -= mx;
                     v[i].y -= my;
