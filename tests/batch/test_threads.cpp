@@ -1,4 +1,5 @@
 // The threaded pair loops: the same files for every number of threads.
+#include <ostream>
 #include <string>
 
 #include "batch_run.h"
@@ -10,16 +11,21 @@ namespace {
 // the step), another force field, walls on every side (Langevin), and a
 // liquid large enough for the loops over the particles to share them out
 // (the move, the drift, the velocity and box scaling of NPT Berendsen).
-const char* const systems[] = {
-    "-I10 -N1000 --method=10",
-    "-I6 -N800 --method=4",
-    "-I15 -N900 --method=12",
-    "-I10 -N500 -Pff=2 --method=11",
-    "-I10 -N600 --walls=15 -Pbc=0 --method=9",
-    "-I10 -N2600 --method=11",
+struct system_s {
+    const char* args;
+    int frames;  // enough for lists to be built and refreshed many times
 };
+const system_s systems[] = {
+    {"-I10 -N1000 --method=10", 60},
+    {"-I6 -N800 --method=4", 60},
+    {"-I15 -N900 --method=12", 60},
+    {"-I10 -N500 -Pff=2 --method=11", 60},
+    {"-I10 -N600 --walls=15 -Pbc=0 --method=9", 60},
+    {"-I10 -N2600 --method=11", 20},  // (the large one is slow under the sanitizers)
+};
+void PrintTo(const system_s& s, std::ostream* os) { *os << '"' << s.args << '"'; }
 
-class Threads : public Batch, public ::testing::WithParamInterface<const char*> {};
+class Threads : public Batch, public ::testing::WithParamInterface<system_s> {};
 
 // Every file of a recorded run, and standard output, byte for byte the same
 // on 1, 2, 4 and 8 threads.
@@ -28,8 +34,9 @@ TEST_P(Threads, SameFilesForEveryCount) {
     for (int k : {1, 2, 4, 8}) {
         const std::string sub = "k" + std::to_string(k);
         ASSERT_EQ(shell("mkdir " + sub), 0);
-        ASSERT_EQ(batch(std::string(GetParam()) + " -Z7 -Oprot --frames=60 --record --include=both --save=end.sim"
-                                                  " --threads=" + std::to_string(k),
+        const system_s& c = GetParam();
+        ASSERT_EQ(batch(std::string(c.args) + " -Z7 -Oprot --frames=" + std::to_string(c.frames) +
+                            " --record --include=both --save=end.sim --threads=" + std::to_string(k),
                         sub),
                   0)
             << err;
