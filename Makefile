@@ -50,9 +50,14 @@ test: test-normal test-asan
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The two long statistical checks (seconds natively, ten times that under the
+# sanitizers) run in the normal build only: they test the physics of long
+# recordings, whose code the short tests run under the sanitizers as well.
+ASAN_SKIP ?= HeatCapacity.FluctuationsMatchFiniteDifference|Blocking.RealRecordingMatchesSeedSpread
+
 test-asan: asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b --benchmark_min_time=0.5 || true; done

@@ -75,8 +75,10 @@ setup(
             include_dirs=["src", GENERATED],
             cxx_std=17,
             # Debian's interpreter adds -Werror=format-security: the core passes
-            # its fixed format tables (ffshort, ...) to snprintf by name
-            extra_compile_args=["-O3", "-Wall", "-Wextra", "-Wno-format-security"] + OPENMP,
+            # its fixed format tables (ffshort, ...) to snprintf by name; -g0
+            # drops the interpreter's -g (no debugger is shipped with a wheel,
+            # and the debug information doubles the time of a build from source)
+            extra_compile_args=["-O3", "-g0", "-Wall", "-Wextra", "-Wno-format-security"] + OPENMP,
             extra_link_args=OPENMP,
         )
     ],
