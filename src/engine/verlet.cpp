@@ -1120,11 +1120,14 @@ inline void fullparticle(const listview& v, const Fn& fn, const U& uu, int k, pa
 #ifdef PARTIKUM_WIDE
 // The same four partners at a time (Lennard-Jones, 256-bit vectors): each
 // lane sums its own share of the particle's partners, the lanes are then
-// added in a fixed order. Without Virial (a step that needs no pressure)
-// the virial is left out.
+// added in a fixed order. The virial is always summed: under contraction
+// the compiler fuses the force's products differently when they are not also
+// needed for the virial, so a loop without it would give forces of other last
+// bits, and a step would then depend on whether the pressure was wanted (or
+// on whether the measurement's kept forces were used).
 // (One particle per call: the loop over the particles, which OpenMP moves
 // into a function of its own, then needs no vector type.)
-template <bool Measure, bool Virial>
+template <bool Measure>
 __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const listview& v, int k, pair2& wsum,
                                                                       double& esum) {
     const LJforce fn;
@@ -1153,8 +1156,7 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
                 const __m256d g01 = _mm256_mul_pd(_mm256_unpacklo_pd(fr, fr), q.d01);
                 const __m256d g23 = _mm256_mul_pd(_mm256_unpackhi_pd(fr, fr), q.d23);
                 g4 = _mm256_add_pd(g4, _mm256_add_pd(g01, g23));
-                if (Virial)
-                    w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
+                w4 = _mm256_add_pd(w4, _mm256_add_pd(_mm256_mul_pd(g01, q.d01), _mm256_mul_pd(g23, q.d23)));
                 if (Measure) {
                     quad ucore, uspline;
                     lj84_energy(ir2, ucore);
@@ -1169,10 +1171,8 @@ __attribute__((target("avx2,fma"))) PARTIKUM_FUSED void fullparticle4(const list
         double gq[4], wq[4], eq[4];
         _mm256_storeu_pd(gq, g4);
         listview::at(v.fp, 2 * k) = pair2{gq[0] + gq[2], gq[1] + gq[3]};
-        if (Virial) {
-            _mm256_storeu_pd(wq, w4);
-            wsum += pair2{wq[0] + wq[2], wq[1] + wq[3]};
-        }
+        _mm256_storeu_pd(wq, w4);
+        wsum += pair2{wq[0] + wq[2], wq[1] + wq[3]};
         if (Measure) {
             _mm256_storeu_pd(eq, e4);
             esum += (eq[0] + eq[1]) + (eq[2] + eq[3]);
@@ -1204,7 +1204,7 @@ void fullblocks(const One& one) {  // (blockw, blocke and the runs made by fullr
 // The forces of the full list into fxy, the virial
 // of its pairs into wxx, wyy and (Measure) their energy into epot: the block
 // sums added in the packed order, each pair counted from both sides, so
-// halved. Virial: whether the step wants the virial (summed all the same).
+// halved (the virial is summed on every path, see fullparticle4).
 // (fullloop: the blocks, which may run inside a team whose caller has sized
 // fxy, blockw and blocke; fullsums: their sums afterwards.)
 void fullroom() {
@@ -1220,12 +1220,7 @@ void fullloop() {
     const listview v;
 #ifdef PARTIKUM_WIDE
     if (wide_now() && (!Measure || u == uLJ)) {
-        // Always with the virial: under contraction the compiler fuses the
-        // force's products differently when they are not also needed for the
-        // virial, so a loop without it gives forces of other last bits, and
-        // a step would then depend on whether the pressure was wanted (or the
-        // measurement's kept forces were used).
-        fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<Measure, true>(v, k, w, e); });
+        fullblocks<Measure>([&v](int k, pair2& w, double& e) { fullparticle4<Measure>(v, k, w, e); });
     } else
 #endif
     if (f == fLJ && (!Measure || u == uLJ)) {
@@ -1254,8 +1249,7 @@ void fullsums(double& wxx, double& wyy, double& epot) {
     epot = 0.5 * e;
 }
 template <bool Measure>
-void fullpass(bool Virial, double& wxx, double& wyy, double& epot) {
-    (void)Virial;  // summed always (fullloop: the forces must not depend on it)
+void fullpass(double& wxx, double& wyy, double& epot) {
     fullroom();
     fullloop<Measure>();
     fullsums<Measure>(wxx, wyy, epot);
@@ -1568,7 +1562,7 @@ bool verlet_energy_virial(double& epot, double& wxx, double& wyy) {
     // the barostats' steps take the virial of the forces (MDstep: Pneeded)
     bool virial = true;
     if (built_full) {
-        fullpass<true>(true, fwxx, fwyy, epot);
+        fullpass<true>(fwxx, fwyy, epot);
         wxx = fwxx;
         wyy = fwyy;
         usedwide = wide_now();
