@@ -462,7 +462,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("save_record", &save_record);
     // A save into a folder another run is writing (SAVE_BUSY): the core
     // does not wait; the package tries again (its own layer may sleep).
-    m.attr("SAVE_BUSY") = 2;
+    m.attr("SAVE_BUSY") = app::SAVE_BUSY;
     m.attr("SAVE_WAIT_LIMIT") = app::save_wait_limit;
     m.def("busy_alert", [](double waited) { app::busy_alert(waited); });
     m.def("save_waiting", []() { return app::save_waiting(); });

@@ -442,6 +442,9 @@ void toggle_pin(int i) { partikum::toggle_pin(i); }
 // ---- recording and files ----------------------------------------------------
 
 bool recording() { return head != nullptr; }
+static_assert(SAVE_DONE == int{partikum::SAVE_DONE} && SAVE_FAILED == int{partikum::SAVE_FAILED} &&
+                  SAVE_BUSY == int{partikum::SAVE_BUSY},
+              "the front ends' save results are the core's");
 int save_recording() { return partikum::save_recording(); }
 void busy_alert(double waited) { partikum::busy_alert(waited); }
 bool save_waiting() { return partikum::save_waiting(); }

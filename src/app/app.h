@@ -250,6 +250,7 @@ bool recording();
 // and nothing waits: the front end tries again (a runner may sleep between)
 // and, after save_wait_limit seconds, gives up with busy_alert().
 int save_recording();
+constexpr int SAVE_DONE = 0, SAVE_FAILED = 1, SAVE_BUSY = 2;
 // The bound every front end gives a busy folder before it gives up, seconds.
 constexpr double save_wait_limit = 30;
 // "cannot write the protocol: ... is being written by another run (waited ... s)"

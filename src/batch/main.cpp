@@ -230,7 +230,7 @@ int resume_headless(const startup_s& s, const std::string& path, const char* fil
 int save_when_folder_free() {
     int rc = app::save_recording();
     const double t0 = app::now();
-    while (rc == 2) {
+    while (rc == app::SAVE_BUSY) {
         if (app::now() - t0 >= app::save_wait_limit) {
             app::busy_alert(app::save_wait_limit);
             return 1;

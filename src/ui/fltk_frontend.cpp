@@ -176,7 +176,7 @@ bool show_questions() {
 
 void retry_save_once() {
     if (!app::save_waiting()) return;
-    if (app::retry_save() == 2 && app::save_waited() >= app::save_wait_limit) app::give_up_save();
+    if (app::retry_save() == app::SAVE_BUSY && app::save_waited() >= app::save_wait_limit) app::give_up_save();
 }
 
 void retry_waiting_save() {
