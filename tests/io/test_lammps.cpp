@@ -113,7 +113,8 @@ struct LammpsExport : ::testing::Test {
         std::string cmd = "cd '" + dir + "' && " + lmp + " -nocite -log none -echo none " + opts +
                           " -in all.in > screen.txt 2>&1";
         // Open MPI's start-up of a single process can fail on a loaded
-        // machine before LAMMPS reads a line; only that is tried again.
+        // machine before LAMMPS reads a line; only that is tried again (a
+        // failure before LAMMPS printed its banner, or one naming MPI_Init).
         int rc = 0;
         std::string text;
         for (int attempt = 0; attempt < 3; attempt++) {
@@ -122,7 +123,8 @@ struct LammpsExport : ::testing::Test {
             std::stringstream out;
             out << screen.rdbuf();
             text = out.str();
-            if (rc == 0 || text.find("MPI_Init") == std::string::npos) break;
+            const bool started = text.find("LAMMPS (") != std::string::npos;
+            if (rc == 0 || (started && text.find("MPI_Init") == std::string::npos)) break;
         }
         EXPECT_EQ(rc, 0) << text;
         return text;
